@@ -1,0 +1,37 @@
+# Front door: `make test` sets up a fresh Debian machine and runs the suite.
+BUILD ?= build
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+
+.PHONY: all build test run install bench fuzz format deps clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	sh scripts/install-deps.sh
+
+test: deps build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+run: build
+	cd $(BUILD)/demo && ../wadextract
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+bench: deps build
+	sh bench/run.sh $(BUILD)
+
+fuzz:
+	sh scripts/install-deps.sh fuzz
+	sh fuzz/run.sh
+
+format:
+	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

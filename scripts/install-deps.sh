@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs what building and testing need, on Debian, only when missing.
+set -e
+missing=""
+need() { # need COMMAND-OR-FILE PACKAGE
+  case "$1" in
+    /*) [ -e "$1" ] || missing="$missing $2" ;;
+    *) command -v "$1" >/dev/null 2>&1 || missing="$missing $2" ;;
+  esac
+}
+need cmake cmake
+need g++ g++
+need make make
+need pkg-config pkg-config
+need /usr/include/gtest/gtest.h libgtest-dev
+need /usr/include/vterm.h libvterm-dev
+need strace strace
+need python3 python3
+if [ "${1:-}" = fuzz ]; then
+  need clang++ clang
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+    >/dev/null 2>&1 || missing="$missing libclang-rt-dev"
+fi
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  # shellcheck disable=SC2086
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+fi

@@ -1,0 +1,14 @@
+// Copying one resource of the WAD file (file number 1) into its own output
+// file (file number 3), in full chunks of ChunkSize bytes and one remainder.
+#pragma once
+
+#include <cstdint>
+
+#include "host/byte_string.h"
+
+inline constexpr std::int32_t ChunkSize = 32000;
+
+// Creates the output file empty as file number 3 and copies `size` bytes
+// from `offset` (counted from 0) into it. File number 3 stays open.
+void CopyResource(const ByteString& outputName, std::int32_t offset,
+                  std::int32_t size);

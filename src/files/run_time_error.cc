@@ -1,0 +1,25 @@
+#include "files/run_time_error.h"
+
+#include <string_view>
+
+std::uint16_t CallSiteId(const std::source_location& where) {
+  // FNV-1a over the file's base name and the line: stable across runs and
+  // independent of the build directory.
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  std::uint32_t hash = 2166136261u;
+  auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 16777619u;
+  };
+  for (char c : file) mix(static_cast<unsigned char>(c));
+  std::uint32_t line = where.line();
+  for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(line >> (8 * i)));
+  return static_cast<std::uint16_t>(hash ^ (hash >> 16));
+}
+
+void RaiseRunTimeError(ErrorNumber number, std::source_location where) {
+  throw RunTimeError{number, CallSiteId(where)};
+}

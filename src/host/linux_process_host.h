@@ -1,0 +1,16 @@
+// This process on Linux.
+#pragma once
+
+#include "host/process_host.h"
+#include "host/terminal.h"
+
+class LinuxProcessHost : public ProcessHost {
+ public:
+  explicit LinuxProcessHost(Terminal& terminal) : terminal_(terminal) {}
+  SystemVersion Version() override { return SystemVersion{5, 0}; }
+  std::uint16_t LoadSegment() override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  Terminal& terminal_;
+};

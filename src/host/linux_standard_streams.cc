@@ -1,0 +1,26 @@
+#include "host/linux_standard_streams.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+bool LinuxStandardStreams::InputIsConsole() { return ::isatty(0) == 1; }
+bool LinuxStandardStreams::OutputIsConsole() { return ::isatty(1) == 1; }
+
+int LinuxStandardStreams::ReadInputByte() {
+  unsigned char byte;
+  for (;;) {
+    ssize_t n = ::read(0, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a refused write is ignored
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}

@@ -1,0 +1,17 @@
+// Standard input and output as the console sees them.
+#pragma once
+
+#include <string_view>
+
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+  // Whether handle 0 / handle 1 is the console (a terminal).
+  virtual bool InputIsConsole() = 0;
+  virtual bool OutputIsConsole() = 0;
+  // One byte of standard input, 0..255, or -1 at its end.
+  virtual int ReadInputByte() = 0;
+  // Writes the bytes to standard output in one system write, unbuffered; a
+  // refused write is ignored.
+  virtual void WriteOutput(std::string_view bytes) = 0;
+};

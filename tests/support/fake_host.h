@@ -1,0 +1,85 @@
+// Small fakes of the host for unit tests of the logic above it.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "host/host.h"
+#include "host/linux_file_host.h"
+
+// The process end in a test: Exit throws this instead of ending the test.
+struct ProcessExited {
+  int code;
+};
+
+class FakeStreams : public StandardStreams {
+ public:
+  bool inputIsConsole = false;
+  bool outputIsConsole = false;
+  std::string input;  // what standard input delivers, byte by byte
+  std::size_t inputRead = 0;
+  std::string output;  // everything written to standard output
+  int outputWrites = 0;
+
+  bool InputIsConsole() override { return inputIsConsole; }
+  bool OutputIsConsole() override { return outputIsConsole; }
+  int ReadInputByte() override {
+    if (inputRead >= input.size()) return -1;
+    return static_cast<unsigned char>(input[inputRead++]);
+  }
+  void WriteOutput(std::string_view bytes) override {
+    output.append(bytes);
+    ++outputWrites;
+  }
+};
+
+// A display that shows nothing.
+class NullScreenView : public ScreenView {
+ public:
+  int width = 80;
+  int height = 25;
+  int Width() override { return width; }
+  int Height() override { return height; }
+  void PutCells(int, int, std::string_view) override {}
+  void BlankRows(int, int) override {}
+  void ScrollUp(int, int) override {}
+  void PlaceCursor(int, int) override {}
+  void SetCursorShape(CursorShape) override {}
+  void Flush() override {}
+};
+
+class FakeKeyboard : public Keyboard {
+ public:
+  std::deque<Key> keys;
+  bool KeyWaiting() override { return !keys.empty(); }
+  Key ReadKey() override {
+    if (keys.empty()) throw ProcessExited{-2};  // a test waited forever
+    Key key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void EmptyTypeAhead() override { keys.clear(); }
+  void Type(const std::string& text) {
+    for (char c : text) keys.push_back(Key::Char(static_cast<unsigned char>(c)));
+  }
+};
+
+class FakeProcess : public ProcessHost {
+ public:
+  SystemVersion version{5, 0};
+  std::uint16_t segment = 0x0A3C;
+  SystemVersion Version() override { return version; }
+  std::uint16_t LoadSegment() override { return segment; }
+  [[noreturn]] void Exit(int code) override { throw ProcessExited{code}; }
+};
+
+// A whole host of fakes, with real files in `directory`.
+struct FakeHost {
+  explicit FakeHost(const std::string& directory) : files(directory) {}
+  LinuxFileHost files;
+  FakeStreams streams;
+  NullScreenView screen;
+  FakeKeyboard keyboard;
+  FakeProcess process;
+  Host host() { return Host{files, streams, screen, keyboard, process}; }
+};

@@ -1,0 +1,54 @@
+#include "support/run_tool.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_dir.h"
+
+ToolRun RunTool(const std::string& directory, const std::string& input,
+                const std::function<void()>& before) {
+  TempDir io;
+  io.Write("stdin", input);
+  const std::string outPath = io.Path("stdout");
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal: the screen does nothing
+    int in = open(io.Path("stdin").c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(120);
+    dup2(in, 0);
+    dup2(out, 1);
+    close(in);
+    close(out);
+    if (before) before();
+    execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ToolRun run;
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  run.output = io.Read("stdout");
+  return run;
+}
+
+std::string Answers(const std::string& wad, const std::string& list,
+                    const std::string& extension) {
+  return wad + "\r\n" + list + "\r\n" + extension + "\r\n";
+}
+
+std::string TranscriptOfAnswers(const std::string& wad,
+                                const std::string& list,
+                                const std::string& extension) {
+  return "Enter the Name of the WAD file to extract from:" + wad + "\r\n" +
+         "Enter the name of the resource data file:" + list + "\r\n" +
+         "Enter the extension to be added to the output files:" + extension +
+         "\r\n";
+}

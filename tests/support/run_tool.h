@@ -1,0 +1,26 @@
+// Runs the built program as a user would with both standard streams
+// redirected: in a directory, with no controlling terminal.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct ToolRun {
+  int exitCode = -1;    // -1 when it did not exit normally
+  int signal = 0;       // the signal that ended it, if any
+  std::string output;   // everything written to standard output
+};
+
+// `input` is fed as standard input; `before` runs in the child just before
+// the program starts (for limits and signal settings).
+ToolRun RunTool(const std::string& directory, const std::string& input,
+                const std::function<void()>& before = {});
+
+// The three answers as redirected input: each ended by CR LF.
+std::string Answers(const std::string& wad, const std::string& list,
+                    const std::string& extension);
+
+// What a redirected transcript holds for those answers.
+std::string TranscriptOfAnswers(const std::string& wad,
+                                const std::string& list,
+                                const std::string& extension);
