@@ -21,8 +21,9 @@ for target in "$root"/fuzz/*_fuzz.cc; do
   mkdir -p "$corpus"
   echo "== $name: running ${seconds}s"
   "$out/$name" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$out/$name-" \
     "$corpus" 2>&1 | grep -E "^(stat::number_of_executed_units|stat::peak_rss|==|SUMMARY|Done)" || true
-  if [ -n "$(ls "$out" | grep -E '^(crash|leak|timeout|oom)-' 2>/dev/null)" ]; then
+  if [ -n "$(ls "$out" | grep -E "^$name-(crash|leak|timeout|oom)-" 2>/dev/null)" ]; then
     echo "== $name: found a fault (see fuzz/out)"; exit 1
   fi
 done
