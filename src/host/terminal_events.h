@@ -1,0 +1,13 @@
+// Events that signal handlers note and the terminal's users take later,
+// outside the handler. Noting is async-signal-safe.
+#pragma once
+
+// An interrupt (SIGINT) sent from outside: the Ctrl-Break key while a
+// prompt waits, ignored at any other time.
+void NoteInterrupt();
+bool TakeInterrupt();
+
+// The process was stopped and continued: the terminal must be taken again
+// and the screen drawn anew.
+void NoteResumed();
+bool TakeResumed();
