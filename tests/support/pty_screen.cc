@@ -1,0 +1,212 @@
+#include "support/pty_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdlib>
+
+struct PtyScreen::VTermState {
+  VTerm* term = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermPos cursor{0, 0};
+  bool cursorVisible = true;
+};
+
+namespace {
+
+int MoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
+  auto* state = static_cast<PtyScreen::VTermState*>(user);
+  state->cursor = pos;
+  (void)visible;
+  return 1;
+}
+
+int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto* state = static_cast<PtyScreen::VTermState*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) state->cursorVisible = value->boolean;
+  return 1;
+}
+
+VTermScreenCallbacks callbacks = [] {
+  VTermScreenCallbacks c{};
+  c.movecursor = MoveCursor;
+  c.settermprop = SetTermProp;
+  return c;
+}();
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
+    : rows_(options.rows), columns_(options.columns) {
+  vt_ = new VTermState;
+  vt_->term = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_->term, 1);
+  vt_->screen = vterm_obtain_screen(vt_->term);
+  vterm_screen_set_callbacks(vt_->screen, &callbacks, vt_);
+  vterm_screen_reset(vt_->screen, 1);
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(120);
+    setenv("TERM", options.term.c_str(), 1);
+    if (!options.stdinFile.empty()) {
+      int in = open(options.stdinFile.c_str(), O_RDONLY);
+      if (in < 0) _exit(122);
+      dup2(in, 0);
+      close(in);
+    }
+    if (!options.stdoutFile.empty()) {
+      int out = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                     0644);
+      if (out < 0) _exit(123);
+      dup2(out, 1);
+      close(out);
+    }
+    if (options.before) options.before();
+    execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyScreen::~PtyScreen() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_->term);
+  delete vt_;
+}
+
+void PtyScreen::Type(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else {
+      Pump(10);
+    }
+  }
+}
+
+void PtyScreen::Pump(int timeoutMs) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    vterm_input_write(vt_->term, buffer, static_cast<std::size_t>(n));
+  }
+  vterm_screen_flush_damage(vt_->screen);
+}
+
+bool PtyScreen::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(20);
+  }
+}
+
+bool PtyScreen::WaitForText(const std::string& text, int timeoutMs) {
+  return WaitFor(
+      [&] {
+        for (const std::string& row : Rows()) {
+          if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeoutMs);
+}
+
+void PtyScreen::Settle(int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) Pump(10);
+}
+
+char32_t PtyScreen::Cell(int row, int column) const {
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, column - 1};
+  vterm_screen_get_cell(vt_->screen, pos, &cell);
+  return cell.chars[0];
+}
+
+std::string PtyScreen::Row(int row) const {
+  std::string text;
+  int blanks = 0;
+  for (int column = 1; column <= columns_; ++column) {
+    char32_t c = Cell(row, column);
+    if (c == 0 || c == U' ') {
+      ++blanks;
+      continue;
+    }
+    text.append(static_cast<std::size_t>(blanks), ' ');
+    blanks = 0;
+    AppendUtf8(text, c);
+  }
+  return text;
+}
+
+std::vector<std::string> PtyScreen::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= rows_; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+int PtyScreen::CursorRow() const { return vt_->cursor.row + 1; }
+int PtyScreen::CursorColumn() const { return vt_->cursor.col + 1; }
+bool PtyScreen::CursorVisible() const { return vt_->cursorVisible; }
+
+bool PtyScreen::Running() {
+  if (exited_) return false;
+  int status = 0;
+  pid_t done = waitpid(pid_, &status, WNOHANG);
+  if (done == pid_) {
+    exited_ = true;
+    if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) termSignal_ = WTERMSIG(status);
+    Pump(0);
+    return false;
+  }
+  return true;
+}
+
+int PtyScreen::WaitExit(int timeoutMs) {
+  WaitFor([&] { return !Running(); }, timeoutMs);
+  if (!exited_) return -1;
+  Settle(20);
+  return exitCode_;
+}

@@ -1,0 +1,71 @@
+// Runs the built program on a pseudo-terminal and reads the screen back
+// through a real terminal emulator (libvterm), as a user would see it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  // When set, standard input / output are these files instead of the
+  // terminal (the terminal stays the controlling one).
+  std::string stdinFile;
+  std::string stdoutFile;
+  // Runs in the child just before the program starts.
+  std::function<void()> before;
+};
+
+class PtyScreen {
+ public:
+  PtyScreen(const std::string& directory, const PtyOptions& options = {});
+  ~PtyScreen();  // kills the program if it still runs
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Sends bytes as typed at the keyboard.
+  void Type(const std::string& bytes);
+
+  // Reads what the program wrote until `condition` holds; false on timeout.
+  bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  // Waits until the UTF-8 text stands somewhere on the screen.
+  bool WaitForText(const std::string& text, int timeoutMs = 5000);
+  // Reads output for a while (to see that nothing more happens).
+  void Settle(int ms = 150);
+
+  // Row 1..rows as UTF-8, trailing blanks removed.
+  std::string Row(int row) const;
+  std::vector<std::string> Rows() const;
+  // The character code point at row, column (1-based); 0 for an empty cell.
+  char32_t Cell(int row, int column) const;
+  int CursorRow() const;     // 1-based
+  int CursorColumn() const;  // 1-based
+  bool CursorVisible() const;
+
+  // Waits for the program to end, reading its output meanwhile. The exit
+  // code, or -1 on timeout or when a signal ended it.
+  int WaitExit(int timeoutMs = 5000);
+  bool Running();
+  int TermSignal() const { return termSignal_; }
+  pid_t Pid() const { return pid_; }
+  int MasterFd() const { return master_; }
+  // Every byte the program sent to the terminal.
+  const std::string& Output() const { return output_; }
+
+  struct VTermState;
+
+ private:
+  void Pump(int timeoutMs);
+  int rows_, columns_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int exitCode_ = -1;
+  int termSignal_ = 0;
+  bool exited_ = false;
+  std::string output_;
+  VTermState* vt_ = nullptr;
+};
