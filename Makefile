@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test run install bench fuzz format deps clean
+.PHONY: all build build-asan test run install bench fuzz format deps clean
 
 all: build
 
@@ -14,10 +14,17 @@ build:
 deps:
 	sh scripts/install-deps.sh
 
-test: deps build
+# The suite runs twice: as built, and built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test: deps build build-asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
 
-run: build
+build-asan:
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+
+run: deps build
 	cd $(BUILD)/demo && ../wadextract
 
 install: build
