@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all build build-asan test run install bench fuzz format deps clean
+.PHONY: all build build-asan test run install package bench fuzz format deps clean
 
 all: build
 
@@ -28,7 +28,10 @@ run: deps build
 	cd $(BUILD)/demo && ../wadextract
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps build
 	sh bench/run.sh $(BUILD)
