@@ -1,36 +1,46 @@
 #include "listinput/field_text.h"
 
+#include <algorithm>
+
 namespace {
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// Skipped before a value and after a closing quote.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
 TrimmedField TrimFieldText(const ByteString& raw) {
-  // A NUL byte counts as the end of the raw text.
-  std::size_t end = raw.find('\0');
-  if (end == ByteString::npos) end = raw.size();
-  std::size_t i = 0;
-  while (i < end && IsBlank(ByteAt(raw, i))) ++i;
+  // A NUL byte ends the raw text; whatever stands after it is never looked
+  // at. At the end, the continuation is the full length all the same, so a
+  // caller sees nothing left behind the value.
+  const std::size_t end = std::min(raw.find('\0'), raw.size());
+  const std::size_t atEnd = raw.size();
+
+  std::size_t start = 0;
+  while (start < end && IsBlank(raw[start])) ++start;
+
   TrimmedField result;
-  if (i < end && raw[i] == '"') {
-    std::size_t close = raw.find('"', i + 1);
-    if (close == ByteString::npos || close > end) {
-      result.value = raw.substr(i + 1, end - i - 1);
-      result.continuation = raw.size();
+  if (start < end && raw[start] == '"') {
+    // Quoted: up to the next double quote, kept exactly as it stands.
+    const std::size_t open = start + 1;
+    const std::size_t close = std::min(raw.find('"', open), end);
+    result.value = raw.substr(open, close - open);
+    if (close == end) {
+      result.continuation = atEnd;
       return result;
     }
-    result.value = raw.substr(i + 1, close - i - 1);
     std::size_t next = close + 1;
-    while (next < end && IsBlank(ByteAt(raw, next))) ++next;
-    result.continuation = next >= end ? raw.size() : next;
+    while (next < end && IsBlank(raw[next])) ++next;
+    result.continuation = next < end ? next : atEnd;
     return result;
   }
-  std::size_t comma = raw.find(',', i);
-  std::size_t stop = (comma == ByteString::npos || comma > end) ? end : comma;
+
+  // Unquoted: up to the first comma, without its trailing spaces (a tab at
+  // the end stays).
+  const std::size_t stop = std::min(raw.find(',', start), end);
   std::size_t last = stop;
-  while (last > i && raw[last - 1] == ' ') --last;
-  result.value = raw.substr(i, last - i);
-  result.continuation = stop >= end ? raw.size() : stop;
+  while (last > start && raw[last - 1] == ' ') --last;
+  result.value = raw.substr(start, last - start);
+  result.continuation = stop < end ? stop : atEnd;
   return result;
 }

@@ -12,4 +12,10 @@ struct TrimmedField {
   std::size_t continuation = 0;
 };
 
+// Leading spaces, tabs and LFs are skipped. A value that then begins with a
+// double quote runs to the next double quote (or the end) and is kept as it
+// stands; its continuation is the first byte after the closing quote that is
+// no space, tab or LF. Otherwise the value runs to the first comma (its
+// continuation) or the end, without trailing spaces. A NUL byte counts as
+// the end of the raw text.
 TrimmedField TrimFieldText(const ByteString& raw);

@@ -7,6 +7,9 @@
 // True when the file has nothing more to deliver; consumes nothing.
 bool AtEnd(FileNumber number);
 
-// The value of the next field; error 62 when only spaces stand before the
-// end of data, 5 when the raw text exceeds 32766 bytes.
+// The value of the next field, its separator consumed (a comma, a CR with
+// the LF after it, the spaces and comma after a closing quote). Error 62 when
+// only spaces stand before the end of data, 5 as soon as the raw text
+// exceeds 32766 bytes, 14 when no memory is left for it; a refused block
+// read is the file layer's 70 or 75.
 ByteString ReadField(FileNumber number);
