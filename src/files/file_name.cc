@@ -1,29 +1,172 @@
 #include "files/file_name.h"
 
+#include <string_view>
+
 #include "files/run_time_error.h"
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Bytes below the blank and these eleven never appear in a file name; a colon
+// only as the second character, where the drive has taken it away already.
+bool IsRefused(char c) {
+  constexpr std::string_view Refused = "\"+,:;<=>[]|";
+  return static_cast<unsigned char>(c) < 0x20 ||
+         Refused.find(c) != std::string_view::npos;
+}
+
+char UpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+[[noreturn]] void BadName() { RaiseRunTimeError(Err::BadFileName); }
+
+// The full name as it grows, one character of the name at a time, with the
+// state of the component being built.
+class FullName {
+ public:
+  // `start` is what comes before the components ("C:", "C:\GAMES\", or
+  // nothing in the network form); the first `root` characters are the part
+  // no ".." removes.
+  FullName(ByteString start, std::size_t root)
+      : text_(std::move(start)), root_(root), componentStart_(text_.size()) {}
+
+  void Take(char c) {
+    if (IsSeparator(c)) {
+      if (EndComponent()) Append(c);  // a separator stays as written
+      componentStart_ = text_.size();
+    } else if (c == '.') {
+      TakeFullStop();
+    } else {
+      TakeCharacter(UpperCase(c));
+    }
+  }
+
+  ByteString Finish() {
+    EndComponent();
+    // Wildcards are passed on to the system in directories only.
+    std::size_t last = text_.find_last_of("\\/");
+    last = last == ByteString::npos ? 0 : last + 1;
+    if (text_.find_first_of("*?", last) != ByteString::npos) BadName();
+    return text_;
+  }
+
+ private:
+  std::string_view Component() const {
+    return std::string_view(text_).substr(componentStart_);
+  }
+
+  void Append(char c) {
+    if (text_.size() >= MaxFullNameLength) BadName();
+    text_.push_back(c);
+  }
+
+  void TakeFullStop() {
+    std::string_view component = Component();
+    // "." and ".." are built up as they come.
+    if (component.empty() || component == ".") {
+      Append('.');
+      return;
+    }
+    // "...", or a second full stop, also one after the full stop put in
+    // before a ninth name-part character.
+    if (component == ".." || inExtension_) BadName();
+    inExtension_ = true;
+    Append('.');
+  }
+
+  void TakeCharacter(char c) {
+    if (IsRefused(c)) BadName();
+    std::string_view component = Component();
+    // A component that begins with a full stop is "." or "..", nothing else.
+    if (!component.empty() && component.front() == '.') BadName();
+    if (c == ' ' && component.empty()) BadName();
+    if (!inExtension_) {
+      if (nameLength_ < 8) {
+        ++nameLength_;
+        Append(c);
+        return;
+      }
+      // The ninth character of a name part starts the extension.
+      inExtension_ = true;
+      Append('.');
+    }
+    // A fourth extension character and any after it are dropped.
+    if (extensionLength_ < 3) {
+      ++extensionLength_;
+      Append(c);
+    }
+  }
+
+  // Ends the component being built; false when it went away. "." goes with
+  // the separator that ends it; ".." goes with that separator and the
+  // component before it (one of the inserted directory too), never the root.
+  bool EndComponent() {
+    std::string_view component = Component();
+    bool kept = component != "." && component != "..";
+    if (!kept) {
+      bool up = component == "..";
+      text_.resize(componentStart_);
+      if (up) DropComponentBefore();
+    }
+    nameLength_ = extensionLength_ = 0;
+    inExtension_ = false;
+    return kept;
+  }
+
+  // Removes the component that ends just before componentStart_, with the
+  // separator after it.
+  void DropComponentBefore() {
+    if (componentStart_ <= root_) BadName();  // above the root
+    std::size_t start = componentStart_ - 1;
+    while (start > root_ && !IsSeparator(text_[start - 1])) --start;
+    text_.resize(start);
+    componentStart_ = start;
+  }
+
+  ByteString text_;
+  std::size_t root_;
+  std::size_t componentStart_;
+  int nameLength_ = 0;
+  int extensionLength_ = 0;
+  bool inExtension_ = false;
+};
+
+bool IsNetworkForm(std::string_view name) {
+  return name.size() >= 2 && name[0] == name[1] && IsSeparator(name[0]);
+}
+
+}  // namespace
+
 ByteString NormaliseFileName(const ByteString& name, NameServices& services) {
-  ByteString rest = name;
+  std::string_view rest = name;
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\0')) {
-    rest.pop_back();
+    rest.remove_suffix(1);
   }
-  char drive = services.CurrentDrive();
-  if (rest.size() >= 2 && rest[1] == ':') {
-    drive = rest[0];
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 32);
-    rest.erase(0, 2);
+
+  ByteString start;
+  std::size_t root = 2;  // the two separators of the network form
+  if (!IsNetworkForm(rest)) {
+    char drive = services.CurrentDrive();
+    if (rest.size() >= 2 && rest[1] == ':') {
+      drive = UpperCase(rest[0]);
+      rest.remove_prefix(2);
+    }
+    if (!services.DriveExists(drive)) {
+      RaiseRunTimeError(Err::DeviceUnavailable);
+    }
+    start = {drive, ':'};
+    if (rest.empty() || !IsSeparator(rest.front())) {
+      std::optional<ByteString> directory = services.CurrentDirectory(drive);
+      if (!directory) RaiseRunTimeError(Err::DeviceUnavailable);
+      start += '\\';
+      if (!directory->empty()) start += *directory + '\\';
+    }
+    root = 3;  // "C:\"
   }
-  if (!services.DriveExists(drive)) RaiseRunTimeError(Err::DeviceUnavailable);
-  ByteString full{drive, ':'};
-  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
-    auto directory = services.CurrentDirectory(drive);
-    if (!directory) RaiseRunTimeError(Err::DeviceUnavailable);
-    full += '\\';
-    if (!directory->empty()) full += *directory + '\\';
-  }
-  for (char c : rest) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    full += c;
-  }
-  return full;
+
+  FullName full(std::move(start), root);
+  for (char c : rest) full.Take(c);
+  return full.Finish();
 }

@@ -1,24 +1,61 @@
 #include "files/file_table.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
 
+#include "files/errno_map.h"
 #include "files/file_name.h"
 #include "files/run_time_error.h"
 
 namespace {
 
+constexpr std::int64_t LastPosition = 2147483647;
+
+// What a file number reaches: a disk file (anything the system opens by
+// name, its own devices such as NUL included) or a device of a device word.
+enum class Kind { Disk, Keyboard, Serial1, Serial2 };
 enum class Mode { ByteAccess, TextInput };
 
 struct OpenFile {
+  Kind kind = Kind::Disk;
   Mode mode = Mode::ByteAccess;
-  bool writable = false;
-  ByteString fullName;
+  bool writable = false;   // granted read and write access
+  ByteString fullName;     // empty for a device word
   int handle = -1;
   bool characterDevice = false;
-  std::int64_t position = 1;
-  std::unique_ptr<TextInputBuffer> text;
+  std::int64_t position = 1;  // byte access: where the next transfer starts
+  std::unique_ptr<TextInputBuffer> text;  // text input only
 };
+
+// A name whose fifth character is a colon and whose first four are one of
+// these words, in any case, names a device; what follows the colon is its
+// options. 0 = the open is allowed.
+struct DeviceWord {
+  std::string_view word;
+  ErrorNumber byteAccess;  // OpenForReading, CreateForWriting
+  ErrorNumber textInput;   // OpenForTextInput
+  Kind kind;               // the device, where an open is allowed
+};
+
+// clang-format off
+constexpr DeviceWord DeviceWords[] = {
+  {"KYBD", Err::BadFileMode,    0,                   Kind::Keyboard},
+  {"SCRN", Err::BadFileMode,    Err::BadFileMode,    Kind::Disk},
+  {"CONS", Err::BadFileMode,    Err::BadFileMode,    Kind::Disk},
+  {"COM1", Err::BadFileMode,    0,                   Kind::Serial1},
+  {"COM2", Err::BadFileMode,    0,                   Kind::Serial2},
+  {"LPT1", Err::BadFileMode,    Err::BadFileMode,    Kind::Disk},
+  {"LPT2", Err::BadFileMode,    Err::BadFileMode,    Kind::Disk},
+  {"LPT3", Err::BadFileMode,    Err::BadFileMode,    Kind::Disk},
+  {"PIPE", Err::FeatureRemoved, Err::FeatureRemoved, Kind::Disk},
+};
+// clang-format on
+
+enum class OpenKind { Reading, Creating, TextInput };
 
 class HostNames : public NameServices {
  public:
@@ -36,25 +73,173 @@ class HostNames : public NameServices {
 FileHost* fileHost = nullptr;
 std::map<FileNumber, OpenFile> openFiles;
 
+bool IsDevice(const OpenFile& file) {
+  return file.kind != Kind::Disk || file.characterDevice;
+}
+
+SystemCall TransferCall(const OpenFile& file) {
+  return file.characterDevice ? SystemCall::DeviceTransfer
+                              : SystemCall::DiskTransfer;
+}
+
 OpenFile& OpenEntry(FileNumber number) {
   auto it = openFiles.find(number);
   if (it == openFiles.end()) RaiseRunTimeError(Err::BadFileNameOrNumber);
   return it->second;
 }
 
-ByteString CheckedFullName(const ByteString& name, FileNumber number) {
-  if (number < 0 || number > 255) RaiseRunTimeError(Err::BadFileNameOrNumber);
-  if (name.empty()) RaiseRunTimeError(Err::BadFileNameOrNumber);
-  HostNames names(*fileHost);
-  ByteString full = NormaliseFileName(name, names);
-  if (number == 0) RaiseRunTimeError(Err::BadFileNameOrNumber);
-  if (openFiles.count(number)) RaiseRunTimeError(Err::FileAlreadyOpen);
-  return full;
+const DeviceWord* DeviceWordOf(const ByteString& name) {
+  if (name.size() < 5 || name[4] != ':') return nullptr;
+  for (const DeviceWord& device : DeviceWords) {
+    bool same = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      char c = name[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      same = same && c == device.word[i];
+    }
+    if (same) return &device;
+  }
+  return nullptr;
 }
 
-void AddEntry(FileNumber number, OpenFile file) {
-  file.characterDevice = fileHost->IsCharacterDevice(file.handle);
-  openFiles.emplace(number, std::move(file));
+// Steps 5 and 6 of every open.
+void CheckNumberFree(FileNumber number) {
+  if (number == 0) RaiseRunTimeError(Err::BadFileNameOrNumber);
+  if (openFiles.count(number)) RaiseRunTimeError(Err::FileAlreadyOpen);
+}
+
+// A create refuses a full name open in any way; the other opens one that is
+// open for writing.
+void CheckNotOpenByName(const ByteString& fullName, OpenKind how) {
+  for (const auto& [number, file] : openFiles) {
+    if (file.fullName == fullName && (how == OpenKind::Creating || file.writable)) {
+      RaiseRunTimeError(Err::FileAlreadyOpen);
+    }
+  }
+}
+
+// Whether the host file behind `handle` is one already open under another
+// name (a hard link, a symbolic link): a create must not empty it.
+bool OpenUnderAnotherName(int handle) {
+  std::optional<HostFileIdentity> identity = fileHost->IdentityOfHandle(handle);
+  if (!identity) return false;
+  return std::any_of(openFiles.begin(), openFiles.end(), [&](const auto& entry) {
+    const OpenFile& file = entry.second;
+    return file.kind == Kind::Disk && !file.characterDevice &&
+           fileHost->IdentityOfHandle(file.handle) == identity;
+  });
+}
+
+// A handle that will not be kept, released on the way to a refusal (whose
+// number is the one reported, not the close's).
+[[noreturn]] void DropHandleAndRaise(int handle, ErrorNumber number) {
+  fileHost->Close(handle);
+  RaiseRunTimeError(number);
+}
+
+// The system open of step 8; its refusals are raised here. Returns the
+// handle.
+int SystemOpen(const ByteString& fullName, OpenKind how) {
+  if (how != OpenKind::Creating) {
+    HostOpenResult opened = fileHost->OpenExisting(fullName);
+    if (opened.error != 0) {
+      RaiseRunTimeError(ErrorOfRefusal(SystemCall::Open, opened.error));
+    }
+    return opened.handle;
+  }
+  // Opened without emptying first, so that a file open under another name
+  // is refused before it loses anything.
+  HostOpenResult opened = fileHost->OpenOrCreate(fullName);
+  if (opened.error != 0) {
+    RaiseRunTimeError(ErrorOfRefusal(SystemCall::Create, opened.error));
+  }
+  if (opened.existed && !fileHost->IsCharacterDevice(opened.handle)) {
+    if (OpenUnderAnotherName(opened.handle)) {
+      DropHandleAndRaise(opened.handle, Err::FileAlreadyOpen);
+    }
+    if (int error = fileHost->Empty(opened.handle); error != 0) {
+      DropHandleAndRaise(opened.handle,
+                         ErrorOfRefusal(SystemCall::Create, error));
+    }
+  }
+  return opened.handle;
+}
+
+// Step 9: the entry goes into the table, or 7 when there is no memory for
+// it (the handle is released).
+OpenFile& AddEntry(FileNumber number, OpenFile file) {
+  const int handle = file.handle;
+  try {
+    if (file.mode == Mode::TextInput) {
+      file.text = std::make_unique<TextInputBuffer>();
+      // A character device is read one byte at a time.
+      if (file.characterDevice) file.text->blockSize = 1;
+    }
+    return openFiles.emplace(number, std::move(file)).first->second;
+  } catch (const std::bad_alloc&) {
+    DropHandleAndRaise(handle, Err::OutOfMemory);
+  }
+}
+
+void OpenDeviceWord(const DeviceWord& device, OpenKind how, FileNumber number) {
+  CheckNumberFree(number);
+  ErrorNumber refusal =
+      how == OpenKind::TextInput ? device.textInput : device.byteAccess;
+  if (refusal != 0) RaiseRunTimeError(refusal);
+  // A serial port is read under one number at a time.
+  for (const auto& [n, file] : openFiles) {
+    if (file.kind == device.kind) RaiseRunTimeError(Err::FileAlreadyOpen);
+  }
+  HostDevice host = device.kind == Kind::Keyboard  ? HostDevice::Keyboard
+                    : device.kind == Kind::Serial1 ? HostDevice::Serial1
+                                                   : HostDevice::Serial2;
+  HostOpenResult opened = fileHost->OpenDevice(host);
+  if (opened.error != 0) {
+    RaiseRunTimeError(ErrorOfRefusal(SystemCall::DeviceOpen, opened.error));
+  }
+  OpenFile file;
+  file.kind = device.kind;
+  file.mode = Mode::TextInput;
+  file.handle = opened.handle;
+  file.characterDevice = true;
+  AddEntry(number, std::move(file));
+}
+
+void Open(const ByteString& name, FileNumber number, OpenKind how) {
+  if (number < 0 || number > 255) RaiseRunTimeError(Err::BadFileNameOrNumber);
+  if (name.empty()) RaiseRunTimeError(Err::BadFileNameOrNumber);
+  if (const DeviceWord* device = DeviceWordOf(name)) {
+    OpenDeviceWord(*device, how, number);
+    return;
+  }
+  HostNames names(*fileHost);
+  ByteString fullName = NormaliseFileName(name, names);
+  CheckNumberFree(number);
+  CheckNotOpenByName(fullName, how);
+  int handle = SystemOpen(fullName, how);
+
+  OpenFile file;
+  file.mode = how == OpenKind::TextInput ? Mode::TextInput : Mode::ByteAccess;
+  file.writable = how == OpenKind::Creating;
+  file.fullName = std::move(fullName);
+  file.handle = handle;
+  file.characterDevice = fileHost->IsCharacterDevice(handle);
+  OpenFile& entry = AddEntry(number, std::move(file));
+
+  // Step 10: a character device transfers raw bytes or is not kept.
+  if (entry.characterDevice && fileHost->SetRawTransfer(handle) != 0) {
+    openFiles.erase(number);
+    DropHandleAndRaise(handle, Err::DeviceIoError);
+  }
+}
+
+// Closes `number` at once after a short write; the refusal of that close, if
+// any, is not what is reported.
+void CloseAfterShortWrite(FileNumber number) {
+  auto it = openFiles.find(number);
+  int handle = it->second.handle;
+  openFiles.erase(it);
+  fileHost->Close(handle);
 }
 
 }  // namespace
@@ -65,47 +250,25 @@ void StartFiles(FileHost& host) {
 }
 
 void OpenForReading(const ByteString& name, FileNumber number) {
-  ByteString full = CheckedFullName(name, number);
-  HostOpenResult opened = fileHost->OpenExisting(full);
-  if (opened.error != 0) RaiseRunTimeError(Err::FileNotFound);
-  OpenFile file;
-  file.fullName = full;
-  file.handle = opened.handle;
-  AddEntry(number, std::move(file));
+  Open(name, number, OpenKind::Reading);
 }
 
 void CreateForWriting(const ByteString& name, FileNumber number) {
-  ByteString full = CheckedFullName(name, number);
-  for (const auto& [n, file] : openFiles) {
-    if (file.fullName == full) RaiseRunTimeError(Err::FileAlreadyOpen);
-  }
-  HostOpenResult created = fileHost->Create(full);
-  if (created.error != 0) RaiseRunTimeError(Err::PathFileAccessError);
-  OpenFile file;
-  file.fullName = full;
-  file.handle = created.handle;
-  file.writable = true;
-  AddEntry(number, std::move(file));
+  Open(name, number, OpenKind::Creating);
 }
 
 void OpenForTextInput(const ByteString& name, FileNumber number) {
-  ByteString full = CheckedFullName(name, number);
-  HostOpenResult opened = fileHost->OpenExisting(full);
-  if (opened.error != 0) RaiseRunTimeError(Err::FileNotFound);
-  OpenFile file;
-  file.mode = Mode::TextInput;
-  file.fullName = full;
-  file.handle = opened.handle;
-  file.text = std::make_unique<TextInputBuffer>();
-  AddEntry(number, std::move(file));
+  Open(name, number, OpenKind::TextInput);
 }
 
 void SetPosition(FileNumber number, std::int64_t position) {
   OpenFile& file = OpenEntry(number);
-  if (file.characterDevice) return;
-  if (position < 1 || position > 2147483647) {
+  if (IsDevice(file)) return;
+  if (position < 1 || position > LastPosition) {
     RaiseRunTimeError(Err::BadRecordNumber);
   }
+  // Every transfer of a disk file says where it starts (pread, pwrite), so
+  // the system's position is never moved on its own.
   file.position = position;
 }
 
@@ -114,12 +277,19 @@ void ReadBytes(FileNumber number, ByteString& buffer) {
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
   if (buffer.empty()) return;
   HostTransferResult read =
-      fileHost->ReadAt(file.handle, buffer.data(), buffer.size(),
-                       file.position - 1);
-  if (read.error != 0) RaiseRunTimeError(Err::PathFileAccessError);
+      file.characterDevice
+          ? fileHost->Read(file.handle, buffer.data(), buffer.size())
+          : fileHost->ReadAt(file.handle, buffer.data(), buffer.size(),
+                             file.position - 1);
+  if (read.error != 0) {
+    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.error));
+  }
   file.position += static_cast<std::int64_t>(read.count);
-  for (std::size_t i = read.count; i < buffer.size(); ++i) buffer[i] = '\0';
-  if (file.position - 1 > 2147483647) RaiseRunTimeError(Err::BadRecordNumber);
+  if (file.position - 1 > LastPosition) RaiseRunTimeError(Err::BadRecordNumber);
+  // Past the end of the file the string holds zero bytes and keeps its
+  // length.
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(read.count),
+            buffer.end(), '\0');
 }
 
 void WriteBytes(FileNumber number, const ByteString& buffer) {
@@ -127,22 +297,36 @@ void WriteBytes(FileNumber number, const ByteString& buffer) {
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
   if (buffer.empty()) return;
   if (!file.writable) RaiseRunTimeError(Err::PathFileAccessError);
-  HostTransferResult written = fileHost->WriteAt(
-      file.handle, buffer.data(), buffer.size(), file.position - 1);
-  if (written.error != 0) RaiseRunTimeError(Err::PathFileAccessError);
-  file.position += static_cast<std::int64_t>(written.count);
-  if (written.count < buffer.size()) {
-    CloseFile(number);
-    RaiseRunTimeError(Err::DiskFull);
+  HostTransferResult written =
+      file.characterDevice
+          ? fileHost->Write(file.handle, buffer.data(), buffer.size())
+          : fileHost->WriteAt(file.handle, buffer.data(), buffer.size(),
+                              file.position - 1);
+  std::size_t count = written.count;
+  if (written.error != 0) {
+    ErrorNumber refusal = ErrorOfRefusal(TransferCall(file), written.error);
+    // A full disk refuses the write as a whole: a short write of nothing.
+    if (refusal != Err::DiskFull) RaiseRunTimeError(refusal);
+    count = 0;
+  }
+  file.position += static_cast<std::int64_t>(count);
+  if (file.position - 1 > LastPosition) RaiseRunTimeError(Err::BadRecordNumber);
+  if (count < buffer.size()) {
+    bool device = file.characterDevice;
+    CloseAfterShortWrite(number);
+    RaiseRunTimeError(device ? Err::DeviceIoError : Err::DiskFull);
   }
 }
 
 void CloseFile(FileNumber number) {
   auto it = openFiles.find(number);
   if (it == openFiles.end()) return;
+  SystemCall call = TransferCall(it->second);
   int handle = it->second.handle;
-  openFiles.erase(it);
-  if (fileHost->Close(handle) != 0) RaiseRunTimeError(Err::PathFileAccessError);
+  openFiles.erase(it);  // free again, whatever the system says
+  if (int error = fileHost->Close(handle); error != 0) {
+    RaiseRunTimeError(ErrorOfRefusal(call, error));
+  }
 }
 
 void CloseAllFiles() {
@@ -156,12 +340,13 @@ TextInputBuffer& TextBufferOf(FileNumber number) {
 }
 
 bool FillTextBuffer(FileNumber number) {
-  OpenFile& file = OpenEntry(number);
   TextInputBuffer& text = TextBufferOf(number);
-  int block = file.characterDevice ? 1 : TextInputBuffer::BlockSize;
-  HostTransferResult read =
-      fileHost->Read(file.handle, text.bytes, static_cast<std::size_t>(block));
-  if (read.error != 0) RaiseRunTimeError(Err::PathFileAccessError);
+  OpenFile& file = OpenEntry(number);
+  HostTransferResult read = fileHost->Read(
+      file.handle, text.bytes, static_cast<std::size_t>(text.blockSize));
+  if (read.error != 0) {
+    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.error));
+  }
   text.valid = static_cast<int>(read.count);
   text.next = 0;
   return read.count > 0;

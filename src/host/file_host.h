@@ -1,6 +1,7 @@
 // The operating system's file services as the numbered-file layer sees them.
 // Every call reports the system's refusal as an errno value (0 = done), read
-// right at the system call; the file layer maps it to an error number.
+// right at the system call; the file layer maps it to an error number
+// (files/errno_map.h). Nothing here raises.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,9 @@
 struct HostOpenResult {
   int handle = -1;  // valid when error == 0
   int error = 0;    // errno of the refusal
+  // OpenOrCreate: the name designated a file before the call. False only
+  // when this call made a new, empty file.
+  bool existed = true;
 };
 
 struct HostTransferResult {
@@ -26,6 +30,9 @@ struct HostFileIdentity {
   bool operator==(const HostFileIdentity&) const = default;
 };
 
+// The devices the file layer opens by device word rather than by name.
+enum class HostDevice { Keyboard, Serial1, Serial2 };
+
 class FileHost {
  public:
   virtual ~FileHost() = default;
@@ -37,16 +44,26 @@ class FileHost {
   // ("" at the root); nullopt when the system cannot tell.
   virtual std::optional<ByteString> CurrentDirectory(char drive) = 0;
 
-  // Opens by full name ("C:\DIR\NAME.EXT"), the form the file layer makes.
+  // Opens an existing file by full name ("C:\DIR\NAME.EXT", the form the file
+  // layer makes), read-only. A directory of the path that is missing is
+  // reported as ENOTDIR, a missing last component as ENOENT, a directory
+  // named as the file as EISDIR.
   virtual HostOpenResult OpenExisting(const ByteString& fullName) = 0;
-  // Creates with length 0 (an existing file loses its contents), read+write.
-  virtual HostOpenResult Create(const ByteString& fullName) = 0;
-  // The identity of the file a full name designates, when it exists.
-  virtual std::optional<HostFileIdentity> IdentityOfName(
-      const ByteString& fullName) = 0;
+  // Opens by full name for reading and writing, creating the file when it
+  // does not exist; an existing file keeps its contents (Empty does that,
+  // once the caller has checked that emptying it is allowed). Refusals as
+  // for OpenExisting.
+  virtual HostOpenResult OpenOrCreate(const ByteString& fullName) = 0;
+  // Cuts an open file to length 0; errno or 0.
+  virtual int Empty(int handle) = 0;
+  // Opens a device for reading; it transfers raw bytes from the start.
+  virtual HostOpenResult OpenDevice(HostDevice device) = 0;
+
+  // The identity of an open file; nullopt when the system cannot tell.
   virtual std::optional<HostFileIdentity> IdentityOfHandle(int handle) = 0;
 
-  // One system read/write at a byte offset (counted from 0).
+  // One system read/write at a byte offset (counted from 0). A write the
+  // disk cannot hold ends short, or with ENOSPC, EDQUOT or EFBIG.
   virtual HostTransferResult ReadAt(int handle, char* data, std::size_t count,
                                     std::int64_t offset) = 0;
   virtual HostTransferResult WriteAt(int handle, const char* data,
@@ -61,5 +78,6 @@ class FileHost {
   virtual bool IsCharacterDevice(int handle) = 0;
   // Switches a character device to raw transfer; errno or 0.
   virtual int SetRawTransfer(int handle) = 0;
+  // Releases the handle whatever the answer; errno or 0.
   virtual int Close(int handle) = 0;
 };
