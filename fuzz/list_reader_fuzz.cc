@@ -1,0 +1,221 @@
+// fuzz-sources: src/listinput/list_reader.cc src/listinput/field_text.cc src/files/file_table.cc src/files/file_name.cc src/files/errno_map.cc src/files/run_time_error.cc
+//
+// The resource list reader on arbitrary bytes, through the real file layer
+// over a fake file service that delivers the bytes in reads of varying
+// length (the first input byte chooses them). Checked on every input:
+// - the fields, AtEnd's answers and the final error equal those of a plain
+//   byte-at-a-time model of the same rules over the whole input;
+// - the block buffer's position never leaves its valid bytes;
+// - reading ends within one field per input byte (no loop);
+// - TrimFieldText's value and continuation stay inside its raw text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_table.h"
+#include "files/run_time_error.h"
+#include "host/file_host.h"
+#include "listinput/field_text.h"
+#include "listinput/list_reader.h"
+
+namespace {
+
+#define CHECK(condition) \
+  do {                   \
+    if (!(condition)) __builtin_trap(); \
+  } while (0)
+
+// One file, "C:\LIST", whose reads deliver at most `chunk` bytes each.
+class FakeFiles : public FileHost {
+ public:
+  FakeFiles(std::string_view data, std::size_t chunk, bool device)
+      : data_(data), chunk_(chunk), device_(device) {}
+
+  char CurrentDrive() override { return 'C'; }
+  bool DriveExists(char drive) override { return drive == 'C'; }
+  std::optional<ByteString> CurrentDirectory(char) override { return ""; }
+  HostOpenResult OpenExisting(const ByteString&) override { return {7, 0}; }
+  HostOpenResult OpenOrCreate(const ByteString&) override { return {-1, 13}; }
+  int Empty(int) override { return 13; }
+  HostOpenResult OpenDevice(HostDevice) override { return {-1, 13}; }
+  std::optional<HostFileIdentity> IdentityOfHandle(int) override {
+    return HostFileIdentity{1, 1};
+  }
+  HostTransferResult ReadAt(int, char*, std::size_t, std::int64_t) override {
+    return {0, 13};
+  }
+  HostTransferResult WriteAt(int, const char*, std::size_t,
+                             std::int64_t) override {
+    return {0, 13};
+  }
+  HostTransferResult Read(int handle, char* data, std::size_t count) override {
+    CHECK(handle == 7);
+    const std::size_t n =
+        std::min({count, chunk_, data_.size() - position_});
+    std::memcpy(data, data_.data() + position_, n);
+    position_ += n;
+    return {n, 0};
+  }
+  HostTransferResult Write(int, const char*, std::size_t) override {
+    return {0, 13};
+  }
+  bool IsCharacterDevice(int) override { return device_; }
+  int SetRawTransfer(int) override { return 0; }
+  int Close(int) override { return 0; }
+
+ private:
+  std::string_view data_;
+  std::size_t chunk_;
+  bool device_;
+  std::size_t position_ = 0;
+};
+
+// The rules one byte at a time over the whole input.
+class Model {
+ public:
+  explicit Model(std::string_view data) : data_(data) {}
+
+  bool AtEnd() {
+    if (Take() < 0) return true;
+    --position_;
+    return false;
+  }
+
+  // The value, or the error number as a negative count in `error`.
+  ByteString ReadField(int& error) {
+    error = 0;
+    int b = Take();
+    while (b == ' ') b = Take();
+    if (b < 0) {
+      error = 62;
+      return {};
+    }
+    ByteString raw;
+    bool lineEnd = false;
+    if (b == '"') {
+      raw.push_back('"');
+      for (b = Take(); b >= 0 && b != '"'; b = Take()) {
+        if (b != 0) raw.push_back(static_cast<char>(b));
+      }
+      if (b == '"') {
+        b = Take();
+        while (b == ' ') b = Take();
+        if (b == '\r') {
+          lineEnd = true;
+        } else if (b >= 0 && b != ',') {
+          --position_;
+        }
+      }
+    } else {
+      for (;;) {
+        if (b < 0 || b == ',') break;
+        if (b == '\r') {
+          lineEnd = true;
+          break;
+        }
+        if (b == '\n') {
+          do b = Take();
+          while (b == '\n');
+          if (b == '\r') b = Take();
+          continue;
+        }
+        if (b != 0) raw.push_back(static_cast<char>(b));
+        b = Take();
+      }
+    }
+    if (raw.size() > 32766) {
+      error = 5;
+      return {};
+    }
+    if (lineEnd) {
+      b = Take();
+      if (b >= 0 && b != '\n') --position_;
+    }
+    return TrimFieldText(raw).value;
+  }
+
+ private:
+  int Take() {
+    if (ended_) return -1;
+    if (position_ >= data_.size()) {
+      ended_ = true;
+      return -1;
+    }
+    const unsigned char b = static_cast<unsigned char>(data_[position_++]);
+    if (b == 0x1A) {
+      ended_ = true;
+      return -1;
+    }
+    return b;
+  }
+  std::string_view data_;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+};
+
+void CheckBuffer() {
+  const TextInputBuffer& text = TextBufferOf(2);
+  CHECK(0 <= text.next && text.next <= text.valid);
+  CHECK(text.valid <= TextInputBuffer::BlockSize);
+}
+
+void CheckTrim(const ByteString& raw) {
+  const TrimmedField trimmed = TrimFieldText(raw);
+  CHECK(trimmed.continuation <= raw.size());
+  CHECK(trimmed.value.size() <= raw.size());
+  CHECK(raw.find(trimmed.value) != ByteString::npos);
+  CHECK(trimmed.value.find('\0') == ByteString::npos);
+  if (trimmed.continuation < raw.size()) {
+    const char c = raw[trimmed.continuation];
+    CHECK(c != ' ' && c != '\t' && c != '\n' && c != '\0');
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  // First byte: how the file service cuts its reads, and whether the file is
+  // a character device (read one byte at a time).
+  const std::size_t chunks[] = {512, 1, 2, 3, 7, 100, 511, 512};
+  const std::size_t chunk = chunks[bytes[0] & 7];
+  const bool device = (bytes[0] & 8) != 0;
+  const std::string_view data(reinterpret_cast<const char*>(bytes) + 1,
+                              size - 1);
+  CheckTrim(ByteString(data));
+
+  FakeFiles files(data, chunk, device);
+  StartFiles(files);
+  OpenForTextInput("LIST", 2);
+  Model model(data);
+  // Each field takes at least one byte or fails, so this bounds the loop.
+  const std::size_t maxFields = data.size() + 2;
+  std::size_t fields = 0;
+  for (;;) {
+    CHECK(fields++ <= maxFields);
+    const bool atEnd = AtEnd(2);
+    CheckBuffer();
+    CHECK(atEnd == model.AtEnd());
+    CHECK(AtEnd(2) == atEnd);  // asked twice, it moves nothing
+    int expectedError = 0;
+    const ByteString expected = model.ReadField(expectedError);
+    int error = 0;
+    ByteString value;
+    try {
+      value = ReadField(2);
+    } catch (const RunTimeError& e) {
+      error = e.number;
+    }
+    CHECK(error == expectedError);
+    if (error != 0) break;
+    CheckBuffer();
+    CHECK(value == expected);
+  }
+  CloseAllFiles();
+  return 0;
+}
