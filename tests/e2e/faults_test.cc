@@ -1,0 +1,145 @@
+// Faults from outside met by the built program: each ends in a clear report
+// or the normal end, and never damages what was written before.
+#include <fcntl.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/pty_screen.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool HasReport(const std::string& output, const std::string& message) {
+  return output.find("\r\n" + message + " in module MORBEKAN at address ") !=
+         std::string::npos;
+}
+
+TEST(Faults, WadFileThatIsADirectoryIsReported) {
+  TempDir dir;
+  mkdir(dir.Path("GAME.WAD").c_str(), 0755);
+  dir.Write("LIST.TXT", "A,0,10\r\n");
+  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
+  EXPECT_FALSE(dir.Exists("A.RAW"));
+}
+
+TEST(Faults, ListFromAFifoThatClosesEarly) {
+  TempDir dir;
+  const std::string wad = PatternBytes(1000);
+  dir.Write("GAME.WAD", wad);
+  ASSERT_EQ(mkfifo(dir.Path("LIST.TXT").c_str(), 0644), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(dir.Path("LIST.TXT").c_str(), O_WRONLY);
+    const char part[] = "A,0,10\r\nB,10,";
+    if (write(fd, part, sizeof part - 1) < 0) _exit(1);
+    close(fd);  // the list ends inside entry B
+    _exit(0);
+  }
+  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.output.find("Extracting A.RAW\r\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("Extracting B.RAW"), std::string::npos);
+  EXPECT_TRUE(HasReport(run.output, "Input past end of file")) << run.output;
+  EXPECT_EQ(dir.Read("A.RAW"), wad.substr(0, 10));
+}
+
+// Permission bits do not stop root, so the program runs as an unprivileged
+// user where the test runs as root.
+void DropPrivileges() {
+  if (geteuid() != 0) return;
+  passwd* nobody = getpwnam("nobody");
+  uid_t uid = nobody ? nobody->pw_uid : 65534;
+  gid_t gid = nobody ? nobody->pw_gid : 65534;
+  if (setgid(gid) != 0 || setuid(uid) != 0) _exit(124);
+}
+
+TEST(Faults, ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept) {
+  TempDir dir;
+  const std::string wad = PatternBytes(1000);
+  dir.Write("GAME.WAD", wad);
+  dir.Write("LIST.TXT", "A,0,10\r\n");
+  chmod(dir.path().c_str(), 0555);
+  chmod(dir.Path("GAME.WAD").c_str(), 0444);
+  chmod(dir.Path("LIST.TXT").c_str(), 0444);
+  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
+                        DropPrivileges);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.output.find("Extracting A.RAW\r\n"), std::string::npos);
+  EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
+  EXPECT_FALSE(dir.Exists("A.RAW"));
+  EXPECT_EQ(dir.Read("GAME.WAD"), wad);
+}
+
+TEST(Faults, WadFileThatShrinksWhileOpenGivesZeroBytes) {
+  // The list comes through a FIFO, so the WAD file can be cut after the
+  // first entry is extracted and before the second one is read.
+  TempDir dir;
+  const std::size_t size = 200000;
+  const std::string wad = PatternBytes(size);
+  dir.Write("GAME.WAD", wad);
+  ASSERT_EQ(mkfifo(dir.Path("LIST.TXT").c_str(), 0644), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(dir.Path("LIST.TXT").c_str(), O_WRONLY);
+    const std::string first = "FIRST,0,1000\r\n";
+    if (write(fd, first.data(), first.size()) < 0) _exit(1);
+    for (int i = 0; i < 5000 && !dir.Exists("FIRST.RAW"); ++i) usleep(1000);
+    usleep(20000);
+    if (truncate(dir.Path("GAME.WAD").c_str(), 50000) != 0) _exit(1);
+    const std::string big = "BIG,0," + std::to_string(size) + "\r\n";
+    if (write(fd, big.data(), big.size()) < 0) _exit(1);
+    close(fd);
+    _exit(0);
+  }
+  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(dir.Read("FIRST.RAW"), wad.substr(0, 1000));
+  EXPECT_EQ(dir.Read("BIG.RAW"),
+            wad.substr(0, 50000) + std::string(size - 50000, '\0'));
+  EXPECT_EQ(dir.Read("GAME.WAD"), wad.substr(0, 50000));
+}
+
+TEST(Faults, HangUpAtAPromptPutsTheTerminalBack) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  termios before{};
+  ASSERT_TRUE(screen.WaitForText("Enter the Name of the WAD file"));
+  // The pty's settings before the program changed them are those of a new
+  // pseudo-terminal; read them from a second one made the same way.
+  {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    tcgetattr(slave, &before);
+    close(master);
+    close(slave);
+  }
+  screen.Type("ab");
+  screen.Settle(100);
+  kill(screen.Pid(), SIGHUP);
+  screen.WaitExit();
+  EXPECT_EQ(screen.TermSignal(), SIGHUP);
+  termios after{};
+  ASSERT_EQ(tcgetattr(screen.MasterFd(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_TRUE(screen.CursorVisible());
+}
+
+}  // namespace
