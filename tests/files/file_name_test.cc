@@ -1,0 +1,154 @@
+// Names as typed or read, and the full names they become.
+#include "files/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/expect_error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// C: current with \GAMES its current directory, D: present at its root.
+class ExampleNames : public NameServices {
+ public:
+  char CurrentDrive() override { return 'C'; }
+  bool DriveExists(char drive) override { return drive == 'C' || drive == 'D'; }
+  std::optional<ByteString> CurrentDirectory(char drive) override {
+    if (drive == 'C') return directoryOfC;
+    if (drive == 'D' && !directoryOfDUnknown) return ByteString();
+    return std::nullopt;
+  }
+  ByteString directoryOfC = "GAMES";
+  bool directoryOfDUnknown = false;
+};
+
+struct NameCase {
+  std::string name;
+  std::string fullName;  // when error == 0
+  int error = 0;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.name);
+}
+
+class NormaliseFileNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NormaliseFileNameTest, GivesFullNameOrError) {
+  const NameCase& c = GetParam();
+  ExampleNames names;
+  ByteString full;
+  int error = RaisedError([&] { full = NormaliseFileName(c.name, names); });
+  EXPECT_EQ(error, c.error);
+  if (c.error == 0) {
+    EXPECT_EQ(full, c.fullName);
+  }
+}
+
+// Every example of the rules, in the setting above.
+INSTANTIATE_TEST_SUITE_P(Examples, NormaliseFileNameTest, ::testing::Values(
+    NameCase{"wad1.wad", "C:\\GAMES\\WAD1.WAD"},
+    NameCase{"d:\\x\\..\\y.dat", "D:\\Y.DAT"},
+    NameCase{"sub/./f.txt", "C:\\GAMES\\SUB/F.TXT"},
+    NameCase{"TITLE.JPEG", "C:\\GAMES\\TITLE.JPE"},
+    NameCase{"ABCDEFGHIJKL", "C:\\GAMES\\ABCDEFGH.IJK"},
+    NameCase{"ABCDEFGHI", "C:\\GAMES\\ABCDEFGH.I"},
+    NameCase{"abc   ", "C:\\GAMES\\ABC"},
+    NameCase{"A B.TXT", "C:\\GAMES\\A B.TXT"},
+    NameCase{"..\\X", "C:\\X"},
+    NameCase{"a/../../b", "C:\\B"},
+    NameCase{"TITLE.", "C:\\GAMES\\TITLE."},
+    NameCase{"LONGRESOURCE.RAW", "", 64},
+    NameCase{".RAW", "", 64},
+    NameCase{"A*.RAW", "", 64},
+    NameCase{"A+B", "", 64},
+    NameCase{"DATA:1", "", 64},
+    NameCase{"\\..\\X", "", 64},
+    NameCase{"A\\ B", "", 64},
+    NameCase{"ABCDEFGHI.TXT", "", 64},
+    NameCase{"a.b.c", "", 64}));
+
+// The rules one at a time, beyond the examples.
+INSTANTIATE_TEST_SUITE_P(Rules, NormaliseFileNameTest, ::testing::Values(
+    // Step 1: blanks and zero bytes at the end go, blanks at the start stay.
+    NameCase{"abc \0 \0"s, "C:\\GAMES\\ABC"},
+    NameCase{" abc", "", 64},
+    NameCase{"   ", "C:\\GAMES\\"},  // the directory alone
+    // Step 2: the network form gets no drive and no directory.
+    NameCase{"\\\\host\\share\\f.txt", "\\\\HOST\\SHARE\\F.TXT"},
+    NameCase{"//host/share", "//HOST/SHARE"},
+    NameCase{"\\\\host\\..\\..\\x", "", 64},
+    // Step 3: drives, a-z in upper case; unknown ones and non-letters 68.
+    NameCase{"c:x", "C:\\GAMES\\X"},
+    NameCase{"D:x", "D:\\X"},
+    NameCase{"e:x", "", 68},
+    NameCase{"1:x", "", 68},
+    NameCase{"d:", "D:\\"},
+    // Step 4: a name from the root gets no directory.
+    NameCase{"\\x", "C:\\X"},
+    NameCase{"/x/y", "C:/X/Y"},
+    NameCase{"c:\\", "C:\\"},
+    // Step 5.1: "." and ".." with either separator, also at the end.
+    NameCase{".\\wad1.wad", "C:\\GAMES\\WAD1.WAD"},
+    NameCase{"sub\\.", "C:\\GAMES\\SUB\\"},
+    NameCase{"sub\\..", "C:\\GAMES\\"},
+    NameCase{"..", "C:\\"},
+    NameCase{"..\\..", "", 64},
+    NameCase{"d:..", "", 64},
+    NameCase{"...", "", 64},
+    NameCase{"..x", "", 64},
+    // Step 5.2: 8 + 3, applied to every component.
+    NameCase{"longdirectory\\f", "C:\\GAMES\\LONGDIRE.CTO\\F"},
+    NameCase{"ABCDEFGH.TXT", "C:\\GAMES\\ABCDEFGH.TXT"},
+    NameCase{"A.TXTX", "C:\\GAMES\\A.TXT"},
+    NameCase{"A.TXT.", "", 64},  // a full stop after dropped characters
+    // Step 5.3: refused characters, each of them, and control bytes.
+    NameCase{"A\"B", "", 64}, NameCase{"A,B", "", 64},
+    NameCase{"A;B", "", 64}, NameCase{"A<B", "", 64},
+    NameCase{"A=B", "", 64}, NameCase{"A>B", "", 64},
+    NameCase{"A[B", "", 64}, NameCase{"A]B", "", 64},
+    NameCase{"A|B", "", 64}, NameCase{"A\tB", "", 64},
+    NameCase{"A\x1f" "B", "", 64},
+    NameCase{"A.TX+", "", 64},  // refused even where it would be dropped
+    // Other bytes pass unchanged; only a-z change case.
+    NameCase{"\x82t\xe9.r\x81", "C:\\GAMES\\\x82T\xe9.R\x81"},
+    NameCase{"a#b$!.~_x", "C:\\GAMES\\A#B$!.~_X"},
+    // Step 7: wildcards only in the last component are refused.
+    NameCase{"a?", "", 64},
+    NameCase{"*\\x", "C:\\GAMES\\*\\X"}));
+
+TEST(NormaliseFileName, FullNameOf129CharactersAndNoMore) {
+  ExampleNames names;
+  // "C:\GAMES\" is 9 characters; 12 components of "ABCDEFGH\" bring 108.
+  std::string name;
+  for (int i = 0; i < 12; ++i) name += "ABCDEFGH\\";
+  std::string fits = name + "ABCDEFGH.TXT";  // 9 + 108 + 12 = 129
+  EXPECT_EQ(NormaliseFileName(fits, names).size(), 129u);
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName(fits + "\\A", names); }), 64);
+  // Also when dropped characters would bring it back: the limit is met first.
+  EXPECT_EQ(RaisedError([&] {
+              NormaliseFileName(name + "ABCDEFGHI.TX", names);
+            }),
+            64);
+}
+
+TEST(NormaliseFileName, UnknownCurrentDirectoryIsDeviceUnavailable) {
+  ExampleNames names;
+  names.directoryOfDUnknown = true;
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("d:x", names); }), 68);
+  // From the root, the directory is not asked.
+  EXPECT_EQ(NormaliseFileName("d:\\x", names), "D:\\X");
+}
+
+TEST(NormaliseFileName, DotDotClimbsThroughTheInsertedDirectory) {
+  ExampleNames names;
+  names.directoryOfC = "GAMES\\DOOM";
+  EXPECT_EQ(NormaliseFileName("..\\x", names), "C:\\GAMES\\X");
+  EXPECT_EQ(NormaliseFileName("..\\..\\x", names), "C:\\X");
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("..\\..\\..\\x", names); }), 64);
+}
+
+}  // namespace

@@ -1,0 +1,466 @@
+// The numbered files over an in-memory host: the order of the open steps,
+// every refusal and its number, the transfers and the closes.
+#include "files/file_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "files/memory_file_host.h"
+#include "support/expect_error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const ByteString Wad = "C:\\GAMES\\WAD1.WAD";
+const ByteString Out = "C:\\GAMES\\OUT.RAW";
+
+class FileTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFiles(host_);
+    host_.Put(Wad, "0123456789");
+  }
+  void TearDown() override {
+    host_.closeError = 0;
+    CloseAllFiles();
+    EXPECT_EQ(host_.OpenHandles(), 0) << "a handle was not released";
+  }
+  MemoryFileHost host_;
+};
+
+using Action = std::function<void()>;
+
+// A refusal: what is set up, the operation, and the number it raises.
+struct Refusal {
+  std::string what;
+  std::function<void(MemoryFileHost&)> setUp;
+  Action operation;
+  int error;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.what; }
+
+class OpenRefusalTest : public FileTableTest,
+                        public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(OpenRefusalTest, RaisesItsNumberAndLeavesNothingBehind) {
+  const Refusal& r = GetParam();
+  if (r.setUp) r.setUp(host_);
+  const std::string before = host_.At(Wad).bytes;
+  EXPECT_EQ(RaisedError(r.operation), r.error);
+  EXPECT_EQ(host_.At(Wad).bytes, before);
+  EXPECT_EQ(host_.Calls("Empty"), 0);
+}
+
+auto Read(const ByteString& name, FileNumber n) {
+  return [=] { OpenForReading(name, n); };
+}
+auto Create(const ByteString& name, FileNumber n) {
+  return [=] { CreateForWriting(name, n); };
+}
+auto Text(const ByteString& name, FileNumber n) {
+  return [=] { OpenForTextInput(name, n); };
+}
+// The three opens, one after the other, each expected to succeed.
+auto Opened(std::function<void(MemoryFileHost&)> more = {}) {
+  return [more](MemoryFileHost& host) {
+    OpenForReading("wad1.wad", 1);
+    if (more) more(host);
+  };
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(NumbersAndNames, OpenRefusalTest, ::testing::Values(
+    Refusal{"negative number", {}, Read("wad1.wad", -1), 52},
+    Refusal{"number 256", {}, Create("x", 256), 52},
+    Refusal{"number outside comes before an empty name", {}, Text("", 300), 52},
+    Refusal{"empty name", {}, Create("", 3), 52},
+    // Number 0 is refused after the name has been normalised.
+    Refusal{"number 0", {}, Read("wad1.wad", 0), 52},
+    Refusal{"number 0 with a bad name", {}, Create("A+B", 0), 64},
+    Refusal{"bad name", {}, Create("LONGRESOURCE.RAW", 3), 64},
+    Refusal{"unknown drive", {}, Read("e:wad1.wad", 1), 68},
+    Refusal{"number already open", Opened(), Create("other", 1), 55},
+    Refusal{"bad name on an open number", Opened(), Create(".RAW", 1), 64}));
+
+INSTANTIATE_TEST_SUITE_P(DeviceWords, OpenRefusalTest, ::testing::Values(
+    Refusal{"lpt1: for reading", {}, Read("lpt1:", 1), 54},
+    Refusal{"LPT2: for writing", {}, Create("LPT2:", 3), 54},
+    Refusal{"LPT3: for text", {}, Text("LPT3:", 2), 54},
+    Refusal{"SCRN: for text", {}, Text("SCRN:", 2), 54},
+    Refusal{"cons: for writing", {}, Create("cons:", 3), 54},
+    Refusal{"KYBD: for reading", {}, Read("KYBD:", 1), 54},
+    Refusal{"KYBD: for writing", {}, Create("kybd:", 3), 54},
+    Refusal{"COM1: for writing", {}, Create("COM1:9600,N,8,1", 3), 54},
+    Refusal{"COM2: for reading", {}, Read("com2:", 1), 54},
+    Refusal{"PIPE: for reading", {}, Read("PIPE:", 1), 80},
+    Refusal{"pipe: for text", {}, Text("pipe:x", 2), 80},
+    Refusal{"PIPE: for writing", {}, Create("Pipe:", 3), 80},
+    // A device word is opened after the number checks.
+    Refusal{"device word on number 0", {}, Read("LPT1:", 0), 52},
+    Refusal{"device word on an open number", Opened(), Text("PIPE:", 1), 55},
+    Refusal{"serial port open under another number",
+            [](MemoryFileHost&) { OpenForTextInput("COM1:", 4); },
+            Text("com1:1200", 5), 55},
+    Refusal{"no such port", [](MemoryFileHost& h) { h.deviceError = ENOENT; },
+            Text("COM2:", 2), 68},
+    Refusal{"port without hardware", [](MemoryFileHost& h) { h.deviceError = EIO; },
+            Text("COM1:", 2), 68},
+    Refusal{"no terminal for the keyboard",
+            [](MemoryFileHost& h) { h.deviceError = ENXIO; },
+            Text("KYBD:", 2), 68},
+    // Without the colon, or after other characters, it is a file name.
+    Refusal{"LPT1 is a file", {}, Read("LPT1", 1), 53},
+    Refusal{"PIPE.TXT is a file", {}, Read("PIPE.TXT", 1), 53},
+    Refusal{"a blank before a device word", {}, Read(" LPT1:", 1), 64},
+    Refusal{"sub\\lpt1: is no device word", {}, Read("sub\\lpt1:", 1), 64}));
+
+INSTANTIATE_TEST_SUITE_P(AlreadyOpen, OpenRefusalTest, ::testing::Values(
+    Refusal{"create of a name open for reading", Opened(), Create("WAD1.WAD", 3), 55},
+    Refusal{"in other case and through .\\", Opened(), Create(".\\Wad1.Wad", 3), 55},
+    Refusal{"through the directory", Opened(), Create("\\games\\wad1.wad", 3), 55},
+    Refusal{"create of a name open for text", Opened([](MemoryFileHost& h) {
+              h.Put("C:\\GAMES\\LIST.TXT");
+              OpenForTextInput("list.txt", 2);
+            }) , Create("LIST.TXT", 3), 55},
+    Refusal{"reading a name open through create", [](MemoryFileHost&) {
+              CreateForWriting("out.raw", 3);
+            }, Read("OUT.RAW", 1), 55},
+    Refusal{"text input of a name open through create", [](MemoryFileHost&) {
+              CreateForWriting("out.raw", 3);
+            }, Text("out.raw", 2), 55},
+    // Two names of one file: the create is refused before it empties it.
+    Refusal{"create through a link to an open file",
+            Opened([](MemoryFileHost& h) { h.Link(Wad, "C:\\GAMES\\LINK.RAW"); }),
+            Create("link.raw", 3), 55}));
+
+INSTANTIATE_TEST_SUITE_P(SystemOpen, OpenRefusalTest, ::testing::Values(
+    Refusal{"missing file", {}, Read("none", 1), 53},
+    Refusal{"missing file for text", {}, Text("none", 2), 53},
+    Refusal{"missing directory", [](MemoryFileHost& h) { h.openError = ENOTDIR; },
+            Read("no\\wad", 1), 76},
+    Refusal{"missing directory for a create",
+            [](MemoryFileHost& h) { h.createError = ENOTDIR; }, Create("no\\x", 3), 76},
+    Refusal{"network form", [](MemoryFileHost& h) { h.createError = ENOTDIR; },
+            Create("\\\\host\\share\\x", 3), 76},
+    Refusal{"too many files", [](MemoryFileHost& h) { h.openError = EMFILE; },
+            Read("wad1.wad", 1), 67},
+    Refusal{"too many files in the system",
+            [](MemoryFileHost& h) { h.createError = ENFILE; }, Create("x", 3), 67},
+    Refusal{"no room for a new entry",
+            [](MemoryFileHost& h) { h.createError = ENOSPC; }, Create("x", 3), 67},
+    Refusal{"access denied", [](MemoryFileHost& h) { h.openError = EACCES; },
+            Read("wad1.wad", 1), 75},
+    Refusal{"not permitted", [](MemoryFileHost& h) { h.createError = EPERM; },
+            Create("x", 3), 75},
+    Refusal{"a directory", [](MemoryFileHost& h) { h.openError = EISDIR; },
+            Text("games", 2), 75},
+    Refusal{"a path out of drive C:", [](MemoryFileHost& h) { h.createError = EXDEV; },
+            Create("x", 3), 75},
+    Refusal{"lock violation", [](MemoryFileHost& h) { h.openError = EAGAIN; },
+            Read("wad1.wad", 1), 70},
+    Refusal{"sharing violation", [](MemoryFileHost& h) { h.createError = ETXTBSY; },
+            Create("x", 3), 70},
+    Refusal{"write-protected", [](MemoryFileHost& h) { h.createError = EROFS; },
+            Create("x", 3), 70},
+    Refusal{"disk failure", [](MemoryFileHost& h) { h.openError = EIO; },
+            Read("wad1.wad", 1), 57},
+    Refusal{"unknown unit", [](MemoryFileHost& h) { h.openError = ENXIO; },
+            Read("wad1.wad", 1), 68},
+    Refusal{"drive not ready", [](MemoryFileHost& h) { h.openError = ENOMEDIUM; },
+            Read("wad1.wad", 1), 71},
+    Refusal{"media not recognised", [](MemoryFileHost& h) { h.createError = EMEDIUMTYPE; },
+            Create("x", 3), 72},
+    Refusal{"any other refusal of an open", [](MemoryFileHost& h) { h.openError = EPIPE; },
+            Read("wad1.wad", 1), 53},
+    Refusal{"any other refusal of a create", [](MemoryFileHost& h) { h.createError = EPIPE; },
+            Create("x", 3), 75},
+    Refusal{"character device refuses raw transfer", [](MemoryFileHost& h) {
+              h.Put("C:\\GAMES\\NUL").characterDevice = true;
+              h.rawError = EIO;
+            }, Read("nul", 1), 57}));
+// clang-format on
+
+TEST_F(FileTableTest, FailedOpenLeavesTheNumberFree) {
+  host_.rawError = EIO;
+  host_.Put("C:\\GAMES\\TTY").characterDevice = true;
+  EXPECT_EQ(RaisedError([] { OpenForReading("tty", 1); }), 57);
+  EXPECT_EQ(RaisedError([] { SetPosition(1, 1); }), 52);
+  OpenForReading("wad1.wad", 1);
+}
+
+TEST_F(FileTableTest, SameFileTwiceForReadingIsAllowed) {
+  OpenForReading("wad1.wad", 1);
+  OpenForReading("WAD1.WAD", 4);
+  OpenForTextInput(".\\wad1.wad", 2);
+  ByteString a(4, ' '), b(4, ' ');
+  SetPosition(4, 3);
+  ReadBytes(1, a);
+  ReadBytes(4, b);
+  EXPECT_EQ(a, "0123");
+  EXPECT_EQ(b, "2345");
+}
+
+TEST_F(FileTableTest, CreateEmptiesOnlyAfterEveryCheck) {
+  host_.Put(Out, "old contents");
+  CreateForWriting("out.raw", 3);
+  EXPECT_EQ(host_.At(Out).bytes, "");
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenOrCreate " + Out, "Empty 10"}));
+  // A new file needs no emptying.
+  CreateForWriting("new.raw", 4);
+  EXPECT_EQ(host_.Calls("Empty"), 1);
+}
+
+TEST_F(FileTableTest, RefusedEmptyingReleasesTheFile) {
+  host_.Put(Out, "old");
+  host_.emptyError = EACCES;
+  EXPECT_EQ(RaisedError([] { CreateForWriting("out.raw", 3); }), 75);
+  EXPECT_EQ(host_.OpenHandles(), 0);
+  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
+}
+
+TEST_F(FileTableTest, NumbersAreFreeAgainAfterClose) {
+  CreateForWriting("out.raw", 3);
+  CloseFile(3);
+  CloseFile(3);    // not open: ignored
+  CloseFile(200);  // never opened: ignored
+  OpenForReading("out.raw", 3);  // a create no longer holds the name
+  CloseAllFiles();
+  CloseAllFiles();  // empty table
+  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
+}
+
+// The transfers' refusals.
+class TransferTest : public FileTableTest {
+ protected:
+  void SetUp() override {
+    FileTableTest::SetUp();
+    OpenForReading("wad1.wad", 1);
+    host_.Put("C:\\GAMES\\LIST.TXT", "A,1,2\r\n");
+    OpenForTextInput("list.txt", 2);
+    CreateForWriting("out.raw", 3);
+    host_.Put("C:\\GAMES\\NUL").characterDevice = true;
+    CreateForWriting("nul", 4);
+    host_.log.clear();
+  }
+};
+
+TEST_F(TransferTest, RefusalsBeforeAnySystemCall) {
+  ByteString some(4, ' ');
+  const ByteString none;
+  struct Row {
+    std::string what;
+    Action operation;
+    int error;
+  };
+  const Row rows[] = {
+      {"SetPosition on a number not open", [] { SetPosition(9, 1); }, 52},
+      {"ReadBytes on a number not open", [&] { ReadBytes(9, some); }, 52},
+      {"WriteBytes on a number not open", [&] { WriteBytes(0, some); }, 52},
+      {"ReadBytes on text input", [&] { ReadBytes(2, some); }, 54},
+      {"WriteBytes on text input", [&] { WriteBytes(2, some); }, 54},
+      {"empty ReadBytes on text input", [&] { ReadBytes(2, const_cast<ByteString&>(none)); }, 54},
+      {"position 0", [] { SetPosition(1, 0); }, 63},
+      {"negative position", [] { SetPosition(3, -5); }, 63},
+      {"position 2147483648", [] { SetPosition(1, 2147483648LL); }, 63},
+      {"far position", [] { SetPosition(3, 1LL << 40); }, 63},
+      {"write to a file open for reading", [&] { WriteBytes(1, some); }, 75},
+      {"device: position 0 is no error", [] { SetPosition(4, 0); }, 0},
+      {"device: any position", [] { SetPosition(4, -1); }, 0},
+      {"position 2147483647", [] { SetPosition(1, 2147483647); }, 0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RaisedError(row.operation), row.error) << row.what;
+  }
+  EXPECT_EQ(host_.log, std::vector<std::string>{});
+}
+
+TEST_F(TransferTest, EmptyTransfersMakeNoSystemCall) {
+  ByteString none;
+  SetPosition(3, 5);
+  ReadBytes(1, none);
+  WriteBytes(3, none);
+  WriteBytes(1, none);  // even on a read-only file
+  EXPECT_EQ(host_.log, std::vector<std::string>{});
+  WriteBytes(3, "x");  // the position stayed at 5
+  EXPECT_EQ(host_.At(Out).bytes, "\0\0\0\0x"s);
+}
+
+TEST_F(TransferTest, RefusedTransfersMapAndLeaveTheFileOpen) {
+  struct Row {
+    std::string what;
+    int MemoryFileHost::*refusal;
+    int error;
+    FileNumber number;
+    bool write;
+    int raised;
+  };
+  const Row rows[] = {
+      {"lock violation on a read", &MemoryFileHost::readError, EAGAIN, 1, false, 70},
+      {"access denied on a read", &MemoryFileHost::readError, EACCES, 1, false, 75},
+      {"other refusal of a read", &MemoryFileHost::readError, EBADF, 1, false, 75},
+      {"disk failure on a read", &MemoryFileHost::readError, EIO, 1, false, 57},
+      {"position refused", &MemoryFileHost::readError, EINVAL, 1, false, 63},
+      {"lock violation on a write", &MemoryFileHost::writeError, EAGAIN, 3, true, 70},
+      {"write-protected", &MemoryFileHost::writeError, EROFS, 3, true, 70},
+      {"access denied on a write", &MemoryFileHost::writeError, EPERM, 3, true, 75},
+      {"device refuses a read", &MemoryFileHost::readError, EACCES, 4, false, 57},
+      {"device refuses a write", &MemoryFileHost::writeError, EBADF, 4, true, 57},
+      {"device not ready", &MemoryFileHost::writeError, EAGAIN, 4, true, 24},
+      {"unit unknown", &MemoryFileHost::writeError, ENXIO, 4, true, 68},
+  };
+  for (const Row& row : rows) {
+    host_.*row.refusal = row.error;
+    ByteString bytes(3, 'w');
+    int raised = RaisedError([&] {
+      if (row.write) {
+        WriteBytes(row.number, bytes);
+      } else {
+        ReadBytes(row.number, bytes);
+      }
+    });
+    EXPECT_EQ(raised, row.raised) << row.what;
+    EXPECT_EQ(RaisedError([&] { SetPosition(row.number, 1); }), 0) << row.what;
+  }
+}
+
+TEST_F(TransferTest, ShortWriteClosesTheFileAndIsDiskFull) {
+  host_.writeRoom = 2;
+  EXPECT_EQ(RaisedError([] { WriteBytes(3, "abcde"); }), 61);
+  EXPECT_EQ(host_.At(Out).bytes, "ab");
+  EXPECT_EQ(host_.Calls("Close"), 1);
+  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
+  CreateForWriting("out2.raw", 3);  // the number is free again
+}
+
+TEST_F(TransferTest, FullDiskRefusalIsAShortWriteToo) {
+  const int fullDisk[] = {ENOSPC, EDQUOT, EFBIG};
+  for (int error : fullDisk) {
+    CreateForWriting("full" + std::to_string(error), 5);
+    host_.writeError = error;
+    EXPECT_EQ(RaisedError([] { WriteBytes(5, "abc"); }), 61) << error;
+    EXPECT_EQ(RaisedError([] { SetPosition(5, 1); }), 52) << error;
+  }
+}
+
+TEST_F(TransferTest, ShortWriteOnADeviceIsDeviceIoError) {
+  host_.writeRoom = 1;
+  EXPECT_EQ(RaisedError([] { WriteBytes(4, "abc"); }), 57);
+  EXPECT_EQ(RaisedError([] { SetPosition(4, 1); }), 52);
+}
+
+TEST_F(TransferTest, DeviceTransfersAreSequential) {
+  ByteString bytes(3, 'x');
+  SetPosition(4, 100);
+  ReadBytes(4, bytes);
+  WriteBytes(4, "abc");
+  EXPECT_EQ(bytes, "\0\0\0"s);
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"Read 13 3", "Write 13 3"}));
+}
+
+TEST_F(TransferTest, ReadsAndWritesAtTheFilePosition) {
+  ByteString bytes(4, ' ');
+  SetPosition(1, 5);
+  ReadBytes(1, bytes);  // bytes 5..8 of 10
+  EXPECT_EQ(bytes, "4567");
+  ReadBytes(1, bytes);  // continues at 9: 2 bytes, then zero bytes
+  EXPECT_EQ(bytes, "89\0\0"s);
+  ReadBytes(1, bytes);  // past the end: all zero bytes, the position stays
+  EXPECT_EQ(bytes, "\0\0\0\0"s);
+  ReadBytes(1, bytes);
+  SetPosition(3, 2);
+  WriteBytes(3, "ab");
+  WriteBytes(3, "cd");
+  EXPECT_EQ(host_.At(Out).bytes, "\0abcd"s);
+  EXPECT_EQ(host_.log, (std::vector<std::string>{
+                           "ReadAt 10 4 @4", "ReadAt 10 4 @8", "ReadAt 10 4 @10",
+                           "ReadAt 10 4 @10",
+                           "WriteAt 12 2 @1", "WriteAt 12 2 @3"}));
+}
+
+TEST_F(TransferTest, TransferBeyondByte2147483647StandsAndIsBadRecordNumber) {
+  MemoryFileHost::File& big = host_.Put("C:\\GAMES\\BIG.WAD");
+  big.length = 3LL << 30;
+  OpenForReading("big.wad", 6);
+  ByteString bytes(2, ' ');
+  SetPosition(6, 2147483646);
+  ReadBytes(6, bytes);  // bytes 2147483646 and 2147483647
+  EXPECT_EQ(bytes, "SS");
+  EXPECT_EQ(RaisedError([&] { ReadBytes(6, bytes); }), 63);
+  SetPosition(3, 2147483647);
+  WriteBytes(3, "a");  // byte 2147483647 is the last one there is
+  SetPosition(3, 2147483647);
+  EXPECT_EQ(RaisedError([] { WriteBytes(3, "ab"); }), 63);
+  EXPECT_EQ(host_.At(Out).Length(), 2147483648);
+}
+
+TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
+  struct Row {
+    FileNumber number;
+    int error;
+    int raised;
+  };
+  const Row rows[] = {{1, EIO, 57}, {3, EACCES, 75}, {2, EAGAIN, 70}, {4, EBADF, 57}};
+  for (const Row& row : rows) {
+    host_.closeError = row.error;
+    EXPECT_EQ(RaisedError([&] { CloseFile(row.number); }), row.raised) << row.number;
+    EXPECT_EQ(RaisedError([&] { SetPosition(row.number, 1); }), 52);
+  }
+}
+
+TEST_F(TransferTest, CloseAllGoesOnAfterARefusedClose) {
+  host_.closeError = EIO;
+  EXPECT_EQ(RaisedError([] { CloseAllFiles(); }), 57);
+  CloseAllFiles();
+  EXPECT_EQ(host_.Calls("Close"), 4);
+  EXPECT_EQ(host_.OpenHandles(), 0);
+}
+
+TEST_F(TransferTest, TextBufferIsReadInBlocksOfItsSize) {
+  EXPECT_EQ(TextBufferOf(2).blockSize, 512);
+  ASSERT_TRUE(FillTextBuffer(2));
+  EXPECT_EQ(std::string(TextBufferOf(2).bytes, TextBufferOf(2).valid), "A,1,2\r\n");
+  EXPECT_FALSE(FillTextBuffer(2));
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"Read 11 512", "Read 11 512"}));
+  EXPECT_EQ(RaisedError([] { TextBufferOf(1); }), 54);
+  EXPECT_EQ(RaisedError([] { FillTextBuffer(7); }), 52);
+}
+
+TEST_F(TransferTest, RefusedBlockReads) {
+  host_.Put("C:\\GAMES\\TTY").characterDevice = true;
+  OpenForTextInput("tty", 6);
+  EXPECT_EQ(TextBufferOf(6).blockSize, 1);
+  struct Row {
+    FileNumber number;
+    int error;
+    int raised;
+  };
+  const Row rows[] = {{2, EAGAIN, 70}, {2, EACCES, 75}, {2, EISDIR, 75},
+                      {2, EIO, 57},    {6, EACCES, 57}, {6, EIO, 57}};
+  for (const Row& row : rows) {
+    host_.readError = row.error;
+    EXPECT_EQ(RaisedError([&] { FillTextBuffer(row.number); }), row.raised)
+        << row.number << " " << row.error;
+  }
+}
+
+TEST_F(FileTableTest, DeviceWordsOpenForTextInput) {
+  host_.deviceInput = "K";
+  OpenForTextInput("kybd:", 2);
+  OpenForTextInput("COM1:9600,N,8,1", 3);
+  OpenForTextInput("com2:", 4);
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenDevice 0", "OpenDevice 1",
+                                                 "OpenDevice 2"}));
+  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
+  ASSERT_TRUE(FillTextBuffer(2));
+  EXPECT_EQ(TextBufferOf(2).bytes[0], 'K');
+  SetPosition(2, 0);  // a device: nothing happens
+  CloseFile(3);
+  OpenForTextInput("COM1:", 5);  // free again once closed
+}
+
+}  // namespace
