@@ -38,14 +38,16 @@ class NullScreenView : public ScreenView {
  public:
   int width = 80;
   int height = 25;
+  bool HasDisplay() override { return true; }
   int Width() override { return width; }
   int Height() override { return height; }
   void PutCells(int, int, std::string_view) override {}
   void BlankRows(int, int) override {}
-  void ScrollUp(int, int) override {}
+  void ScrollTextView() override {}
   void PlaceCursor(int, int) override {}
   void SetCursorShape(CursorShape) override {}
   void Flush() override {}
+  void Restore() override {}
 };
 
 class FakeKeyboard : public Keyboard {
@@ -67,8 +69,14 @@ class FakeKeyboard : public Keyboard {
 class FakeProcess : public ProcessHost {
  public:
   SystemVersion version{5, 0};
+  bool setUpFails = false;
+  bool setUpDone = false;  // SetUp was called
   std::uint16_t segment = 0x0A3C;
   SystemVersion Version() override { return version; }
+  bool SetUp() override {
+    setUpDone = true;
+    return !setUpFails;
+  }
   std::uint16_t LoadSegment() override { return segment; }
   [[noreturn]] void Exit(int code) override { throw ProcessExited{code}; }
 };
