@@ -1,6 +1,7 @@
 #include "console/line_input.h"
 
 #include "console/console_output.h"
+#include "files/message_table.h"
 #include "files/process_end.h"
 #include "files/run_time_error.h"
 #include "listinput/field_text.h"
@@ -10,13 +11,48 @@ namespace {
 Keyboard* keyboard = nullptr;
 StandardStreams* streams = nullptr;
 
-Key NextKey() {
+// The cursor is shown only while a key is awaited; this is what was last
+// asked of console output, so the shape is set once per wait, not per key.
+CursorShape cursorShape = CursorShape::Hidden;
+
+void SetCursorShape(CursorShape shape) {
+  if (shape == cursorShape) return;
+  cursorShape = shape;
+  ShowCursor(shape);
+}
+
+void HideCursor() { SetCursorShape(CursorShape::Hidden); }
+
+// An underline in overtype mode, a block in insert mode.
+void ShowWaitingCursor(const LineEditor& editor) {
+  if (!editor.shown) return;
+  SetCursorShape(editor.insert ? CursorShape::Block : CursorShape::Underline);
+}
+
+// The next key: a byte of redirected standard input with the meaning of its
+// code, or a key from the keyboard (typed-ahead keys first).
+Key AwaitKey(const LineEditor& editor) {
   if (InputRedirected()) {
+    ShowWaitingCursor(editor);
     int byte = streams->ReadInputByte();
-    if (byte < 0) RaiseRunTimeError(Err::InputPastEndOfFile);
+    if (byte < 0) {
+      // The line typed so far never becomes an answer.
+      HideCursor();
+      RaiseRunTimeError(Err::InputPastEndOfFile);
+    }
     return Key::Char(static_cast<unsigned char>(byte));
   }
-  return keyboard->ReadKey();
+  if (!keyboard->KeyWaiting()) ShowWaitingCursor(editor);
+  Key key = keyboard->ReadKey();
+  while (key.special == SpecialKey::Redraw) {
+    RefreshScreen();  // after a stop the display has to be drawn anew
+    key = keyboard->ReadKey();
+  }
+  if (key.special == SpecialKey::EndOfInput) {
+    HideCursor();
+    RaiseRunTimeError(Err::InputPastEndOfFile);
+  }
+  return key;
 }
 
 }  // namespace
@@ -24,28 +60,34 @@ Key NextKey() {
 void StartLineInput(Keyboard& keys, StandardStreams& standard) {
   keyboard = &keys;
   streams = &standard;
+  cursorShape = CursorShape::Hidden;
 }
 
 ByteString EditLine() {
-  ByteString line;
+  // With both standard streams redirected nothing is shown at all.
+  LineEditor editor = StartEditing(!(InputRedirected() && OutputRedirected()));
   for (;;) {
-    Key key = NextKey();
-    if (key.special == SpecialKey::Break) ReportBreak();
-    if (!key.IsChar()) continue;
-    unsigned char c = key.code;
-    if (c == 13) break;
-    if (c == 3) ReportBreak();
-    if (c == 8 && !line.empty()) {
-      line.pop_back();
-      continue;
+    Key key = AwaitKey(editor);
+    if (!OnlyJoinsGroup(editor, key)) HideCursor();  // it draws
+    switch (TakeKey(editor, key)) {
+      case EditOutcome::Editing:
+        break;
+      case EditOutcome::Finished:
+        // A redirected transcript reads prompt, answer, line end. (Were the
+        // screen drawn again here, it would show the same text.)
+        if (OutputRedirected()) WriteText(editor.line);
+        return editor.line;
+      case EditOutcome::Break:
+        ReportBreak();
     }
-    if (c >= 32 && line.size() < MaxAnswerLength) {
-      line.push_back(static_cast<char>(c));
-      if (!InputRedirected()) EchoChar(c);
+    // Typed keys are applied as soon as no further key is waiting; keys
+    // read from a file wait for a command key or a full group.
+    if (!editor.group.empty() && !InputRedirected() &&
+        !keyboard->KeyWaiting()) {
+      HideCursor();
+      ApplyGroup(editor);
     }
   }
-  if (OutputRedirected()) WriteText(line);
-  return line;
 }
 
 TakenAnswer TakeAnswer(const ByteString& line) {
@@ -58,10 +100,13 @@ ByteString Ask(const ByteString& prompt) {
     WriteText(prompt);
     ByteString line = EditLine();
     WriteLineEnd();
+    // With only standard output redirected, the typed answers stand one per
+    // row on the screen too.
+    if (OutputRedirected() && !InputRedirected()) EchoChar(13);
     TakenAnswer taken = TakeAnswer(line);
     if (!taken.somethingLeft) return taken.answer;
     WriteLineEnd();
-    WriteText("Redo from start");
+    WriteText(ByteString(TextOf(NamedText::RedoFromStart)));
     WriteLineEnd();
   }
 }

@@ -4,24 +4,26 @@
 
 #include <cstddef>
 
+#include "console/line_editor.h"
 #include "host/byte_string.h"
 #include "host/keyboard.h"
 #include "host/standard_streams.h"
 
-inline constexpr std::size_t MaxAnswerLength = 255;
-
 // Binds line input to its key sources. Call after StartConsole.
 void StartLineInput(Keyboard& keyboard, StandardStreams& streams);
 
-// Writes the prompt, reads a line, and returns the one answer it holds;
-// asks again ("Redo from start") while the line holds more.
+// Writes the prompt as it is (nothing appended), reads a line, and returns
+// the one answer it holds; while the line holds more, writes "Redo from
+// start" and asks again. Does not come back on a break (ReportBreak) or at
+// the end of redirected standard input (error 62).
 ByteString Ask(const ByteString& prompt);
 
-// Reads one answer line, finished by Enter.
+// Reads one answer line, finished by Enter (byte 13 from redirected input).
 ByteString EditLine();
 
 struct TakenAnswer {
   ByteString answer;
   bool somethingLeft = false;  // anything but blanks after the answer
 };
+// The answer as a field of the resource list would be read from the line.
 TakenAnswer TakeAnswer(const ByteString& line);

@@ -9,6 +9,8 @@ enum class SpecialKey {
   Right,
   Up,
   Down,
+  PageUp,
+  PageDown,
   Insert,
   Delete,
   CtrlLeft,
@@ -17,8 +19,11 @@ enum class SpecialKey {
   CtrlEnd,
   CtrlPgDn,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Break,    // Ctrl-Break, or an interrupt sent to the process at a prompt
-  Unknown,  // any other special key
+  Break,       // Ctrl-Break, or an interrupt sent to the process at a prompt
+  Unknown,     // any other special key
+  EndOfInput,  // the keyboard is gone (the terminal hung up): no key follows
+  Redraw,      // no key: a signal woke the wait (the process was continued
+               // after a stop), so the screen may have to be drawn anew
 };
 
 struct Key {

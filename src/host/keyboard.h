@@ -8,7 +8,10 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Whether a key is waiting (typed ahead), without waiting for one.
   virtual bool KeyWaiting() = 0;
-  // Waits for the next key.
+  // Waits for the next key; keys typed ahead come first, in order.
+  // SpecialKey::Break stands for an interrupt received while waiting,
+  // SpecialKey::EndOfInput for a keyboard that can deliver no more keys, and
+  // SpecialKey::Redraw for a wait cut short by another signal (call again).
   virtual Key ReadKey() = 0;
   // Drops every key typed ahead.
   virtual void EmptyTypeAhead() = 0;

@@ -1,6 +1,10 @@
-// Keys typed at the controlling terminal.
+// Keys typed at the controlling terminal (in raw mode: every byte as typed),
+// decoded to PC keys. The decoded keys not taken yet are the type-ahead.
 #pragma once
 
+#include <chrono>
+
+#include "host/key_decoder.h"
 #include "host/keyboard.h"
 #include "host/terminal.h"
 
@@ -8,9 +12,22 @@ class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
   bool KeyWaiting() override;
+  // An interrupt (SIGINT, noted by its handler) that arrives while this
+  // waits is the Ctrl-Break key; one noted before the wait began is
+  // dropped, since at any other time an interrupt has no effect.
   Key ReadKey() override;
   void EmptyTypeAhead() override;
 
  private:
+  enum class Arrival { Bytes, Nothing, Interrupt, Signal, Closed };
+  // Waits up to `timeoutMs` (-1: without limit) for bytes and feeds what
+  // came to the decoder.
+  Arrival Receive(int timeoutMs);
+  int SinceLastByteMs() const;
+
   Terminal& terminal_;
+  KeyDecoder decoder_;
+  bool resuming_ = false;  // the last ReadKey ended its wait for a redraw
+  std::chrono::steady_clock::time_point lastByte_ =
+      std::chrono::steady_clock::now();
 };
