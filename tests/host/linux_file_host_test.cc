@@ -1,0 +1,417 @@
+// The numbered files on real files: drive C: is a fresh directory.
+#include "host/linux_file_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "files/file_table.h"
+#include "host/host_directory_cache.h"
+#include "support/expect_error.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+std::set<std::string> Entries(const std::string& path) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"),
+                                        fs::directory_iterator()));
+}
+
+// What `number` delivers from its position on, `count` bytes.
+ByteString ReadAll(FileNumber number, std::size_t count) {
+  ByteString bytes(count, '?');
+  ReadBytes(number, bytes);
+  return bytes;
+}
+
+class LinuxFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartFiles(host_); }
+  void TearDown() override { CloseAllFiles(); }
+  void MakeDirectory(const std::string& name) {
+    fs::create_directories(dir_.Path(name));
+  }
+  TempDir dir_;
+  LinuxFileHost host_{dir_.path()};
+};
+
+// Names are found without regard to the case of a-z.
+TEST_F(LinuxFilesTest, NamesFindHostEntriesInAnyCase) {
+  struct Row {
+    std::string onDisk;  // written with its own name as content
+    std::string typed;
+  };
+  MakeDirectory("Sub/deeper");
+  const Row rows[] = {
+      {"wad1.wad", "wad1.wad"},
+      {"Game.Wad", "GAME.WAD"},
+      {"list.txt", "LiSt.TxT"},
+      {"Sub/File.txt", "sub\\file.txt"},
+      {"Sub/deeper/x", "SUB/DEEPER\\X"},
+      {"title", "title."},  // an empty extension is no extension
+      {"caf\xc3\xa9.txt", "caf\x82.txt"},  // code page 437 in UTF-8
+      {"\xc3\x89T\xc3\xa9", "\x90t\x82"},  // only a-z change case
+  };
+  for (const Row& row : rows) dir_.Write(row.onDisk, row.onDisk);
+  for (const Row& row : rows) {
+    ASSERT_EQ(RaisedError([&] { OpenForReading(row.typed, 1); }), 0) << row.typed;
+    EXPECT_EQ(ReadAll(1, row.onDisk.size()), row.onDisk);
+    CloseFile(1);
+  }
+}
+
+TEST_F(LinuxFilesTest, EntrySpeltAsTheFullNameWins) {
+  dir_.Write("wad1.wad", "lower");
+  dir_.Write("WAD1.WAD", "upper");
+  dir_.Write("Wad1.wad", "mixed");
+  OpenForReading("wad1.wad", 1);
+  EXPECT_EQ(ReadAll(1, 5), "upper");
+}
+
+TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
+  dir_.Write("title.raw", "old title");
+  MakeDirectory("sub");
+  const std::string created[] = {"title.raw", "new.raw", "sub\\Inner.Lmp",
+                                 "plain.", "\x82t\x90.raw"};
+  for (const std::string& name : created) {
+    CreateForWriting(name, 3);
+    WriteBytes(3, "new");
+    CloseFile(3);
+  }
+  EXPECT_EQ(Entries(dir_.path()),
+            (std::set<std::string>{"title.raw", "NEW.RAW", "sub", "PLAIN",
+                                   "\xc3\xa9T\xc3\x89.RAW"}));
+  EXPECT_EQ(Entries(dir_.Path("sub")), std::set<std::string>{"INNER.LMP"});
+  EXPECT_EQ(dir_.Read("title.raw"), "new");
+  // What was made is found again.
+  OpenForReading("Sub\\inner.lmp", 1);
+  EXPECT_EQ(ReadAll(1, 3), "new");
+}
+
+TEST_F(LinuxFilesTest, RefusedNamesTouchNothing) {
+  MakeDirectory("sub");
+  dir_.Write("wad1.wad", "w");
+  struct Row {
+    std::string what;
+    std::function<void()> open;
+    int error;
+  };
+  const Row rows[] = {
+      {"missing file", [] { OpenForReading("none.wad", 1); }, 53},
+      {"missing file for text", [] { OpenForTextInput("none.txt", 2); }, 53},
+      {"missing directory", [] { OpenForReading("no\\wad1.wad", 1); }, 76},
+      {"missing directory for a create", [] { CreateForWriting("no\\x.raw", 3); }, 76},
+      {"a file as a directory", [] { CreateForWriting("wad1.wad\\x", 3); }, 76},
+      {"network form", [] { OpenForReading("\\\\host\\share\\x", 1); }, 76},
+      {"network form for a create", [] { CreateForWriting("//host/share/x", 3); }, 76},
+      {"other drive", [] { CreateForWriting("d:x.raw", 3); }, 68},
+      {"a directory", [] { OpenForReading("sub", 1); }, 75},
+      {"a directory for text", [] { OpenForTextInput("SUB\\", 2); }, 75},
+      {"a directory for a create", [] { CreateForWriting("sub", 3); }, 75},
+      {"blanks only: the directory", [] { OpenForReading("   ", 1); }, 75},
+      {"above the root", [] { CreateForWriting("..\\x.raw", 3); }, 64},
+      {"the root for a create", [] { CreateForWriting("\\", 3); }, 75},
+  };
+  const int descriptors = OpenDescriptors();
+  for (const Row& row : rows) {
+    EXPECT_EQ(RaisedError(row.open), row.error) << row.what;
+  }
+  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"sub", "wad1.wad"}));
+  EXPECT_TRUE(Entries(dir_.Path("sub")).empty());
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
+  dir_.Write("locked.wad", "x");
+  chmod(dir_.Path("locked.wad").c_str(), 0);
+  EXPECT_EQ(RaisedError([] { OpenForReading("locked.wad", 1); }), 75);
+  EXPECT_EQ(RaisedError([] { CreateForWriting("locked.wad", 3); }), 75);
+}
+
+TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
+  CreateForWriting("nul", 3);
+  CreateForWriting("nowhere\\nul.raw", 4);  // any directory, any extension
+  SetPosition(3, 0);  // a device: nothing happens
+  WriteBytes(3, "vanishes");
+  WriteBytes(4, "vanishes");
+  OpenForReading("Nul.Wad", 1);
+  SetPosition(1, -7);
+  EXPECT_EQ(ReadAll(1, 4), "\0\0\0\0"s);
+  OpenForTextInput("sub\\NUL", 2);
+  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
+  EXPECT_FALSE(FillTextBuffer(2));
+  EXPECT_TRUE(Entries(dir_.path()).empty());
+  // "NULL" and "ANUL" are files.
+  CreateForWriting("null", 5);
+  CreateForWriting("anul.x", 6);
+  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"NULL", "ANUL.X"}));
+}
+
+TEST_F(LinuxFilesTest, CreateOverAFileOf100000BytesGivesLength0) {
+  dir_.Write("OUT.RAW", std::string(100000, 'x'));
+  CreateForWriting("out.raw", 3);
+  EXPECT_EQ(fs::file_size(dir_.Path("OUT.RAW")), 0u);
+}
+
+TEST_F(LinuxFilesTest, ReadsPastTheEndGiveZeroBytes) {
+  const std::string content = PatternBytes(40000);
+  dir_.Write("DATA.BIN", content);
+  CreateForWriting("work.bin", 3);
+  WriteBytes(3, content);
+  // Through the file itself, so that the positions show in what is written.
+  SetPosition(3, 39001);
+  ByteString chunk(32000, '?');
+  ReadBytes(3, chunk);
+  EXPECT_EQ(chunk, content.substr(39000) + std::string(31000, '\0'));
+  WriteBytes(3, "A");  // the position was 40001
+  SetPosition(3, 40003);
+  EXPECT_EQ(ReadAll(3, 10), std::string(10, '\0'));
+  EXPECT_EQ(ReadAll(3, 10), std::string(10, '\0'));
+  WriteBytes(3, "B");  // the position stayed 40003
+  CloseFile(3);
+  EXPECT_EQ(dir_.Read("WORK.BIN"), content + "A\0B"s);
+
+  OpenForReading("data.bin", 1);
+  SetPosition(1, 39001);
+  EXPECT_EQ(ReadAll(1, 32000), content.substr(39000) + std::string(31000, '\0'));
+}
+
+TEST_F(LinuxFilesTest, EmptyTransfersDoNothing) {
+  dir_.Write("OUT.RAW", "keep");
+  dir_.Write("WAD.WAD", "wad");
+  OpenForReading("wad.wad", 1);
+  CreateForWriting("new.raw", 3);
+  WriteBytes(3, "ab");
+  ByteString none;
+  ReadBytes(1, none);
+  WriteBytes(3, none);
+  WriteBytes(3, "c");
+  EXPECT_EQ(dir_.Read("NEW.RAW"), "abc");
+  EXPECT_EQ(ReadAll(1, 3), "wad");
+}
+
+TEST_F(LinuxFilesTest, SameFileTwiceForReading) {
+  dir_.Write("WAD1.WAD", "abcdef");
+  OpenForReading("wad1.wad", 1);
+  OpenForReading(".\\WAD1.WAD", 4);
+  OpenForTextInput("Wad1.Wad", 2);
+  SetPosition(4, 4);
+  EXPECT_EQ(ReadAll(1, 2), "ab");
+  EXPECT_EQ(ReadAll(4, 2), "de");
+}
+
+// A create never empties a file that is open, under any of its names.
+TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
+  TempDir outside;
+  const std::string wad = PatternBytes(5000);
+  dir_.Write("WAD1.WAD", wad);
+  dir_.Write("LIST.TXT", "A,1,2\r\n");
+  outside.Write("OUTSIDE.RAW", "outside");
+  MakeDirectory("sub");
+  ASSERT_EQ(link(dir_.Path("WAD1.WAD").c_str(), dir_.Path("hard.raw").c_str()), 0);
+  ASSERT_EQ(link(dir_.Path("LIST.TXT").c_str(), dir_.Path("sub/list.raw").c_str()), 0);
+  ASSERT_EQ(symlink("WAD1.WAD", dir_.Path("soft.raw").c_str()), 0);
+  ASSERT_EQ(symlink("../WAD1.WAD", dir_.Path("sub/up.raw").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.Path("WAD1.WAD").c_str(), dir_.Path("abs.raw").c_str()), 0);
+  ASSERT_EQ(symlink(outside.Path("OUTSIDE.RAW").c_str(), dir_.Path("out.raw").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), dir_.Path("ext").c_str()), 0);
+  OpenForReading("wad1.wad", 1);
+  OpenForTextInput("list.txt", 2);
+
+  struct Row {
+    std::string name;
+    int error;
+  };
+  const Row rows[] = {
+      {"Wad1.Wad", 55},      // the full name, in other case
+      {".\\WAD1.WAD", 55},   // through a redundant component
+      {"sub\\..\\wad1.wad", 55},
+      {"hard.raw", 55},      // a hard link
+      {"sub\\list.raw", 55}, // a hard link to the file open for text
+      {"soft.raw", 55},      // a symbolic link beside it
+      {"sub\\up.raw", 55},   // a symbolic link from below
+      {"abs.raw", 75},       // a link that leaves by the root
+      {"out.raw", 75},       // a link out of the directory
+      {"ext\\new.raw", 75},  // a directory link out of it
+      {"ext\\outside.raw", 75},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RaisedError([&] { CreateForWriting(row.name, 3); }), row.error)
+        << row.name;
+  }
+  EXPECT_EQ(dir_.Read("WAD1.WAD"), wad);
+  EXPECT_EQ(dir_.Read("LIST.TXT"), "A,1,2\r\n");
+  EXPECT_EQ(Entries(outside.path()), std::set<std::string>{"OUTSIDE.RAW"});
+  EXPECT_EQ(outside.Read("OUTSIDE.RAW"), "outside");
+  // Reading through a link out of the directory is the user's own choice.
+  OpenForReading("ext\\outside.raw", 4);
+  EXPECT_EQ(ReadAll(4, 7), "outside");
+  // Closed, the file may be replaced through its links.
+  CloseAllFiles();
+  CreateForWriting("soft.raw", 3);
+  EXPECT_EQ(dir_.Read("WAD1.WAD"), "");
+}
+
+// The directory cache is kept current with what the program makes and read
+// afresh when what it knows has gone.
+TEST_F(LinuxFilesTest, ChangesMadeBehindTheCacheAreFound) {
+  dir_.Write("a.txt", "first");
+  OpenForReading("A.TXT", 1);  // the directory is read here
+  CloseFile(1);
+  fs::remove(dir_.Path("a.txt"));
+  dir_.Write("A.txt", "second");
+  dir_.Write("later.txt", "later");
+  OpenForReading("a.txt", 1);
+  EXPECT_EQ(ReadAll(1, 6), "second");
+  OpenForReading("LATER.TXT", 2);
+  EXPECT_EQ(ReadAll(2, 5), "later");
+
+  // Made with the full name's spelling by someone else: replaced, not doubled.
+  dir_.Write("OUT.RAW", "theirs");
+  CreateForWriting("out.raw", 3);
+  WriteBytes(3, "mine");
+  CloseFile(3);
+  EXPECT_EQ(dir_.Read("OUT.RAW"), "mine");
+
+  // A directory that went and came back.
+  MakeDirectory("Sub");
+  CreateForWriting("sub\\x", 3);
+  CloseFile(3);
+  fs::remove_all(dir_.Path("Sub"));
+  MakeDirectory("SUB");
+  CreateForWriting("sub\\y", 3);
+  CloseFile(3);
+  EXPECT_EQ(Entries(dir_.Path("SUB")), std::set<std::string>{"Y"});
+}
+
+// Byte positions up to 2147483647 on a file larger than 2 GiB.
+TEST_F(LinuxFilesTest, PositionsUpTo2147483647OnALargeFile) {
+  {
+    int fd = open(dir_.Path("BIG.WAD").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "tail", 4, 2147483643), 4);  // positions ..2147483647
+    ASSERT_EQ(pwrite(fd, "beyond", 6, 3221225472LL), 6);  // past 3 GiB
+    close(fd);
+  }
+  OpenForReading("big.wad", 1);
+  SetPosition(1, 2147483643);
+  EXPECT_EQ(ReadAll(1, 2), "\0t"s);
+  EXPECT_EQ(ReadAll(1, 3), "ail");  // the last byte is 2147483647
+  SetPosition(1, 2147483647);
+  EXPECT_EQ(RaisedError([] { ReadAll(1, 2); }), 63);
+}
+
+// The serial ports and the keyboard, here pseudo-terminals.
+class DeviceWordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A read that would wait forever ends the test instead.
+    alarm(10);
+    ASSERT_EQ(openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
+    termios t;
+    tcgetattr(slave_, &t);
+    t.c_lflag |= ECHO | ICANON;
+    t.c_iflag |= ICRNL;
+    tcsetattr(slave_, TCSANOW, &t);
+    HostDevicePaths paths;
+    paths.serial1 = name_;
+    paths.serial2 = "/nonexistent/ttyS1";
+    paths.keyboard = name_;
+    host_ = std::make_unique<LinuxFileHost>(dir_.path(), paths);
+    StartFiles(*host_);
+  }
+  void TearDown() override {
+    alarm(0);
+    CloseAllFiles();
+    close(slave_);
+    close(master_);
+  }
+  std::string Take(FileNumber number, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      if (!FillTextBuffer(number)) break;
+      TextInputBuffer& text = TextBufferOf(number);
+      bytes.append(text.bytes, text.valid);
+    }
+    return bytes;
+  }
+  TempDir dir_;
+  int master_ = -1, slave_ = -1;
+  char name_[128] = {};
+  std::unique_ptr<LinuxFileHost> host_;
+};
+
+TEST_F(DeviceWordTest, SerialPortDeliversRawBytesOneAtATime) {
+  OpenForTextInput("COM1:9600,N,8,1", 2);
+  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
+  ASSERT_EQ(write(master_, "A\r\x1a", 3), 3);
+  EXPECT_EQ(Take(2, 3), "A\r\x1a");  // no line editing, CR stays CR
+  CloseFile(2);
+  termios after;
+  tcgetattr(slave_, &after);
+  EXPECT_TRUE(after.c_lflag & ICANON) << "settings put back at the close";
+  EXPECT_TRUE(after.c_iflag & ICRNL);
+}
+
+TEST_F(DeviceWordTest, MissingPortIsDeviceUnavailable) {
+  EXPECT_EQ(RaisedError([] { OpenForTextInput("com2:", 2); }), 68);
+  OpenForTextInput("COM1:", 2);
+  EXPECT_EQ(RaisedError([] { OpenForTextInput("COM1:", 3); }), 55);
+}
+
+TEST_F(DeviceWordTest, KeyboardDeliversTypedBytes) {
+  // The terminal is in raw mode for the whole run; the keyboard leaves its
+  // settings alone.
+  termios raw;
+  tcgetattr(slave_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave_, TCSANOW, &raw);
+  OpenForTextInput("kybd:", 2);
+  ASSERT_EQ(write(master_, "k\r", 2), 2);
+  EXPECT_EQ(Take(2, 2), "k\r");
+}
+
+TEST(HostDirectoryCache, ExactSpellingWinsWhateverTheOrder) {
+  TempDir dir;
+  for (const char* name : {"b.TXT", "B.txt", "B.TXT", "a.txt"}) dir.Write(name, "");
+  int root = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  HostDirectoryCache cache;
+  EXPECT_EQ(cache.Find(root, "", "B.TXT"), "B.TXT");
+  EXPECT_EQ(cache.Find(root, "", "A.TXT"), "a.txt");
+  EXPECT_EQ(cache.Find(root, "", "C.TXT"), std::nullopt);
+  cache.Added("", "C.TXT");
+  EXPECT_EQ(cache.Find(root, "", "C.TXT"), "C.TXT");
+  dir.Write("d.txt", "");
+  EXPECT_EQ(cache.Find(root, "", "D.TXT"), std::nullopt);  // not read again
+  cache.Forget("");
+  EXPECT_EQ(cache.Find(root, "", "D.TXT"), "d.txt");
+  EXPECT_EQ(cache.Find(root, "", "C.TXT"), std::nullopt);  // never made
+  // A directory that cannot be read leaves the answer to the system.
+  EXPECT_EQ(cache.Find(root, "missing", "X"), "X");
+  close(root);
+}
+
+}  // namespace
