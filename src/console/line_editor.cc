@@ -1,6 +1,7 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/console_output.h"
 
@@ -310,7 +311,8 @@ bool OnlyJoinsGroup(const LineEditor& e, Key key) {
 
 void ApplyGroup(LineEditor& e) {
   if (e.group.empty()) return;
-  ConsoleBatch batch;  // the redraw goes out in one piece
+  std::optional<ConsoleBatch> batch;  // the redraw goes out in one piece
+  if (e.shown) batch.emplace();
   ByteString group;
   group.swap(e.group);
   ApplyText(e, group);
@@ -323,8 +325,9 @@ EditOutcome TakeKey(LineEditor& e, Key key) {
     e.group.push_back(static_cast<char>(key.code));
     return EditOutcome::Editing;
   }
-  ConsoleBatch batch;  // the key's redraw goes out in one piece
-  ApplyGroup(e);       // in the mode that was in force
+  std::optional<ConsoleBatch> batch;  // the key's redraw, in one piece
+  if (e.shown) batch.emplace();
+  ApplyGroup(e);  // in the mode that was in force
   if (EndsInsertMode(command)) e.insert = false;
   switch (command) {
     case Command::Type:

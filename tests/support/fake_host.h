@@ -2,6 +2,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "host/host.h"
@@ -50,19 +52,41 @@ class NullScreenView : public ScreenView {
   void Restore() override {}
 };
 
+// A scripted keyboard. Keys queued together count as typed ahead (all
+// waiting at once, as a paste); TypeSeparately queues keys that each arrive
+// only after the one before was taken, as with normal typing.
 class FakeKeyboard : public Keyboard {
  public:
   std::deque<Key> keys;
-  bool KeyWaiting() override { return !keys.empty(); }
+  std::size_t keysRead = 0;
+  // Counts of keys read at which no key is waiting yet.
+  std::set<std::size_t> gaps;
+  // Called as each key is read (to look at the screen while a key is
+  // awaited).
+  std::function<void()> onRead;
+
+  bool KeyWaiting() override {
+    return !keys.empty() && gaps.count(keysRead) == 0;
+  }
   Key ReadKey() override {
+    if (onRead) onRead();
     if (keys.empty()) throw ProcessExited{-2};  // a test waited forever
     Key key = keys.front();
     keys.pop_front();
+    ++keysRead;
     return key;
   }
   void EmptyTypeAhead() override { keys.clear(); }
   void Type(const std::string& text) {
     for (char c : text) keys.push_back(Key::Char(static_cast<unsigned char>(c)));
+  }
+  void Press(Key key) { keys.push_back(key); }
+  void TypeSeparately(const std::string& text) {
+    for (char c : text) PressSeparately(Key::Char(static_cast<unsigned char>(c)));
+  }
+  void PressSeparately(Key key) {
+    gaps.insert(keysRead + keys.size());
+    keys.push_back(key);
   }
 };
 
