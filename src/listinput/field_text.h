@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "host/byte_string.h"
 
@@ -19,3 +20,11 @@ struct TrimmedField {
 // continuation) or the end, without trailing spaces. A NUL byte counts as
 // the end of the raw text.
 TrimmedField TrimFieldText(const ByteString& raw);
+
+// The same on raw text that stands in a buffer, without copying anything:
+// the value is a view into `raw`.
+struct TrimmedFieldView {
+  std::string_view value;
+  std::size_t continuation = 0;
+};
+TrimmedFieldView TrimFieldTextView(std::string_view raw);

@@ -1,6 +1,10 @@
 #include "listinput/list_reader.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "files/run_time_error.h"
 #include "listinput/field_text.h"
@@ -54,14 +58,15 @@ class TextStream {
   // when a byte is taken, and the refilled byte is the one handed back.
   void GiveBack() { --text_.next; }
 
-  // The bytes still in the buffer (none once the data has ended), for the
-  // unquoted field's fast path, which scans them in place and then skips
-  // what it took. It never looks past the valid bytes.
+  // The bytes still in the buffer (none once the data has ended), for a
+  // scan in place that then skips what it took. Nothing past the valid
+  // bytes is ever looked at.
   const char* Buffered(int& count) const {
     count = text_.endOfData ? 0 : text_.valid - text_.next;
     return text_.bytes + text_.next;
   }
   void Skip(int count) { text_.next += count; }
+  TextInputBuffer& buffer() { return text_; }
 
  private:
   FileNumber number_;
@@ -99,8 +104,8 @@ class RawText {
   ByteString text_;
 };
 
-// Which bytes end the fast scan of an unquoted field: everything with a role
-// there (comma, CR, LF, NUL, the end mark). All other bytes are appended.
+// The bytes with a role in an unquoted field (comma, CR, LF, NUL, the end
+// mark); every other byte is part of the text.
 struct UnquotedStops {
   bool stop[256] = {};
   constexpr UnquotedStops() {
@@ -109,6 +114,81 @@ struct UnquotedStops {
   }
 };
 constexpr UnquotedStops unquotedStops;
+
+// Scanning the buffer in place, for the whole-field path and the runs of
+// the byte-by-byte path. Where eight bytes are at hand they are tested at
+// once (the bytes of a little-endian word); the rest one by one.
+constexpr std::uint64_t EveryByte = 0x0101010101010101u;
+constexpr bool WordScan = std::endian::native == std::endian::little;
+
+std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+// The high bit of the first zero byte of `word` is set, and maybe those of
+// bytes after it; only the first one counts.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - EveryByte) & ~word & (EveryByte * 0x80);
+}
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
+  return ZeroBytes(word ^ (EveryByte * byte));
+}
+// The same for bytes below 20h: every byte with a role but comma, space and
+// double quote, and a few without one (the tab).
+std::uint64_t ControlBytes(std::uint64_t word) {
+  return (word - EveryByte * 0x20) & ~word & (EveryByte * 0x80);
+}
+
+const char* SkipSpaces(const char* p, const char* end) {
+  if constexpr (WordScan) {
+    for (; end - p >= 8; p += 8) {
+      if (const std::uint64_t other = Word(p) ^ (EveryByte * Space)) {
+        return p + std::countr_zero(other) / 8;
+      }
+    }
+  }
+  while (p < end && *p == Space) ++p;
+  return p;
+}
+
+// The first byte from `p` for which `isStop` holds, or `end`. `candidates`
+// marks in a word the first such byte, and maybe other bytes before it.
+template <typename IsStop, typename Candidates>
+const char* FindStop(const char* p, const char* end, IsStop isStop,
+                     Candidates candidates) {
+  if constexpr (WordScan) {
+    while (end - p >= 8) {
+      if (const std::uint64_t marked = candidates(Word(p))) {
+        p += std::countr_zero(marked) / 8;
+        if (isStop(*p)) return p;
+        ++p;  // a byte with no role here, such as a tab
+      } else {
+        p += 8;
+      }
+    }
+  }
+  while (p < end && !isStop(*p)) ++p;
+  return p;
+}
+
+const char* FindUnquotedStop(const char* p, const char* end) {
+  return FindStop(
+      p, end,
+      [](char c) { return unquotedStops.stop[static_cast<unsigned char>(c)]; },
+      [](std::uint64_t w) { return ControlBytes(w) | BytesEqual(w, Comma); });
+}
+
+// The closing quote, or a byte that the rules must see (NUL, the end mark).
+const char* FindQuotedStop(const char* p, const char* end) {
+  return FindStop(
+      p, end,
+      [](char c) { return c == DoubleQuote || c == Nul || c == EndMark; },
+      [](std::uint64_t w) {
+        return BytesEqual(w, DoubleQuote) | ZeroBytes(w) |
+               BytesEqual(w, EndMark);
+      });
+}
 
 // After a CR that ends a field: an LF right after it belongs to the line
 // end; any other byte starts the next field.
@@ -163,12 +243,9 @@ void CollectUnquoted(TextStream& stream, RawText& raw, int byte) {
         raw.Append(static_cast<unsigned char>(byte));
         // The ordinary bytes that follow in the buffer go in as one run.
         int available = 0;
-        const char* run = stream.Buffered(available);
-        int length = 0;
-        while (length < available &&
-               !unquotedStops.stop[static_cast<unsigned char>(run[length])]) {
-          ++length;
-        }
+        const char* const run = stream.Buffered(available);
+        const int length =
+            static_cast<int>(FindUnquotedStop(run, run + available) - run);
         if (length > 0) {
           raw.Append(run, static_cast<std::size_t>(length));
           stream.Skip(length);
@@ -177,17 +254,68 @@ void CollectUnquoted(TextStream& stream, RawText& raw, int byte) {
   }
 }
 
-}  // namespace
-
-bool AtEnd(FileNumber number) {
-  TextStream stream(number);
-  if (stream.Take() == EndOfData) return true;
-  stream.GiveBack();
-  return false;
+// Where the next read starts after the CR at `cr`, as ConsumeLineEnd would
+// leave it; null when that needs a refill or meets the end mark.
+const char* AfterLineEnd(const char* cr, const char* end) {
+  if (cr + 1 == end || cr[1] == EndMark) return nullptr;
+  return cr[1] == LineFeed ? cr + 2 : cr + 1;
 }
 
-ByteString ReadField(FileNumber number) {
-  TextStream stream(number);
+// The common case in one scan: a field that stands whole in the buffer with
+// its separator, and holds none of the bytes that need the rules above (LF,
+// NUL, the end mark). It reads exactly as the byte-by-byte path; anything
+// else is left to that path, with nothing consumed. The value is a view into
+// the buffer.
+bool ReadFieldInBuffer(TextInputBuffer& text, std::string_view& value) {
+  if (text.endOfData) return false;
+  const char* const end = text.bytes + text.valid;
+  const char* p = SkipSpaces(text.bytes + text.next, end);
+  if (p == end) return false;
+  const char* const start = p;
+  const char* after;  // where the next read starts
+  if (*p == DoubleQuote) {
+    p = FindQuotedStop(p + 1, end);
+    if (p == end || *p != DoubleQuote) return false;
+    // The raw text is the opening quote and what follows up to the closing
+    // one, with no quote or NUL in it: its value is all of it but the quote.
+    value = std::string_view(start + 1, p - start - 1);
+    p = SkipSpaces(p + 1, end);
+    if (p == end || *p == EndMark) return false;
+    if (*p == Comma) {
+      after = p + 1;
+    } else if (*p == CarriageReturn) {
+      if (!(after = AfterLineEnd(p, end))) return false;
+    } else {
+      after = p;  // handed back: the first byte of the next field
+    }
+  } else {
+    p = FindUnquotedStop(p, end);
+    if (p == end) return false;
+    if (*p == Comma) {
+      after = p + 1;
+    } else if (*p == CarriageReturn) {
+      if (!(after = AfterLineEnd(p, end))) return false;
+    } else {
+      return false;
+    }
+    // The raw text holds no comma or NUL and starts with no space. Unless it
+    // starts with a tab (which TrimFieldText skips, and a quote after it
+    // would count), its value is itself without trailing spaces.
+    const std::string_view raw(start, p - start);
+    if (!raw.empty() && raw.front() == '\t') {
+      value = TrimFieldTextView(raw).value;
+    } else {
+      const std::size_t last = raw.find_last_not_of(' ');
+      value = raw.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    }
+  }
+  text.next = static_cast<int>(after - text.bytes);
+  return true;
+}
+
+// Every field the fast path leaves: the rules taken literally, one byte at
+// a time, refilling the buffer as it runs empty.
+ByteString ReadFieldByteByByte(TextStream& stream) {
   int byte = stream.Take();
   while (byte == Space) byte = stream.Take();
   if (byte == EndOfData) RaiseRunTimeError(Err::InputPastEndOfFile);
@@ -204,4 +332,22 @@ ByteString ReadField(FileNumber number) {
   } catch (const std::bad_alloc&) {
     RaiseRunTimeError(Err::OutOfStringSpace);
   }
+}
+
+}  // namespace
+
+bool AtEnd(FileNumber number) {
+  TextStream stream(number);
+  if (stream.Take() == EndOfData) return true;
+  stream.GiveBack();
+  return false;
+}
+
+ByteString ReadField(FileNumber number) {
+  TextStream stream(number);
+  // The value is a view into the buffer, taken before anything refills it.
+  if (std::string_view value; ReadFieldInBuffer(stream.buffer(), value)) {
+    return ByteString(value);
+  }
+  return ReadFieldByteByByte(stream);
 }
