@@ -1,0 +1,163 @@
+// The prompts and the line editor on a pseudo-terminal, read back through a
+// terminal emulator: what a user at xterm or at the Linux console sees.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "support/pty_screen.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string First = "Enter the Name of the WAD file to extract from:";
+const std::string Second = "Enter the name of the resource data file:";
+
+PtyOptions Terminal(const std::string& term) {
+  PtyOptions options;
+  options.term = term;
+  return options;
+}
+
+bool RowIs(PtyScreen& screen, int row, const std::string& text) {
+  return screen.WaitFor([&] { return screen.Row(row) == text; });
+}
+
+TEST(LineEditing, TheAnswerFollowsThePromptAndTheNextPromptStartsTheNextRow) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  EXPECT_TRUE(screen.CursorVisible());  // shown while a key is awaited
+  EXPECT_EQ(screen.CursorColumn(), static_cast<int>(First.size()) + 1);
+  screen.Type("TITLE\r");
+  ASSERT_TRUE(RowIs(screen, 2, Second));
+  EXPECT_EQ(screen.Row(1), First + "TITLE");
+  EXPECT_EQ(screen.CursorRow(), 2);
+  EXPECT_EQ(screen.CursorColumn(), static_cast<int>(Second.size()) + 1);
+}
+
+TEST(LineEditing, ARefusedLineShowsRedoFromStartBelowAnEmptyRow) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("a,b\r");
+  ASSERT_TRUE(RowIs(screen, 4, First));
+  EXPECT_EQ(screen.Row(1), First + "a,b");
+  EXPECT_EQ(screen.Row(2), "");
+  EXPECT_EQ(screen.Row(3), "Redo from start");
+  screen.Type("\"a,b\"\r");
+  EXPECT_TRUE(RowIs(screen, 5, Second));
+}
+
+TEST(LineEditing, APromptAndAnswerFillingTheRowLeaveTheNextRowEmpty) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  const std::string answer(80 - First.size(), 'W');
+  screen.Type(answer);
+  ASSERT_TRUE(RowIs(screen, 1, First + answer));
+  screen.Settle(50);
+  EXPECT_EQ(screen.CursorRow(), 2);  // column 1 of the next row, not 80
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  screen.Type("\r");
+  ASSERT_TRUE(RowIs(screen, 3, Second));
+  EXPECT_EQ(screen.Row(2), "");
+}
+
+// Home, End, Ins, Del and the arrows as each terminal sends them, typed
+// over "abcd": Home X, End Y, Left Left Del, Ins Z, Right W.
+struct TerminalKeys {
+  const char* term;
+  const char* home;
+  const char* end;
+  const char* insert;
+  const char* del;
+  const char* left;
+  const char* right;
+};
+
+TEST(LineEditing, TheEditingKeysOfXtermAndOfTheLinuxConsole) {
+  const TerminalKeys terminals[] = {
+      {"xterm-256color", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~", "\x1b[D",
+       "\x1b[C"},
+      {"xterm-256color", "\x1bOH", "\x1bOF", "\x1b[2~", "\x1b[3~", "\x1bOD",
+       "\x1bOC"},  // application cursor mode
+      {"linux", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[D", "\x1b[C"},
+      {"screen", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[D",
+       "\x1b[C"},
+      {"rxvt", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[3~", "\x1b[D", "\x1b[C"},
+  };
+  for (const TerminalKeys& t : terminals) {
+    SCOPED_TRACE(std::string(t.term) + " " + (t.home + 1));
+    TempDir dir;
+    PtyScreen screen(dir.path(), Terminal(t.term));
+    ASSERT_TRUE(RowIs(screen, 1, First));
+    screen.Type("abcd");
+    screen.Type(t.home);
+    screen.Type("X");
+    ASSERT_TRUE(RowIs(screen, 1, First + "Xbcd"));
+    screen.Type(t.end);
+    screen.Type("Y");
+    ASSERT_TRUE(RowIs(screen, 1, First + "XbcdY"));
+    screen.Type(t.left);
+    screen.Type(t.left);
+    screen.Type(t.del);
+    ASSERT_TRUE(RowIs(screen, 1, First + "XbcY"));
+    screen.Type(t.insert);
+    screen.Type("Z");
+    ASSERT_TRUE(RowIs(screen, 1, First + "XbcZY"));
+    screen.Type(t.right);
+    screen.Type("W");  // Right ended insert mode: W replaces nothing
+    ASSERT_TRUE(RowIs(screen, 1, First + "XbcZYW"));
+    screen.Type(std::string(t.left) + t.left + "V\r");
+    ASSERT_TRUE(RowIs(screen, 2, Second));
+    EXPECT_EQ(screen.Row(1), First + "XbcZVW");
+  }
+}
+
+TEST(LineEditing, KeysTypedTogetherWithSequencesAreAppliedInOrder) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("abcd\x1b[H\x1b[3~\x1b[1;5CX\x1b[15~\x1b[A\r");
+  ASSERT_TRUE(RowIs(screen, 2, Second));
+  EXPECT_EQ(screen.Row(1), First + "bcdX");
+}
+
+TEST(LineEditing, ALoneEscClearsTheLine) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("abc");
+  ASSERT_TRUE(RowIs(screen, 1, First + "abc"));
+  screen.Type("\x1b");
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  EXPECT_EQ(screen.CursorColumn(), static_cast<int>(First.size()) + 1);
+  screen.Type("xyz\r");
+  ASSERT_TRUE(RowIs(screen, 2, Second));
+  EXPECT_EQ(screen.Row(1), First + "xyz");
+}
+
+TEST(LineEditing, CharactersOfThePcCharacterSetTypedAsUtf8) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("caf\xc3\xa9\xe2\x82\xac!");  // the euro sign has no PC byte
+  ASSERT_TRUE(RowIs(screen, 1, First + "caf\xc3\xa9!"));
+}
+
+TEST(LineEditing, AnInterruptFromOutsideAtAPromptIsCtrlBreak) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("abc");
+  ASSERT_TRUE(RowIs(screen, 1, First + "abc"));
+  kill(screen.Pid(), SIGINT);
+  ASSERT_TRUE(screen.WaitForText("*Break*"));
+  EXPECT_EQ(screen.Row(1), First + "abc*Break*");
+  screen.WaitForText("Press any key");
+  screen.Type("x");  // the key prompt, when both streams are the console
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+}  // namespace
