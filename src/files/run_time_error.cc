@@ -1,11 +1,11 @@
 #include "files/run_time_error.h"
 
-#include <string_view>
-
 std::uint16_t CallSiteId(const std::source_location& where) {
-  // FNV-1a over the file's base name and the line: stable across runs and
-  // independent of the build directory.
-  std::string_view file = where.file_name();
+  return CallSiteId(where.file_name(), where.line());
+}
+
+std::uint16_t CallSiteId(std::string_view file, std::uint32_t line) {
+  // FNV-1a over the base name and the line, folded to 16 bits.
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -15,7 +15,6 @@ std::uint16_t CallSiteId(const std::source_location& where) {
     hash *= 16777619u;
   };
   for (char c : file) mix(static_cast<unsigned char>(c));
-  std::uint32_t line = where.line();
   for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(line >> (8 * i)));
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }

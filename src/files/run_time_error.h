@@ -4,6 +4,30 @@
 
 #include <cstdint>
 #include <source_location>
+#include <string_view>
+
+#if !defined(__cpp_lib_source_location) && defined(__clang__)
+// clang 14, which builds the fuzz targets, has no std::source_location over
+// libstdc++; its file and line builtins give the same call-site identity.
+namespace std {
+struct source_location {
+  static constexpr source_location current(
+      const char* file = __builtin_FILE(),
+      uint_least32_t line = __builtin_LINE()) noexcept {
+    source_location where;
+    where.file_ = file;
+    where.line_ = line;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr uint_least32_t line() const noexcept { return line_; }
+
+ private:
+  const char* file_ = "";
+  uint_least32_t line_ = 0;
+};
+}  // namespace std
+#endif
 
 using ErrorNumber = int;
 
@@ -37,14 +61,17 @@ inline constexpr ErrorNumber FeatureRemoved = 80;
 }  // namespace Err
 
 // A fatal failure. `site` identifies the failing call site: the same on every
-// run of one build, so the report's location is stable.
+// run of one build, so the report's location names the failing step.
 struct RunTimeError {
   ErrorNumber number;
   std::uint16_t site;
 };
 
-// Identifies a call site by its file and line (a stable hash, not an address).
+// Identifies a call site by its file's base name and its line: a hash, not
+// an address, so it does not move with where the code is loaded nor with
+// the directory it was built in.
 std::uint16_t CallSiteId(const std::source_location& where);
+std::uint16_t CallSiteId(std::string_view file, std::uint32_t line);
 
 // Raises error `number`; never returns.
 [[noreturn]] void RaiseRunTimeError(

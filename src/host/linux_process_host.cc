@@ -2,13 +2,28 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
+
+#include "host/process_signals.h"
+
+namespace {
+
+// A function of the program's own code: where it lies says where the code
+// was loaded.
+[[gnu::noinline]] void CodeAnchor() {}
+
+}  // namespace
+
+bool LinuxProcessHost::SetUp() {
+  // Handlers first: from the moment the terminal is raw, an end by signal
+  // puts it back.
+  return InstallProcessSignals(terminal_) && terminal_.EnterRawMode();
+}
 
 std::uint16_t LinuxProcessHost::LoadSegment() {
-  // Where the code was loaded, in 16-byte paragraphs: varies with address
-  // space layout randomisation, as a load segment varies between runs.
-  static const int anchor = 0;
-  auto address = reinterpret_cast<std::uintptr_t>(&anchor);
+  // The code's address in 4 KiB pages, cut to 16 bits: the system loads the
+  // program at a page it picks anew on every run, as a load segment varies
+  // between runs.
+  auto address = reinterpret_cast<std::uintptr_t>(&CodeAnchor);
   return static_cast<std::uint16_t>(address >> 12);
 }
 

@@ -1,4 +1,5 @@
-// The process: the system's version, the load segment, the end.
+// The process: the system's version, its own set-up, the load segment, the
+// end.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,15 @@ struct SystemVersion {
 class ProcessHost {
  public:
   virtual ~ProcessHost() = default;
+  // The version of the system the program runs on.
   virtual SystemVersion Version() = 0;
+  // The process's set-up for the run, before the first output to the
+  // screen: the terminal taken (raw mode, no signals from its keys) and the
+  // signal handling in place. False when it cannot be done; whatever was
+  // done is undone by Exit.
+  virtual bool SetUp() = 0;
   // The segment at which the code was loaded: may differ between runs.
   virtual std::uint16_t LoadSegment() = 0;
-  // Puts the terminal back and ends the process with `code`.
+  // Puts the terminal back as it was found and ends the process with `code`.
   [[noreturn]] virtual void Exit(int code) = 0;
 };

@@ -7,7 +7,7 @@
 void NoteInterrupt();
 bool TakeInterrupt();
 
-// The process was stopped and continued: the terminal must be taken again
-// and the screen drawn anew.
+// The process was continued (after a stop): its handler has taken the
+// terminal again, and the screen must be drawn anew.
 void NoteResumed();
 bool TakeResumed();
