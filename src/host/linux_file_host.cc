@@ -29,13 +29,24 @@ const char* AtPath(const std::string& path) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A full-name component as the host spells it: an empty extension goes
-// ("TITLE." is the file TITLE), bytes 128-255 become their code page 437
-// characters in UTF-8.
+// A full-name component as the host spells it. As in the system's own
+// directory entries, where both parts are padded with blanks, blanks at the
+// end of the name part or of the extension are no part of the name, and an
+// empty extension is none ("TITLE." is the file TITLE). Bytes 128-255 become
+// their code page 437 characters in UTF-8.
 std::string HostSpelling(std::string_view component) {
-  if (!component.empty() && component.back() == '.') component.remove_suffix(1);
+  auto trimmed = [](std::string_view part) {
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    return part;
+  };
+  std::size_t dot = component.find('.');
+  std::string_view namePart = trimmed(component.substr(0, dot));
+  std::string_view extension =
+      dot == std::string_view::npos ? "" : trimmed(component.substr(dot + 1));
+  std::string dos(namePart);
+  if (!extension.empty()) dos += "." + std::string(extension);
   std::string spelling;
-  for (char c : component) {
+  for (char c : dos) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       spelling.push_back(c);
@@ -48,7 +59,9 @@ std::string HostSpelling(std::string_view component) {
 
 // NUL, with any extension, is the null device in every directory.
 bool IsNullDevice(std::string_view component) {
-  return component.substr(0, component.find('.')) == "NUL";
+  std::string_view namePart = component.substr(0, component.find('.'));
+  while (!namePart.empty() && namePart.back() == ' ') namePart.remove_suffix(1);
+  return namePart == "NUL";
 }
 
 }  // namespace

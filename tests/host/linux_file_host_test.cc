@@ -93,8 +93,10 @@ TEST_F(LinuxFilesTest, EntrySpeltAsTheFullNameWins) {
 TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   dir_.Write("title.raw", "old title");
   MakeDirectory("sub");
+  // Blanks that end a name part or an extension pad it, as in the system's
+  // directory entries: "pad  .t  x" is PAD.T.
   const std::string created[] = {"title.raw", "new.raw", "sub\\Inner.Lmp",
-                                 "plain.", "\x82t\x90.raw"};
+                                 "plain.", "\x82t\x90.raw", "pad  .t  x"};
   for (const std::string& name : created) {
     CreateForWriting(name, 3);
     WriteBytes(3, "new");
@@ -102,7 +104,7 @@ TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   }
   EXPECT_EQ(Entries(dir_.path()),
             (std::set<std::string>{"title.raw", "NEW.RAW", "sub", "PLAIN",
-                                   "\xc3\xa9T\xc3\x89.RAW"}));
+                                   "\xc3\xa9T\xc3\x89.RAW", "PAD.T"}));
   EXPECT_EQ(Entries(dir_.Path("sub")), std::set<std::string>{"INNER.LMP"});
   EXPECT_EQ(dir_.Read("title.raw"), "new");
   // What was made is found again.
@@ -153,7 +155,7 @@ TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
 
 TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
   CreateForWriting("nul", 3);
-  CreateForWriting("nowhere\\nul.raw", 4);  // any directory, any extension
+  CreateForWriting("nowhere\\nul  .raw", 4);  // any directory, any extension
   SetPosition(3, 0);  // a device: nothing happens
   WriteBytes(3, "vanishes");
   WriteBytes(4, "vanishes");
