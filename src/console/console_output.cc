@@ -204,9 +204,7 @@ void WriteReportText(const ByteString& text) {
     return;
   }
   ConsoleBatch batch;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    console.screen->WriteAsSystem(ByteAt(text, i));
-  }
+  console.screen->WriteAsSystem(text);
 }
 
 void RestoreConsole() {

@@ -126,25 +126,32 @@ void ScreenModel::WriteRun(std::string_view bytes) {
   }
 }
 
-void ScreenModel::WriteAsSystem(unsigned char c) {
-  switch (c) {
-    case 13:
-      cursor_.column = 1;
-      break;
-    case 10:
-      if (cursor_.row == height_ - 1) {
-        ScrollTextView();
-      } else {
-        ++cursor_.row;
-      }
-      break;
-    case 7:
-      changes_->Bell();
-      break;
-    default: {
-      char byte = static_cast<char>(c);
-      PutRun(std::string_view(&byte, 1));
+void ScreenModel::WriteAsSystem(std::string_view bytes) {
+  auto acts = [](char c) { return c == 13 || c == 10 || c == 7; };
+  while (!bytes.empty()) {
+    const std::size_t run = static_cast<std::size_t>(
+        std::find_if(bytes.begin(), bytes.end(), acts) - bytes.begin());
+    if (run > 0) {
+      PutRun(bytes.substr(0, run));
+      bytes.remove_prefix(run);
+      continue;
     }
+    switch (bytes.front()) {
+      case 13:
+        cursor_.column = 1;
+        break;
+      case 10:
+        if (cursor_.row == height_ - 1) {
+          ScrollTextView();
+        } else {
+          ++cursor_.row;
+        }
+        break;
+      case 7:
+        changes_->Bell();
+        break;
+    }
+    bytes.remove_prefix(1);
   }
 }
 

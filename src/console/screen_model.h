@@ -65,10 +65,10 @@ class ScreenModel {
   // Write for every byte in order; runs of printing characters go into the
   // cells as many as fit in the rest of the row at once.
   void WriteRun(std::string_view bytes);
-  // Writes a byte as the system's console output does for the run-time
+  // Writes bytes as the system's console output does for the run-time
   // report: 13 returns to column 1, 10 moves down a row keeping the column
   // (scrolling at row H-1), 7 rings; every other byte is a character.
-  void WriteAsSystem(unsigned char c);
+  void WriteAsSystem(std::string_view bytes);
 
   // Column 1 of the next row, scrolling the text view on row H-1.
   void NewLine();

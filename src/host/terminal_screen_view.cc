@@ -31,9 +31,9 @@ const ShapeSequences& ShapesOf(TerminalKind kind) {
 // ESC 7 / ESC 8 around CSI r: resetting the region homes the cursor, and
 // the cursor must stay where the last output left it.
 constexpr std::string_view XtermReset =
-    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?7h" "\x1b[0 q" "\x1b[?25h";
+    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?25h" "\x1b[0 q";
 constexpr std::string_view LinuxReset =
-    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?7h" "\x1b[?0c" "\x1b[?25h";
+    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?25h" "\x1b[?0c";
 
 volatile TerminalKind lastKind = TerminalKind::Xterm;
 
@@ -86,7 +86,7 @@ TerminalScreenView::TerminalScreenView(Terminal& terminal)
 std::string& TerminalScreenView::Out() {
   if (!setUp_) {
     setUp_ = true;
-    out_ += "\x1b[0m\x1b[?7l";
+    out_ += "\x1b[0m";
     if (height_ - 1 >= 2) {
       out_ += "\x1b[1;";
       AppendNumber(out_, height_ - 1);
@@ -117,9 +117,10 @@ void TerminalScreenView::PutCells(int row, int column, std::string_view bytes) {
   std::copy(bytes.begin(), bytes.end(),
             shadow_.begin() + static_cast<std::ptrdiff_t>(row - 1) * width_ +
                 (column - 1));
-  // Every run is placed by address: the terminal's own idea of where a
+  // Every run is placed by address unless the cursor is known to stand
+  // there (after plain ASCII only): the terminal's own idea of where a
   // symbol ends may differ from ours when its font draws it wide.
-  MoveTo(row, column);
+  if (!setUp_ || atRow_ != row || atColumn_ != column) MoveTo(row, column);
   bool plain = true;
   for (char c : bytes) {
     unsigned char b = static_cast<unsigned char>(c);
@@ -238,7 +239,6 @@ void TerminalScreenView::Restore() {
   if (!setUp_ && out_.empty()) return;  // the terminal was never touched
   out_ += "\x1b[r";  // homes the cursor: it is placed again below
   MoveTo(cursorRow_, cursorColumn_);
-  out_ += "\x1b[?7h";
   out_ += ShapesOf(kind_).normal;
   out_ += "\x1b[?25h";
   shape_ = CursorShape::Hidden;

@@ -9,8 +9,6 @@
 //   LF on row H-1        scrolls the text view
 //   CSI 2 J, CSI 2 K     blank the screen, blank a row
 //   CSI 0 m              default colours (attribute 7)
-//   CSI ? 7 l / h        no automatic wrap while we run (a symbol drawn two
-//                        columns wide must not scroll the screen) / back on
 //   CSI ? 25 l / h       hide / show the cursor
 //   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q
 //                        underline, block, default shape (DECSCUSR)
@@ -78,6 +76,6 @@ class TerminalScreenView : public ScreenView {
 
 // What puts the terminal back from any state this view leaves it in, for
 // the exit and crash paths: whole-screen scrolling (the cursor kept where
-// it stands), automatic wrap, a visible cursor of the default shape. A
+// it stands), a visible cursor of the default shape. A
 // fixed string for the kind of the last view made; async-signal-safe.
 std::string_view TerminalResetSequence();

@@ -277,18 +277,19 @@ TEST(ScreenModel, CompleteWrapTakesOnlyAPendingWrap) {
 // The system's console output, as the run-time report is written.
 TEST(ScreenModel, SystemOutputReturnsAndFeedsSeparately) {
   Screen screen;
-  for (char c : std::string("ab\ncd\rX")) screen.model.WriteAsSystem(c);
+  screen.model.WriteAsSystem("ab\ncd\rX");
   EXPECT_EQ(Row(screen.model, 1), "ab");
   EXPECT_EQ(Row(screen.model, 2), "X cd");
   // A full row, then CR LF: one row change, as on the screen.
   Screen full;
-  for (char c : std::string(80, 'x') + "\r\nM") full.model.WriteAsSystem(c);
+  full.model.WriteAsSystem(std::string(80, 'x') + "\r\nM");
   EXPECT_EQ(Row(full.model, 2), "M");
   // LF on row 24 scrolls the text view, never row 25.
   Screen bottom;
   bottom.model.ToggleKeyLabels();
   bottom.model.SetCursor({24, 5});
-  bottom.model.WriteAsSystem('\n');
+  bottom.model.WriteAsSystem("\n\a");
+  EXPECT_EQ(bottom.replay.bells, 1);
   EXPECT_EQ(bottom.model.Cursor(), (CursorPosition{24, 5}));
   EXPECT_EQ(bottom.replay.scrolls, 1);
   EXPECT_EQ(bottom.model.RowBytes(25), ScreenModel::KeyLabelRow(80));
