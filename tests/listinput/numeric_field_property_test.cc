@@ -155,8 +155,8 @@ class TextGenerator {
   }
 
   std::string Noise() {
-    static constexpr std::string_view kBytes(
-        "0123456789.+-eEdD&hHoO!#%@ \t\n\r,x\0\xff", 37);
+    static constexpr char kRaw[] = "0123456789.+-eEdD&hHoO!#%@ \t\n\r,x\0\xff";
+    static constexpr std::string_view kBytes(kRaw, sizeof kRaw - 1);
     std::string s;
     for (int n = Below(12); n > 0; --n) s += Pick(kBytes);
     return s;
