@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "support/pty_screen.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +105,25 @@ TEST(FileNames, RefusedNamesAreReported) {
     std::ifstream in(wadOnDisk, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), wad);
   }
+}
+
+// The resource list typed at the keyboard: KYBD: read without echo.
+TEST(FileNames, ListTypedAtTheKeyboard) {
+  TempDir dir;
+  const std::string wad = PatternBytes(100);
+  dir.Write("GAME.WAD", wad);
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(screen.WaitForText("Enter the Name of the WAD file"));
+  screen.Type("game.wad\r");
+  ASSERT_TRUE(screen.WaitForText("resource data file:"));
+  screen.Type("kybd:\r");
+  ASSERT_TRUE(screen.WaitForText("output files:"));
+  screen.Type("RAW\r");
+  screen.Settle(200);
+  screen.Type("TYPED,10,5\r\n\x1a");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
+  EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
 }
 
 }  // namespace
