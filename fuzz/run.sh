@@ -19,10 +19,15 @@ for target in "$root"/fuzz/*_fuzz.cc; do
     "$target" $srcs -o "$out/$name"
   corpus="$root/fuzz/corpus/$name"
   mkdir -p "$corpus"
+  work="$out/$name-corpus"
+  rm -rf "$work"
+  mkdir -p "$work"
   echo "== $name: running ${seconds}s"
   "$out/$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$out/$name-" \
-    "$corpus" 2>&1 | grep -E "^(stat::number_of_executed_units|stat::peak_rss|==|SUMMARY|Done)" || true
+    "$work" "$corpus" 2>&1 | grep -E "^(stat::number_of_executed_units|stat::peak_rss|==|SUMMARY|Done)" || true
+  # Keep only the inputs that add coverage, so the kept corpus stays small.
+  "$out/$name" -merge=1 "$corpus" "$work" >/dev/null 2>&1 || true
   if [ -n "$(ls "$out" | grep -E "^$name-(crash|leak|timeout|oom)-" 2>/dev/null)" ]; then
     echo "== $name: found a fault (see fuzz/out)"; exit 1
   fi
