@@ -74,11 +74,8 @@ struct LinuxFileHost::HostName {
   bool nullDevice = false;
 };
 
-namespace {
-
 // "C:\SUB\TITLE.RAW" -> directories {"SUB"}, last "TITLE.RAW".
-template <typename HostName>
-HostName TakeApart(const ByteString& fullName) {
+LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
   HostName name;
   // The network form ("\\HOST\SHARE") names no drive here, so no path is
   // found; other drives do not exist.
@@ -116,8 +113,6 @@ HostName TakeApart(const ByteString& fullName) {
   }
   return name;
 }
-
-}  // namespace
 
 LinuxFileHost::LinuxFileHost(const std::string& directory,
                              HostDevicePaths devices)
@@ -207,7 +202,7 @@ HostOpenResult LinuxFileHost::OpenNull(int flags) {
 }
 
 HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
-  HostName name = TakeApart<HostName>(fullName);
+  HostName name = TakeApart(fullName);
   if (name.error != 0) return HostOpenResult{-1, name.error};
   if (name.nullDevice) return OpenNull(O_RDONLY);
   for (int attempt = 0;; ++attempt) {
@@ -238,7 +233,7 @@ HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
 }
 
 HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
-  HostName name = TakeApart<HostName>(fullName);
+  HostName name = TakeApart(fullName);
   if (name.error != 0) return HostOpenResult{-1, name.error};
   if (name.nullDevice) return OpenNull(O_RDWR);
   if (name.last.empty()) return HostOpenResult{-1, EISDIR};

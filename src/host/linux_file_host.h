@@ -64,6 +64,7 @@ class LinuxFileHost : public FileHost {
     std::optional<termios> saved;  // a terminal's settings to put back
   };
   struct HostName;
+  static HostName TakeApart(const ByteString& fullName);
 
   int FindDirectory(const HostName& name, std::string& path);
   void ForgetAlong(const std::string& dir);
