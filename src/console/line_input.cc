@@ -55,6 +55,13 @@ Key AwaitKey(const LineEditor& editor) {
   return key;
 }
 
+// Interrupts count as Ctrl-Break for as long as a line is being typed.
+class InterruptsAccepted {
+ public:
+  InterruptsAccepted() { keyboard->AcceptInterrupts(true); }
+  ~InterruptsAccepted() { keyboard->AcceptInterrupts(false); }
+};
+
 }  // namespace
 
 void StartLineInput(Keyboard& keys, StandardStreams& standard) {
@@ -66,6 +73,7 @@ void StartLineInput(Keyboard& keys, StandardStreams& standard) {
 ByteString EditLine() {
   // With both standard streams redirected nothing is shown at all.
   LineEditor editor = StartEditing(!(InputRedirected() && OutputRedirected()));
+  InterruptsAccepted interrupts;
   for (;;) {
     Key key = AwaitKey(editor);
     if (!OnlyJoinsGroup(editor, key)) HideCursor();  // it draws

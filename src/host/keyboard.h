@@ -15,4 +15,8 @@ class Keyboard {
   virtual Key ReadKey() = 0;
   // Drops every key typed ahead.
   virtual void EmptyTypeAhead() = 0;
+  // While on (a line is being typed), an interrupt sent to the process is
+  // the Ctrl-Break key; switching on drops one noted before, and while off
+  // interrupts have no effect.
+  virtual void AcceptInterrupts(bool) {}
 };

@@ -81,20 +81,17 @@ bool TerminalKeyboard::KeyWaiting() {
 Key TerminalKeyboard::ReadKey() {
   if (decoder_.HasKey()) return decoder_.TakeKey();
   if (!terminal_.Present()) return Key::Special(SpecialKey::EndOfInput);
-  // Noted before this wait began: no effect. (A wait that went back to its
-  // caller to redraw the screen goes on, and keeps what came meanwhile.)
-  if (!resuming_) TakeInterrupt();
-  resuming_ = false;
+  if (!acceptInterrupts_) TakeInterrupt();  // noted at another time
   for (;;) {
     int patience = decoder_.PatienceMs();
     int timeout =
         patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
     Arrival arrival = Receive(timeout == 0 ? 1 : timeout);
-    if (arrival == Arrival::Interrupt) return Key::Special(SpecialKey::Break);
-    if (arrival == Arrival::Signal) {
-      resuming_ = true;
-      return Key::Special(SpecialKey::Redraw);
+    if (arrival == Arrival::Interrupt) {
+      if (acceptInterrupts_) return Key::Special(SpecialKey::Break);
+      continue;  // taken, and so ignored
     }
+    if (arrival == Arrival::Signal) return Key::Special(SpecialKey::Redraw);
     if (arrival == Arrival::Closed) {
       decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
       if (decoder_.HasKey()) return decoder_.TakeKey();
@@ -103,6 +100,11 @@ Key TerminalKeyboard::ReadKey() {
     decoder_.Wait(SinceLastByteMs());
     if (decoder_.HasKey()) return decoder_.TakeKey();
   }
+}
+
+void TerminalKeyboard::AcceptInterrupts(bool on) {
+  if (on && !acceptInterrupts_) TakeInterrupt();  // before the line: dropped
+  acceptInterrupts_ = on;
 }
 
 void TerminalKeyboard::EmptyTypeAhead() {

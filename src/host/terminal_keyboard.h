@@ -12,11 +12,11 @@ class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
   bool KeyWaiting() override;
-  // An interrupt (SIGINT, noted by its handler) that arrives while this
-  // waits is the Ctrl-Break key; one noted before the wait began is
-  // dropped, since at any other time an interrupt has no effect.
+  // An interrupt (SIGINT, noted by its handler) is the Ctrl-Break key while
+  // interrupts are accepted; at any other time it has no effect.
   Key ReadKey() override;
   void EmptyTypeAhead() override;
+  void AcceptInterrupts(bool on) override;
 
  private:
   enum class Arrival { Bytes, Nothing, Interrupt, Signal, Closed };
@@ -27,7 +27,7 @@ class TerminalKeyboard : public Keyboard {
 
   Terminal& terminal_;
   KeyDecoder decoder_;
-  bool resuming_ = false;  // the last ReadKey ended its wait for a redraw
+  bool acceptInterrupts_ = false;  // a line is being typed
   std::chrono::steady_clock::time_point lastByte_ =
       std::chrono::steady_clock::now();
 };

@@ -155,9 +155,15 @@ TEST(LineEditing, AnInterruptFromOutsideAtAPromptIsCtrlBreak) {
   kill(screen.Pid(), SIGINT);
   ASSERT_TRUE(screen.WaitForText("*Break*"));
   EXPECT_EQ(screen.Row(1), First + "abc*Break*");
-  screen.WaitForText("Press any key");
-  screen.Type("x");  // the key prompt, when both streams are the console
-  EXPECT_EQ(screen.WaitExit(), 0);
+  // The key prompt follows, as both streams are the console; it drops keys
+  // typed before it waits, so keep typing until one is taken.
+  ASSERT_TRUE(screen.WaitForText("Press any key"));
+  int code = -1;
+  for (int i = 0; i < 25 && code < 0; ++i) {
+    screen.Type("x");
+    code = screen.WaitExit(200);
+  }
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The terminal keyboard on a real pseudo-terminal in raw mode: bytes typed
+// at the other side come back as keys, in order, with type-ahead, the Esc
+// wait, interrupts as Ctrl-Break and the end of the terminal.
+#include "host/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "host/terminal_events.h"
+
+namespace {
+
+struct Pty {
+  Pty() {
+    int slave = -1;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    terminal = std::make_unique<Terminal>(slave);
+    EXPECT_TRUE(terminal->EnterRawMode());
+    keyboard = std::make_unique<TerminalKeyboard>(*terminal);
+  }
+  ~Pty() {
+    keyboard.reset();
+    terminal.reset();
+    if (master >= 0) close(master);
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  // Types `bytes` from another process after a while, so that the keyboard
+  // is already waiting when they come.
+  pid_t TypeLater(const std::string& bytes, int ms) {
+    pid_t child = fork();
+    if (child == 0) {
+      usleep(static_cast<useconds_t>(ms) * 1000);
+      if (write(master, bytes.data(), bytes.size()) < 0) _exit(1);
+      _exit(0);
+    }
+    return child;
+  }
+
+  int master = -1;
+  std::unique_ptr<Terminal> terminal;
+  std::unique_ptr<TerminalKeyboard> keyboard;
+};
+
+// SIGINT noted as the process's handler notes it, for one test.
+class InterruptNoted {
+ public:
+  InterruptNoted() {
+    struct sigaction action {};
+    action.sa_handler = [](int) { NoteInterrupt(); };
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptNoted() {
+    sigaction(SIGINT, &previous_, nullptr);
+    TakeInterrupt();
+  }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+TEST(TerminalKeyboard, KeysTypedAheadWaitAndComeInOrder) {
+  Pty pty;
+  pty.Type("ab\x1b[D\xc3\xa9\r");
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('a'));
+  EXPECT_TRUE(pty.keyboard->KeyWaiting());
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('b'));
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::Left));
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(0x82));
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(13));
+  EXPECT_FALSE(pty.keyboard->KeyWaiting());
+}
+
+TEST(TerminalKeyboard, ALoneEscIsTheEscKeyWithoutAnotherByte) {
+  Pty pty;
+  pty.Type("\x1b");
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(27));
+}
+
+TEST(TerminalKeyboard, ASequenceArrivingInTwoPiecesIsOneKey) {
+  Pty pty;
+  pty.Type("\x1b[1;");
+  pid_t child = pty.TypeLater("5C", 10);
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::CtrlRight));
+  waitpid(child, nullptr, 0);
+}
+
+// Sends SIGINT to this process from another one after a while.
+pid_t InterruptLater(int ms) {
+  pid_t child = fork();
+  if (child == 0) {
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    kill(getppid(), SIGINT);
+    _exit(0);
+  }
+  return child;
+}
+
+TEST(TerminalKeyboard, AnInterruptWhileALineIsTypedIsCtrlBreak) {
+  Pty pty;
+  InterruptNoted noted;
+  pty.keyboard->AcceptInterrupts(true);
+  pid_t child = InterruptLater(100);
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::Break));
+  waitpid(child, nullptr, 0);
+}
+
+TEST(TerminalKeyboard, AnInterruptBeforeTheLineBeganHasNoEffect) {
+  Pty pty;
+  InterruptNoted noted;
+  raise(SIGINT);  // during the run, before the prompt
+  pty.keyboard->AcceptInterrupts(true);
+  pid_t child = pty.TypeLater("x", 50);
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('x'));
+  waitpid(child, nullptr, 0);
+}
+
+TEST(TerminalKeyboard, AnInterruptOutsideALineIsIgnoredAndTheWaitGoesOn) {
+  Pty pty;
+  InterruptNoted noted;
+  pid_t interrupter = InterruptLater(30);
+  pid_t typist = pty.TypeLater("y", 200);
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('y'));
+  waitpid(interrupter, nullptr, 0);
+  waitpid(typist, nullptr, 0);
+}
+
+TEST(TerminalKeyboard, EmptyTypeAheadDropsWhatWasTyped) {
+  Pty pty;
+  pty.Type("abc\x1b[");
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('a'));
+  pty.keyboard->EmptyTypeAhead();
+  pty.Type("d");
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('d'));
+}
+
+TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
+  Pty pty;
+  pty.Type("z");
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('z'));
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::EndOfInput));
+}
+
+}  // namespace
