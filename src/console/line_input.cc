@@ -1,5 +1,7 @@
 #include "console/line_input.h"
 
+#include <optional>
+
 #include "console/console_output.h"
 #include "files/message_table.h"
 #include "files/process_end.h"
@@ -70,30 +72,48 @@ void StartLineInput(Keyboard& keys, StandardStreams& standard) {
   cursorShape = CursorShape::Hidden;
 }
 
+namespace {
+
+// One key taken: the cursor hidden while the line is drawn, the key's
+// action, the key group applied once no further key is waiting, and the
+// cursor shown again for the next wait, all in one write to the display.
+EditOutcome HandleKey(LineEditor& editor, Key key) {
+  std::optional<ConsoleBatch> batch;
+  if (editor.shown) batch.emplace();
+  if (!OnlyJoinsGroup(editor, key)) HideCursor();  // it draws
+  EditOutcome outcome = TakeKey(editor, key);
+  if (outcome != EditOutcome::Editing) return outcome;
+  // Typed keys are applied as soon as no further key is waiting; keys read
+  // from a file wait for a command key or a full group.
+  if (!InputRedirected() && !keyboard->KeyWaiting()) {
+    if (!editor.group.empty()) {
+      HideCursor();
+      ApplyGroup(editor);
+    }
+    ShowWaitingCursor(editor);
+  }
+  return outcome;
+}
+
+}  // namespace
+
 ByteString EditLine() {
   // With both standard streams redirected nothing is shown at all.
   LineEditor editor = StartEditing(!(InputRedirected() && OutputRedirected()));
   InterruptsAccepted interrupts;
   for (;;) {
-    Key key = AwaitKey(editor);
-    if (!OnlyJoinsGroup(editor, key)) HideCursor();  // it draws
-    switch (TakeKey(editor, key)) {
+    switch (HandleKey(editor, AwaitKey(editor))) {
       case EditOutcome::Editing:
         break;
       case EditOutcome::Finished:
+        HideCursor();
         // A redirected transcript reads prompt, answer, line end. (Were the
         // screen drawn again here, it would show the same text.)
         if (OutputRedirected()) WriteText(editor.line);
         return editor.line;
       case EditOutcome::Break:
-        ReportBreak();
-    }
-    // Typed keys are applied as soon as no further key is waiting; keys
-    // read from a file wait for a command key or a full group.
-    if (!editor.group.empty() && !InputRedirected() &&
-        !keyboard->KeyWaiting()) {
-      HideCursor();
-      ApplyGroup(editor);
+        HideCursor();
+        ReportBreak();  // after the key's drawing has gone out
     }
   }
 }
