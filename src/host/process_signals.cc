@@ -49,12 +49,17 @@ bool Install(int signal, void (*handler)(int), int flags) {
 }
 
 // The process stops with the terminal as it was found; OnContinue takes it
-// again when the process goes on, before this handler's raise returns.
+// again when the process goes on, before this handler's raise returns. In
+// a process group that no shell looks after (an orphaned one) the system
+// drops the stop, and the run simply goes on: the terminal is taken again
+// here for that case.
 void OnStop(int signal) {
   int saved = errno;
   if (guarded) guarded->PutBackInHandler();
   RaiseWithDefaultAction(signal);
   Install(signal, OnStop, SA_RESTART);
+  if (guarded) guarded->TakeAgainInHandler();
+  NoteResumed();
   errno = saved;
 }
 

@@ -1,22 +1,16 @@
 #include "host/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
+
+#include "host/terminal_screen_view.h"
 
 namespace {
-
-// What the run may have changed on the terminal, set back in one write:
-// the scrolling region reset (with the cursor saved and restored around it,
-// since resetting the region homes the cursor), the cursor shown, and its
-// shape set to the terminal's default. The Linux console knows no DECSCUSR
-// and takes its own sequence for the default shape.
-constexpr char ResetSequence[] = "\x1b" "7\x1b[r\x1b" "8\x1b[?25h\x1b[0 q";
-constexpr char LinuxConsoleResetSequence[] = "\x1b" "7\x1b[r\x1b" "8\x1b[?25h\x1b[?0c";
 
 // Every signal this process handles, held off while the terminal changes
 // hands, so that a handler never sees it half taken or half put back.
@@ -40,24 +34,43 @@ int SetAttributes(int fd, int when, const termios& settings) {
   }
 }
 
+// A handler must end even when the terminal takes no more output (nobody
+// reads it): the reset sequence waits this long at most for room.
+constexpr int HandlerPatienceMs = 1000;
+
+// Writes what the terminal takes within `patienceMs`, without blocking;
+// async-signal-safe. The descriptor's flags are left as they were.
+void SendWithin(int fd, const char* bytes, std::size_t count, int patienceMs) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  constexpr int Step = 50;
+  for (int waited = 0; count > 0;) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    if (waited >= patienceMs) break;
+    pollfd room{fd, POLLOUT, 0};
+    poll(&room, 1, Step);
+    waited += Step;
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
 }  // namespace
 
 Terminal::Terminal() : Terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
-Terminal::Terminal(int fd) : fd_(fd) { ChooseResetSequence(); }
+Terminal::Terminal(int fd) : fd_(fd) {}
 
 Terminal::~Terminal() {
   Restore();
   if (fd_ >= 0) ::close(fd_);
-}
-
-void Terminal::ChooseResetSequence() {
-  const char* term = std::getenv("TERM");
-  const char* chosen = term && std::strcmp(term, "linux") == 0
-                           ? LinuxConsoleResetSequence
-                           : ResetSequence;
-  reset_ = chosen;
-  resetLength_ = std::strlen(chosen);
 }
 
 bool Terminal::EnterRawMode() {
@@ -79,6 +92,11 @@ bool Terminal::EnterRawMode() {
   }
   saved_ = found;
   raw_ = raw;
+  // What puts back whatever the screen view changes, fixed for the run so
+  // that a signal handler can send it.
+  std::string_view reset = TerminalResetSequence();
+  reset_ = reset.data();
+  resetLength_ = reset.size();
   taken_ = 1;
   return true;
 }
@@ -98,9 +116,9 @@ void Terminal::Restore() {
 
 void Terminal::PutBackInHandler() const {
   if (fd_ < 0 || !Taken()) return;
-  ssize_t written = ::write(fd_, reset_, resetLength_);
-  (void)written;  // nothing more can be done about a refused write here
+  // The settings first: they matter most, and they cannot block.
   tcsetattr(fd_, TCSANOW, &saved_);
+  SendWithin(fd_, reset_, resetLength_, HandlerPatienceMs);
 }
 
 void Terminal::TakeAgainInHandler() const {

@@ -31,22 +31,21 @@ class Terminal {
   // one); as zeroes before that.
   const termios& Saved() const { return saved_; }
 
-  // Puts the terminal back: the reset sequence (full scrolling region, the
-  // cursor shown in its default shape, left where it stands), then the
-  // settings found at start; input not read yet is dropped. Does nothing
-  // unless the terminal was taken.
+  // Puts the terminal back: the screen view's reset sequence (whole-screen
+  // scrolling, the cursor shown in its default shape and left where it
+  // stands), then the settings found at start; input not read yet is
+  // dropped. Does nothing unless the terminal was taken.
   void Restore();
 
   // For signal handlers: only async-signal-safe calls, nothing allocated.
-  // PutBackInHandler is Restore's one write and one tcsetattr, leaving the
-  // terminal marked as taken so that TakeAgainInHandler can take it again
-  // after a stop.
+  // PutBackInHandler is Restore's tcsetattr and its write of the reset
+  // sequence (given up after a second when the terminal takes no output, so
+  // that the end a signal asks for comes), leaving the terminal marked as
+  // taken so that TakeAgainInHandler can take it again after a stop.
   void PutBackInHandler() const;
   void TakeAgainInHandler() const;
 
  private:
-  void ChooseResetSequence();
-
   int fd_ = -1;
   volatile std::sig_atomic_t taken_ = 0;
   termios saved_{};

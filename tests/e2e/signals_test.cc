@@ -1,0 +1,315 @@
+// Signals from outside, on a real terminal: whatever ends or stops the
+// program, the terminal is put back exactly as it was found; an interrupt
+// outside a prompt changes nothing.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pty_screen.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The terminal's settings as one line, in the manner of `stty -g`.
+std::string Settings(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return "no terminal";
+  std::ostringstream line;
+  line << std::hex << t.c_iflag << ":" << t.c_oflag << ":" << t.c_cflag << ":"
+       << t.c_lflag;
+  for (cc_t c : t.c_cc) line << ":" << static_cast<unsigned>(c);
+  return line.str();
+}
+
+// Runs in the child before the program starts: settings of the user's own
+// (so that "as found" is not merely the default), written down, and no core
+// files from the signals that would leave one.
+void SetUpTheUsersTerminal(const std::string& record) {
+  termios t{};
+  tcgetattr(0, &t);
+  t.c_cc[VERASE] = 8;
+  t.c_cc[VKILL] = 21;
+  t.c_lflag &= ~ECHOE;
+  t.c_iflag |= IXANY;
+  tcsetattr(0, TCSANOW, &t);
+  std::ofstream(record) << Settings(0);
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// Runs in the child before the program starts, as a shell does for a job:
+// the program goes on in a process group of its own, in the foreground of
+// the terminal, with this process (the session's leader) waiting for it and
+// ending as it ends. Without a parent in the session the program's group
+// would be orphaned, and the system drops stop signals sent to those.
+void RunAsAJob(const std::string& pidFile) {
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(0, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    return;  // on to the program
+  }
+  setpgid(job, job);
+  std::ofstream(pidFile) << job;
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+// The program on a pseudo-terminal, with the terminal's settings from
+// before the start and a hold on the terminal to read them afterwards.
+class ProgramOnTerminal {
+ public:
+  explicit ProgramOnTerminal(const std::string& directory, bool asAJob = false)
+      : asAJob_(asAJob), screen_(directory, Options()) {
+    slave_ = open(ptsname(screen_.MasterFd()), O_RDWR | O_NOCTTY);
+    // Written by the child before the program starts.
+    screen_.WaitFor([&] {
+      std::ifstream(record_.Path("before")) >> before_;
+      if (asAJob_) std::ifstream(record_.Path("pid")) >> pid_;
+      return !before_.empty() && (!asAJob_ || pid_ > 0);
+    });
+    if (!asAJob_) pid_ = screen_.Pid();
+  }
+  ~ProgramOnTerminal() {
+    if (asAJob_ && pid_ > 0) kill(pid_, SIGKILL);
+    if (slave_ >= 0) close(slave_);
+  }
+  PtyScreen& screen() { return screen_; }
+  pid_t pid() const { return pid_; }
+  const std::string& before() const { return before_; }
+  std::string now() const { return Settings(slave_); }
+  bool Raw() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+  }
+
+ private:
+  PtyOptions Options() {
+    PtyOptions options;
+    std::string record = record_.Path("before");
+    std::string pidFile = record_.Path("pid");
+    bool asAJob = asAJob_;
+    options.before = [record, pidFile, asAJob] {
+      SetUpTheUsersTerminal(record);
+      if (asAJob) RunAsAJob(pidFile);
+    };
+    return options;
+  }
+  bool asAJob_;
+  TempDir record_;
+  PtyScreen screen_;
+  std::string before_;
+  pid_t pid_ = -1;
+  int slave_ = -1;
+};
+
+// The process's state letter from /proc ('T' when stopped).
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), {});
+  std::size_t close = all.rfind(')');
+  return close == std::string::npos || close + 2 >= all.size() ? '?'
+                                                               : all[close + 2];
+}
+
+// Answers the key prompt once it waits: a key typed during its pause would
+// be emptied away with the type-ahead, so keys go until the program ends.
+void AnswerKeyPrompt(PtyScreen& screen) {
+  for (int tries = 0; tries < 20 && screen.Running(); ++tries) {
+    screen.Settle(100);
+    screen.Type("k");
+  }
+}
+
+bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
+  return screen.WaitFor([&] { return StateOf(pid) == state; });
+}
+
+TEST(Signals, EndedFromOutsideAtAPromptTheTerminalIsPutBack) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    ProgramOnTerminal program(dir.path());
+    PtyScreen& screen = program.screen();
+    ASSERT_TRUE(screen.WaitForText("extract from:"));
+    ASSERT_TRUE(program.Raw());
+    kill(screen.Pid(), signal);
+    EXPECT_EQ(screen.WaitExit(), -1);
+    EXPECT_EQ(screen.TermSignal(), signal);
+    EXPECT_EQ(program.now(), program.before());
+    EXPECT_TRUE(screen.CursorVisible());
+    // What the program wrote stays on the screen.
+    EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:");
+  }
+}
+
+// A list of `entries` resources of `size` bytes each, E0000.RAW onwards.
+void WriteLongExtraction(const TempDir& dir, int entries, int size) {
+  dir.Write("GAME.WAD", PatternBytes(200000));
+  std::string list;
+  for (int i = 0; i < entries; ++i) {
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "E%04d,%d,%d\r\n", i, (i * 37) % 100000,
+                  size);
+    list += entry;
+  }
+  dir.Write("LIST.TXT", list);
+}
+
+std::string OutputName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "E%04d.RAW", i);
+  return name;
+}
+
+std::string Expected(const std::string& wad, int i, int size) {
+  return wad.substr(static_cast<std::size_t>((i * 37) % 100000),
+                    static_cast<std::size_t>(size));
+}
+
+TEST(Signals, TerminatedDuringALongExtractionFinishedFilesStayIntact) {
+  TempDir dir;
+  constexpr int Entries = 3000, Size = 20000;
+  WriteLongExtraction(dir, Entries, Size);
+  const std::string wad = dir.Read("GAME.WAD");
+  ProgramOnTerminal program(dir.path());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  screen.Type("GAME.WAD\rLIST.TXT\rRAW\r");
+  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(OutputName(40)); }, 20000));
+  kill(screen.Pid(), SIGTERM);
+  EXPECT_EQ(screen.WaitExit(), -1);
+  EXPECT_EQ(screen.TermSignal(), SIGTERM);
+  EXPECT_EQ(program.now(), program.before());
+  EXPECT_TRUE(screen.CursorVisible());
+
+  int made = 0;
+  while (made < Entries && dir.Exists(OutputName(made))) ++made;
+  ASSERT_GT(made, 40);
+  ASSERT_LT(made, Entries) << "the run ended before the signal";
+  EXPECT_FALSE(dir.Exists(OutputName(made + 1)));
+  // Every file but the last one begun is complete.
+  for (int i = 0; i + 1 < made; ++i) {
+    ASSERT_EQ(dir.Read(OutputName(i)), Expected(wad, i, Size)) << OutputName(i);
+  }
+}
+
+TEST(Signals, InterruptsOutsideAPromptChangeNothing) {
+  TempDir dir;
+  constexpr int Entries = 300, Size = 20000;
+  WriteLongExtraction(dir, Entries, Size);
+  const std::string wad = dir.Read("GAME.WAD");
+  ProgramOnTerminal program(dir.path());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  screen.Type("GAME.WAD\rLIST.TXT\rRAW\r");
+  ASSERT_TRUE(screen.WaitForText("Extracting E0001.RAW"));
+  // While the program is held up writing to the terminal, and while it runs.
+  for (int i = 0; i < 5; ++i) {
+    kill(screen.Pid(), SIGINT);
+    screen.Settle(5);
+  }
+  EXPECT_EQ(screen.WaitExit(20000), 0);
+  EXPECT_EQ(screen.TermSignal(), 0);
+  for (int i = 0; i < Entries; ++i) {
+    ASSERT_EQ(dir.Read(OutputName(i)), Expected(wad, i, Size)) << OutputName(i);
+  }
+  EXPECT_EQ(program.now(), program.before());
+}
+
+TEST(Signals, StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain) {
+  TempDir dir;
+  ProgramOnTerminal program(dir.path(), /*asAJob=*/true);
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  screen.Type("ab");
+  ASSERT_TRUE(screen.WaitForText("from:ab"));
+
+  kill(program.pid(), SIGTSTP);
+  ASSERT_TRUE(WaitForState(screen, program.pid(), 'T'));
+  EXPECT_EQ(program.now(), program.before());
+  screen.Settle(50);
+  EXPECT_TRUE(screen.CursorVisible());
+
+  kill(program.pid(), SIGCONT);
+  ASSERT_TRUE(screen.WaitFor([&] { return program.Raw(); }));
+  // The line goes on where it was; a Ctrl-C is a key again, not a signal.
+  screen.Type("c\x03");
+  ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
+  EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:abc*Break*");
+  AnswerKeyPrompt(screen);
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(program.now(), program.before());
+}
+
+TEST(Signals, AStopThatTheSystemDropsLeavesTheRunGoingOn) {
+  // The program's group has no parent in its session: the stop is dropped.
+  TempDir dir;
+  ProgramOnTerminal program(dir.path());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  kill(program.pid(), SIGTSTP);
+  screen.Settle(200);
+  EXPECT_NE(StateOf(program.pid()), 'T');
+  EXPECT_TRUE(program.Raw());
+  screen.Type("abc\x03");
+  ASSERT_TRUE(screen.WaitForText("abc*Break*"));
+  AnswerKeyPrompt(screen);
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(program.now(), program.before());
+}
+
+TEST(Signals, EveryEndOfTheRunPutsTheTerminalBack) {
+  struct Case {
+    std::string name;
+    std::string typed;  // after the first prompt
+    bool keyPrompt;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"normal end", "GAME.WAD\rLIST.TXT\rRAW\r", false, 0},
+      {"run-time error", "NONE.WAD\rLIST.TXT\rRAW\r", true, 255},
+      {"break", "\x03", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("GAME.WAD", "wad");
+    dir.Write("LIST.TXT", "A,0,2\r\n");
+    ProgramOnTerminal program(dir.path());
+    PtyScreen& screen = program.screen();
+    ASSERT_TRUE(screen.WaitForText("extract from:"));
+    screen.Type(c.typed);
+    if (c.keyPrompt) {
+      ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
+      AnswerKeyPrompt(screen);
+    }
+    EXPECT_EQ(screen.WaitExit(), c.exitCode);
+    EXPECT_EQ(program.now(), program.before());
+    EXPECT_TRUE(screen.CursorVisible());
+  }
+}
+
+}  // namespace

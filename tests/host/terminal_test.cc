@@ -1,0 +1,131 @@
+// The terminal on a real pseudo-terminal: raw mode taken, and everything put
+// back exactly as it was found, by the normal path and by the handlers' path.
+#include "host/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/terminal_screen_view.h"
+
+namespace {
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class TerminalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    // Settings of the user's own, so that "as found" is not the default.
+    termios mine{};
+    tcgetattr(slave_, &mine);
+    mine.c_cc[VERASE] = 8;
+    mine.c_lflag &= ~ECHOE;
+    mine.c_iflag |= IXANY;
+    tcsetattr(slave_, TCSANOW, &mine);
+    tcgetattr(slave_, &found_);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  void TearDown() override { close(master_); }
+
+  termios Now() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+  }
+  // What the terminal was sent since the last call.
+  std::string Sent() {
+    std::string sent;
+    char buffer[256];
+    pollfd p{master_, POLLIN, 0};
+    while (poll(&p, 1, 50) == 1) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      sent.append(buffer, static_cast<std::size_t>(n));
+    }
+    return sent;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;  // owned by the Terminal under test
+  termios found_{};
+};
+
+TEST_F(TerminalOnPty, RawModeIsTakenAndPutBackAsFound) {
+  Terminal terminal(dup(slave_));
+  ASSERT_TRUE(terminal.EnterRawMode());
+  EXPECT_TRUE(terminal.Taken());
+  EXPECT_TRUE(SameSettings(terminal.Saved(), found_));
+  EXPECT_EQ(terminal.Saved().c_cc[VERASE], 8);
+  termios raw = Now();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(Sent(), "");
+
+  terminal.Restore();
+  EXPECT_FALSE(terminal.Taken());
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  EXPECT_EQ(Sent(), std::string(TerminalResetSequence()));
+  terminal.Restore();  // once only
+  EXPECT_EQ(Sent(), "");
+  close(slave_);
+}
+
+TEST_F(TerminalOnPty, HandlersPutBackAndTakeAgainWithoutLettingGo) {
+  Terminal terminal(dup(slave_));
+  ASSERT_TRUE(terminal.EnterRawMode());
+  const termios raw = Now();
+  terminal.PutBackInHandler();  // a stop
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  EXPECT_EQ(Sent(), std::string(TerminalResetSequence()));
+  EXPECT_TRUE(terminal.Taken());
+  terminal.TakeAgainInHandler();  // continued
+  EXPECT_TRUE(SameSettings(Now(), raw));
+  EXPECT_EQ(Sent(), "");
+  terminal.Restore();
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  close(slave_);
+}
+
+TEST_F(TerminalOnPty, DestroyingTheTerminalPutsItBack) {
+  {
+    Terminal terminal(dup(slave_));
+    ASSERT_TRUE(terminal.EnterRawMode());
+  }
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  close(slave_);
+}
+
+TEST(Terminal, NotATerminalRefusesRawModeAndIsLeftAlone) {
+  int fd = open("/dev/null", O_RDWR);
+  ASSERT_GE(fd, 0);
+  Terminal terminal(fd);
+  EXPECT_TRUE(terminal.Present());
+  EXPECT_FALSE(terminal.EnterRawMode());
+  EXPECT_FALSE(terminal.Taken());
+  terminal.Restore();
+  terminal.PutBackInHandler();
+  terminal.TakeAgainInHandler();
+}
+
+TEST(Terminal, WithoutATerminalEverythingDoesNothing) {
+  Terminal terminal(-1);
+  EXPECT_FALSE(terminal.Present());
+  EXPECT_TRUE(terminal.EnterRawMode());
+  EXPECT_FALSE(terminal.Taken());
+  terminal.Restore();
+}
+
+}  // namespace
