@@ -351,6 +351,15 @@ TEST(LineEditorLimit, OvertypeInsideAFullLineReplaces) {
 
 // --- Key groups ---------------------------------------------------------------
 
+TEST(LineEditorGroups, AWaitCutShortBySignalIsNoKey) {
+  EditorConsole console;
+  console.keyboard.TypeSeparately("a");
+  console.keyboard.PressSeparately(S(SpecialKey::Redraw));
+  console.keyboard.TypeSeparately("b\r");
+  EXPECT_EQ(EditLine(), "ab");
+  EXPECT_EQ(console.Beeps(), 0);
+}
+
 TEST(LineEditorGroups, SeventeenCharactersArrivingTogetherAreAppliedAs16And1) {
   // 240 characters in the line: a group of 16 would make 256 and is refused
   // whole with one beep; the 17th character, a group of its own, fits.

@@ -146,6 +146,21 @@ TEST(LineEditing, CharactersOfThePcCharacterSetTypedAsUtf8) {
   ASSERT_TRUE(RowIs(screen, 1, First + "caf\xc3\xa9!"));
 }
 
+TEST(LineEditing, ALineGoesOnAfterTheToolWasStoppedAndContinued) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("abc");
+  ASSERT_TRUE(RowIs(screen, 1, First + "abc"));
+  kill(screen.Pid(), SIGTSTP);
+  screen.Settle(100);
+  kill(screen.Pid(), SIGCONT);
+  screen.Settle(100);
+  screen.Type("d\r");
+  ASSERT_TRUE(RowIs(screen, 2, Second));
+  EXPECT_EQ(screen.Row(1), First + "abcd");
+}
+
 TEST(LineEditing, AnInterruptFromOutsideAtAPromptIsCtrlBreak) {
   TempDir dir;
   PtyScreen screen(dir.path());
