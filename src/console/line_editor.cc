@@ -173,7 +173,7 @@ void DrawCell(LineEditor& e, std::size_t i, unsigned char c) {
     SetCursor(cell);
   }
   EchoChar(c);
-  int landed = GetCursor().row;  // lower than cell.row when the view scrolled
+  int landed = GetCursor().row;  // above cell.row when the view scrolled
   if (landed < cell.row) e.startRow -= cell.row - landed;
 }
 
