@@ -175,11 +175,13 @@ void ScreenModel::PutRun(std::string_view bytes) {
 
 // Spaces, with the wrap, until the column is one of 1, 9, 17, ...; at least
 // one. From the last column of a full-width row that is a single space that
-// leaves the pending wrap state.
+// leaves the pending wrap state. A screen narrower than 8 columns has no
+// tab stop after column 1, so there the tab ends at the row's end.
 void ScreenModel::Tab() {
   do {
     PutRun(" ");
-  } while ((cursor_.column - 1) % 8 != 0);
+  } while ((cursor_.column - 1) % 8 != 0 &&
+           !(width_ < 8 && cursor_.column > width_));
 }
 
 void ScreenModel::NewLine() {

@@ -156,6 +156,14 @@ TEST(ScreenModel, TabWritesBlanksUpToTheNextTabColumn) {
   EXPECT_EQ(screen.model.Cursor(), (CursorPosition{3, 2}));
 }
 
+TEST(ScreenModel, TabOnAScreenWithoutTabStopsEndsAtTheRowsEnd) {
+  ScreenModel narrow(5, 25);
+  narrow.WriteRun("ab\t");
+  EXPECT_EQ(narrow.Cursor(), (CursorPosition{1, 6}));
+  narrow.Write('\t');  // from the pending wrap: a whole new row of blanks
+  EXPECT_EQ(narrow.Cursor(), (CursorPosition{2, 6}));
+}
+
 TEST(ScreenModel, LongTextWrapsAtTheMarginIntoTheNextRow) {
   Screen screen;
   screen.model.SetCursor({1, 12});
