@@ -1,6 +1,7 @@
 // The program on an 80x25 pseudo-terminal, its screen read back through a
 // terminal emulator: scrolling, the bottom row, control bytes and symbols.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -147,6 +148,37 @@ TEST(Screen, KeyLabelsShowOnRow25AndAreGoneAtTheEnd) {
   EXPECT_EQ(screen.Row(4), "Extracting A.RAW");
   EXPECT_EQ(screen.Row(25), "");
   EXPECT_EQ(screen.CursorRow(), 5);
+}
+
+// A stop and a continue: the whole screen, its scrolling region and the
+// cursor are drawn anew after. (SIGSTOP: the program runs as the leader of
+// its session here, where a SIGTSTP would not stop it.)
+TEST(Screen, StopAndContinueDrawTheScreenAnew) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(screen.WaitForText(Prompt1));
+  screen.Type("AB");
+  ASSERT_TRUE(screen.WaitForText(Prompt1 + "AB"));
+  const std::string region = "\x1b[1;24r";
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = screen.Output().find(what); at != std::string::npos;
+         at = screen.Output().find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(count(region), 1u);
+  kill(screen.Pid(), SIGSTOP);
+  screen.Settle(200);
+  kill(screen.Pid(), SIGCONT);
+  screen.Type("C");
+  ASSERT_TRUE(screen.WaitForText(Prompt1 + "ABC"));
+  EXPECT_EQ(count(region), 2u);
+  EXPECT_EQ(screen.Row(1), Prompt1 + "ABC");
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), static_cast<int>(Prompt1.size()) + 4);
+  EXPECT_TRUE(screen.CursorVisible());
 }
 
 }  // namespace
