@@ -42,7 +42,7 @@ void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 }  // namespace
 
 TerminalKind TerminalKindOf(const char* term) {
-  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
+  if (term != nullptr && std::strcmp(term, "linux") == 0) {
     return TerminalKind::LinuxConsole;
   }
   return TerminalKind::Xterm;

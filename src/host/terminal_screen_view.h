@@ -28,7 +28,7 @@
 
 enum class TerminalKind { Xterm, LinuxConsole };
 
-// The kind that TERM names: the Linux console for "linux...", else xterm.
+// The kind that TERM names: the Linux console for "linux", else xterm.
 TerminalKind TerminalKindOf(const char* term);
 
 class TerminalScreenView : public ScreenView {
