@@ -1,10 +1,21 @@
 #include "host/linux_standard_streams.h"
 
 #include <cerrno>
+#include <termios.h>
 #include <unistd.h>
 
-bool LinuxStandardStreams::InputIsConsole() { return ::isatty(0) == 1; }
-bool LinuxStandardStreams::OutputIsConsole() { return ::isatty(1) == 1; }
+namespace {
+
+// The console is this process's controlling terminal; another terminal a
+// stream was sent to counts as redirected, like any other device.
+bool IsControllingTerminal(int fd) {
+  return ::isatty(fd) == 1 && ::tcgetpgrp(fd) != -1;
+}
+
+}  // namespace
+
+bool LinuxStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
+bool LinuxStandardStreams::OutputIsConsole() { return IsControllingTerminal(1); }
 
 int LinuxStandardStreams::ReadInputByte() {
   unsigned char byte;

@@ -70,6 +70,12 @@ void OnContinue(int) {
   errno = saved;
 }
 
+void OnResize(int) {
+  int saved = errno;
+  NoteResumed();
+  errno = saved;
+}
+
 bool IgnoredAtStart(int signal) {
   struct sigaction current {};
   return sigaction(signal, nullptr, &current) == 0 &&
@@ -100,6 +106,8 @@ bool InstallProcessSignals(Terminal& terminal) {
     done = Install(signal, OnEnd, SA_ONSTACK) && done;
   }
   done = Install(SIGCONT, OnContinue, SA_RESTART) && done;
+  // A resize loses the scrolling region: the screen is drawn anew.
+  done = Install(SIGWINCH, OnResize, SA_RESTART) && done;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

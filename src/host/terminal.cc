@@ -86,7 +86,8 @@ bool Terminal::EnterRawMode() {
   raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (SetAttributes(fd_, TCSAFLUSH, raw) != 0) {
+  // TCSANOW: keys typed before the start are type-ahead and stay queued.
+  if (SetAttributes(fd_, TCSANOW, raw) != 0) {
     SetAttributes(fd_, TCSANOW, found);  // a partial change is undone
     return false;
   }

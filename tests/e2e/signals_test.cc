@@ -218,14 +218,15 @@ TEST(Signals, TerminatedDuringALongExtractionFinishedFilesStayIntact) {
 
 TEST(Signals, InterruptsOutsideAPromptChangeNothing) {
   TempDir dir;
-  constexpr int Entries = 300, Size = 20000;
+  constexpr int Entries = 2000, Size = 20000;
   WriteLongExtraction(dir, Entries, Size);
   const std::string wad = dir.Read("GAME.WAD");
   ProgramOnTerminal program(dir.path());
   PtyScreen& screen = program.screen();
   ASSERT_TRUE(screen.WaitForText("extract from:"));
   screen.Type("GAME.WAD\rLIST.TXT\rRAW\r");
-  ASSERT_TRUE(screen.WaitForText("Extracting E0001.RAW"));
+  // The progress line may have scrolled away already: the file tells.
+  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(OutputName(1)); }, 20000));
   // While the program is held up writing to the terminal, and while it runs.
   for (int i = 0; i < 5; ++i) {
     kill(screen.Pid(), SIGINT);
