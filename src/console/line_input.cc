@@ -123,7 +123,8 @@ TakenAnswer TakeAnswer(const ByteString& line) {
   return TakenAnswer{trimmed.value, trimmed.continuation < line.size()};
 }
 
-ByteString Ask(const ByteString& prompt) {
+ByteString Ask(const ByteString& prompt, std::source_location where) {
+  const StepSite step(where);
   for (;;) {
     WriteText(prompt);
     ByteString line = EditLine();

@@ -2,6 +2,8 @@
 // the keyboard or, when standard input is redirected, byte by byte from it.
 #pragma once
 
+#include "files/run_time_error.h"
+
 #include <cstddef>
 
 #include "console/line_editor.h"
@@ -16,7 +18,7 @@ void StartLineInput(Keyboard& keyboard, StandardStreams& streams);
 // the one answer it holds; while the line holds more, writes "Redo from
 // start" and asks again. Does not come back on a break (ReportBreak) or at
 // the end of redirected standard input (error 62).
-ByteString Ask(const ByteString& prompt);
+ByteString Ask(const ByteString& prompt, std::source_location where = std::source_location::current());
 
 // Reads one answer line, finished by Enter (byte 13 from redirected input).
 ByteString EditLine();

@@ -249,19 +249,23 @@ void StartFiles(FileHost& host) {
   openFiles.clear();
 }
 
-void OpenForReading(const ByteString& name, FileNumber number) {
+void OpenForReading(const ByteString& name, FileNumber number, std::source_location where) {
+  const StepSite step(where);
   Open(name, number, OpenKind::Reading);
 }
 
-void CreateForWriting(const ByteString& name, FileNumber number) {
+void CreateForWriting(const ByteString& name, FileNumber number, std::source_location where) {
+  const StepSite step(where);
   Open(name, number, OpenKind::Creating);
 }
 
-void OpenForTextInput(const ByteString& name, FileNumber number) {
+void OpenForTextInput(const ByteString& name, FileNumber number, std::source_location where) {
+  const StepSite step(where);
   Open(name, number, OpenKind::TextInput);
 }
 
-void SetPosition(FileNumber number, std::int64_t position) {
+void SetPosition(FileNumber number, std::int64_t position, std::source_location where) {
+  const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (IsDevice(file)) return;
   if (position < 1 || position > LastPosition) {
@@ -272,7 +276,8 @@ void SetPosition(FileNumber number, std::int64_t position) {
   file.position = position;
 }
 
-void ReadBytes(FileNumber number, ByteString& buffer) {
+void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where) {
+  const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
   if (buffer.empty()) return;
@@ -292,7 +297,8 @@ void ReadBytes(FileNumber number, ByteString& buffer) {
             buffer.end(), '\0');
 }
 
-void WriteBytes(FileNumber number, const ByteString& buffer) {
+void WriteBytes(FileNumber number, const ByteString& buffer, std::source_location where) {
+  const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
   if (buffer.empty()) return;
@@ -318,7 +324,8 @@ void WriteBytes(FileNumber number, const ByteString& buffer) {
   }
 }
 
-void CloseFile(FileNumber number) {
+void CloseFile(FileNumber number, std::source_location where) {
+  const StepSite step(where);
   auto it = openFiles.find(number);
   if (it == openFiles.end()) return;
   SystemCall call = TransferCall(it->second);
@@ -329,7 +336,8 @@ void CloseFile(FileNumber number) {
   }
 }
 
-void CloseAllFiles() {
+void CloseAllFiles(std::source_location where) {
+  const StepSite step(where);
   while (!openFiles.empty()) CloseFile(openFiles.begin()->first);
 }
 

@@ -3,6 +3,8 @@
 // RunTimeError; none returns an error.
 #pragma once
 
+#include "files/run_time_error.h"
+
 #include <cstdint>
 
 #include "host/byte_string.h"
@@ -13,18 +15,18 @@ using FileNumber = int;
 // Binds the file layer to the host's file services. Call once at start.
 void StartFiles(FileHost& host);
 
-void OpenForReading(const ByteString& name, FileNumber number);
-void CreateForWriting(const ByteString& name, FileNumber number);
-void OpenForTextInput(const ByteString& name, FileNumber number);
+void OpenForReading(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
+void CreateForWriting(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
+void OpenForTextInput(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
 // Positions count the first byte of a file as 1; valid ones are
 // 1..2147483647, anything else is error 63.
-void SetPosition(FileNumber number, std::int64_t position);
+void SetPosition(FileNumber number, std::int64_t position, std::source_location where = std::source_location::current());
 // Fills the whole buffer from the current position; bytes past the end of
 // the file become zero bytes.
-void ReadBytes(FileNumber number, ByteString& buffer);
-void WriteBytes(FileNumber number, const ByteString& buffer);
-void CloseFile(FileNumber number);
-void CloseAllFiles();
+void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where = std::source_location::current());
+void WriteBytes(FileNumber number, const ByteString& buffer, std::source_location where = std::source_location::current());
+void CloseFile(FileNumber number, std::source_location where = std::source_location::current());
+void CloseAllFiles(std::source_location where = std::source_location::current());
 
 // The block buffer of a text-input file, filled by the file layer and read
 // by the resource list reader.

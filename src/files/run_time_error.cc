@@ -19,6 +19,19 @@ std::uint16_t CallSiteId(std::string_view file, std::uint32_t line) {
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
+namespace {
+
+int stepDepth = 0;
+std::uint16_t stepSite = 0;
+
+}  // namespace
+
+StepSite::StepSite(const std::source_location& where) {
+  if (stepDepth++ == 0) stepSite = CallSiteId(where);
+}
+
+StepSite::~StepSite() { --stepDepth; }
+
 void RaiseRunTimeError(ErrorNumber number, std::source_location where) {
-  throw RunTimeError{number, CallSiteId(where)};
+  throw RunTimeError{number, stepDepth > 0 ? stepSite : CallSiteId(where)};
 }

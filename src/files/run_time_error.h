@@ -73,7 +73,21 @@ struct RunTimeError {
 std::uint16_t CallSiteId(const std::source_location& where);
 std::uint16_t CallSiteId(std::string_view file, std::uint32_t line);
 
-// Raises error `number`; never returns.
+// Marks the program's own step that calls a run-time operation: a failure
+// anywhere inside the operation is reported at the location of that call, so
+// that the location names the failing step (the open of the WAD file and the
+// open of the resource data file fail at different locations). The
+// outermost step counts.
+class StepSite {
+ public:
+  explicit StepSite(const std::source_location& where);
+  ~StepSite();
+  StepSite(const StepSite&) = delete;
+  StepSite& operator=(const StepSite&) = delete;
+};
+
+// Raises error `number` at the current step, or at `where` outside any
+// step; never returns.
 [[noreturn]] void RaiseRunTimeError(
     ErrorNumber number,
     std::source_location where = std::source_location::current());

@@ -336,14 +336,16 @@ ByteString ReadFieldByteByByte(TextStream& stream) {
 
 }  // namespace
 
-bool AtEnd(FileNumber number) {
+bool AtEnd(FileNumber number, std::source_location where) {
+  const StepSite step(where);
   TextStream stream(number);
   if (stream.Take() == EndOfData) return true;
   stream.GiveBack();
   return false;
 }
 
-ByteString ReadField(FileNumber number) {
+ByteString ReadField(FileNumber number, std::source_location where) {
+  const StepSite step(where);
   TextStream stream(number);
   // The value is a view into the buffer, taken before anything refills it.
   if (std::string_view value; ReadFieldInBuffer(stream.buffer(), value)) {

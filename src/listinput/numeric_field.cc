@@ -327,6 +327,7 @@ std::int32_t RoundToInt32(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-std::int32_t FieldToInt32(const ByteString& text) {
+std::int32_t FieldToInt32(const ByteString& text, std::source_location where) {
+  const StepSite step(where);
   return RoundToInt32(ParseNumber(text));
 }

@@ -1,6 +1,8 @@
 // Offset and size texts converted to signed 32-bit integers.
 #pragma once
 
+#include "files/run_time_error.h"
+
 #include <cstdint>
 
 #include "host/byte_string.h"
@@ -18,4 +20,4 @@ double ParseNumber(const ByteString& text);
 std::int32_t RoundToInt32(double value);
 
 // RoundToInt32(ParseNumber(text)).
-std::int32_t FieldToInt32(const ByteString& text);
+std::int32_t FieldToInt32(const ByteString& text, std::source_location where = std::source_location::current());

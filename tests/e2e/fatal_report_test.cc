@@ -93,6 +93,14 @@ TEST(FatalReport, TheSameFailingStepGivesTheSameSecondGroupOnEveryRun) {
   Report overflow = ReportIn(other.output);
   EXPECT_EQ(overflow.message, "Overflow");
   EXPECT_NE(overflow.site, reports[0].site);
+
+  // The same error at another step of the program: the open of the
+  // resource data file, not that of the WAD file.
+  ToolRun noList = RunTool(dir.path(), Answers("GAME.WAD", "NONE.LST", "RAW"));
+  ASSERT_EQ(noList.exitCode, 255);
+  Report missingList = ReportIn(noList.output);
+  EXPECT_EQ(missingList.message, "File not found");
+  EXPECT_NE(missingList.site, reports[0].site);
 }
 
 // The files the process has open, as names.
