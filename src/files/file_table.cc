@@ -82,10 +82,24 @@ SystemCall TransferCall(const OpenFile& file) {
                               : SystemCall::DiskTransfer;
 }
 
+// The entry found last: the list reader asks for the same file over and
+// over. Map entries stay where they are until erased, and every erase
+// forgets it.
+FileNumber lastNumber = -1;
+OpenFile* lastEntry = nullptr;
+
 OpenFile& OpenEntry(FileNumber number) {
+  if (number == lastNumber) return *lastEntry;
   auto it = openFiles.find(number);
   if (it == openFiles.end()) RaiseRunTimeError(Err::BadFileNameOrNumber);
+  lastNumber = number;
+  lastEntry = &it->second;
   return it->second;
+}
+
+void ForgetEntry(FileNumber number) {
+  if (number == lastNumber) lastNumber = -1;
+  openFiles.erase(number);
 }
 
 const DeviceWord* DeviceWordOf(const ByteString& name) {
@@ -228,7 +242,7 @@ void Open(const ByteString& name, FileNumber number, OpenKind how) {
 
   // Step 10: a character device transfers raw bytes or is not kept.
   if (entry.characterDevice && fileHost->SetRawTransfer(handle) != 0) {
-    openFiles.erase(number);
+    ForgetEntry(number);
     DropHandleAndRaise(handle, Err::DeviceIoError);
   }
 }
@@ -238,7 +252,7 @@ void Open(const ByteString& name, FileNumber number, OpenKind how) {
 void CloseAfterShortWrite(FileNumber number) {
   auto it = openFiles.find(number);
   int handle = it->second.handle;
-  openFiles.erase(it);
+  ForgetEntry(number);
   fileHost->Close(handle);
 }
 
@@ -246,6 +260,7 @@ void CloseAfterShortWrite(FileNumber number) {
 
 void StartFiles(FileHost& host) {
   fileHost = &host;
+  lastNumber = -1;
   openFiles.clear();
 }
 
@@ -330,7 +345,7 @@ void CloseFile(FileNumber number, std::source_location where) {
   if (it == openFiles.end()) return;
   SystemCall call = TransferCall(it->second);
   int handle = it->second.handle;
-  openFiles.erase(it);  // free again, whatever the system says
+  ForgetEntry(number);  // free again, whatever the system says
   if (int error = fileHost->Close(handle); error != 0) {
     RaiseRunTimeError(ErrorOfRefusal(call, error));
   }

@@ -22,16 +22,18 @@ std::uint16_t CallSiteId(std::string_view file, std::uint32_t line) {
 namespace {
 
 int stepDepth = 0;
-std::uint16_t stepSite = 0;
+// Kept as it came and identified only when a failure is raised: steps are
+// entered for every field read.
+std::source_location stepWhere;
 
 }  // namespace
 
 StepSite::StepSite(const std::source_location& where) {
-  if (stepDepth++ == 0) stepSite = CallSiteId(where);
+  if (stepDepth++ == 0) stepWhere = where;
 }
 
 StepSite::~StepSite() { --stepDepth; }
 
 void RaiseRunTimeError(ErrorNumber number, std::source_location where) {
-  throw RunTimeError{number, stepDepth > 0 ? stepSite : CallSiteId(where)};
+  throw RunTimeError{number, CallSiteId(stepDepth > 0 ? stepWhere : where)};
 }
