@@ -26,8 +26,15 @@ for target in "$root"/fuzz/*_fuzz.cc; do
   "$out/$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$out/$name-" \
     "$work" "$corpus" 2>&1 | grep -E "^(stat::number_of_executed_units|stat::peak_rss|==|SUMMARY|Done)" || true
-  # Keep only the inputs that add coverage, so the kept corpus stays small.
-  "$out/$name" -merge=1 "$corpus" "$work" >/dev/null 2>&1 || true
+  # Keep a minimal set of inputs with the coverage of the old corpus and the
+  # new finds, so the kept corpus stays small.
+  merged="$out/$name-merged"
+  rm -rf "$merged"
+  mkdir -p "$merged"
+  if "$out/$name" -merge=1 "$merged" "$corpus" "$work" >/dev/null 2>&1; then
+    rm -rf "$corpus"
+    mv "$merged" "$corpus"
+  fi
   if [ -n "$(ls "$out" | grep -E "^$name-(crash|leak|timeout|oom)-" 2>/dev/null)" ]; then
     echo "== $name: found a fault (see fuzz/out)"; exit 1
   fi
