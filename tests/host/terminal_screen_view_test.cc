@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "support/utf8.h"
 #include <unistd.h>
 #include <vterm.h>
 
@@ -84,18 +86,6 @@ class Emulator {
   int shape_ = 0;
 
  private:
-  static void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
   int fds_[2] = {-1, -1};
   VTerm* term_ = nullptr;
   VTermScreen* screen_ = nullptr;
