@@ -1,0 +1,356 @@
+#include "host/windows/windows_file_host.h"
+
+#include <string_view>
+#include <vector>
+
+#include "host/windows/win32_refusals.h"
+#include "host/windows/windows_text.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view TrimmedBlanks(std::string_view part) {
+  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+  return part;
+}
+
+// A full-name component as the host spells it: blanks at the end of the
+// name part or the extension are no part of it, nor is an empty extension.
+std::string HostSpelling(std::string_view component) {
+  std::size_t dot = component.find('.');
+  std::string spelling(TrimmedBlanks(component.substr(0, dot)));
+  std::string_view extension =
+      dot == std::string_view::npos ? "" : TrimmedBlanks(component.substr(dot + 1));
+  if (!extension.empty()) {
+    spelling += '.';
+    spelling += extension;
+  }
+  return spelling;
+}
+
+bool IsNullDevice(std::string_view component) {
+  return TrimmedBlanks(component.substr(0, component.find('.'))) == "NUL";
+}
+
+// "Z:\DIR" -> "\\?\Z:\DIR", "\\SERVER\SHARE" -> "\\?\UNC\SERVER\SHARE";
+// without a backslash at the end.
+std::wstring LongForm(std::wstring path) {
+  if (path.rfind(L"\\\\?\\", 0) != 0) {
+    if (path.rfind(L"\\\\", 0) == 0) {
+      path = L"\\\\?\\UNC\\" + path.substr(2);
+    } else {
+      path = L"\\\\?\\" + path;
+    }
+  }
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) {
+    path.pop_back();
+  }
+  return path;
+}
+
+std::wstring FullPathOf(const std::wstring& folder) {
+  const wchar_t* name = folder.empty() ? L"." : folder.c_str();
+  DWORD n = GetFullPathNameW(name, 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::vector<wchar_t> buffer(n + 1);
+  n = GetFullPathNameW(name, n + 1, buffer.data(), nullptr);
+  return std::wstring(buffer.data(), n);
+}
+
+bool SameText(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+HostOpenResult Refused(DWORD error) {
+  return HostOpenResult{-1, RefusalOfWin32Error(error), false};
+}
+
+HostOpenResult Refused(HostRefusal refusal) {
+  return HostOpenResult{-1, refusal, false};
+}
+
+HostTransferResult Transferred(const Win32Transfer& transfer) {
+  if (transfer.error != ERROR_SUCCESS) {
+    return HostTransferResult{0, RefusalOfWin32Error(transfer.error)};
+  }
+  return HostTransferResult{transfer.count, HostRefusal::None};
+}
+
+}  // namespace
+
+WindowsFileHost::WindowsFileHost(std::wstring startFolder,
+                                 std::unique_ptr<Win32FileCalls> calls)
+    : calls_(calls ? std::move(calls) : std::make_unique<SystemFileCalls>()) {
+  std::wstring full = FullPathOf(startFolder);
+  if (full.empty()) return;
+  root_ = LongForm(full);
+  // A folder that cannot be opened has no current directory to read.
+  Win32Opened folder = calls_->Open(root_ + L"\\", FILE_READ_ATTRIBUTES,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (folder.handle == INVALID_HANDLE_VALUE) return;
+  std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
+  calls_->Close(folder.handle);
+  finalRoot_ = final ? LongForm(*final) : root_;
+}
+
+WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
+
+void WindowsFileHost::CloseEverything() {
+  std::lock_guard lock(mutex_);
+  for (auto& [number, handle] : handles_) {
+    if (handle.serial) calls_->RestoreSerial(handle.system, *handle.serial);
+    calls_->Close(handle.system);
+  }
+  handles_.clear();
+}
+
+char WindowsFileHost::CurrentDrive() { return 'C'; }
+bool WindowsFileHost::DriveExists(char drive) { return drive == 'C'; }
+
+std::optional<ByteString> WindowsFileHost::CurrentDirectory(char drive) {
+  if (drive != 'C' || finalRoot_.empty()) return std::nullopt;
+  return ByteString{};
+}
+
+// "C:\SUB\TITLE.RAW" -> root\SUB\TITLE.RAW.
+WindowsFileHost::HostPath WindowsFileHost::PathOf(
+    const ByteString& fullName) const {
+  HostPath result;
+  // The network form names no drive: no path is found on this host.
+  if (fullName.size() < 2 || fullName[1] != ':') {
+    result.refusal = HostRefusal::PathNotFound;
+    return result;
+  }
+  if (fullName[0] != 'C') {
+    result.refusal = HostRefusal::UnknownUnit;
+    return result;
+  }
+  if (finalRoot_.empty()) {
+    result.refusal = HostRefusal::UnknownUnit;
+    return result;
+  }
+  std::string_view rest = std::string_view(fullName).substr(2);
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsSeparator(rest[i])) {
+      std::string_view component = rest.substr(start, i - start);
+      if (!component.empty() || i == rest.size()) components.push_back(component);
+      start = i + 1;
+    }
+  }
+  result.path = root_;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string_view component = components[i];
+    // Never a way out of drive C:, whatever the caller passes.
+    if (component == "." || component == "..") {
+      result.refusal = HostRefusal::FileNotFound;
+      return result;
+    }
+    bool last = i + 1 == components.size();
+    if (last && component.empty()) break;  // the directory itself
+    if (last && IsNullDevice(component)) {
+      result.path = L"\\\\.\\NUL";
+      result.nullDevice = true;
+      return result;
+    }
+    result.path += L'\\';
+    result.path += Cp437ToWide(HostSpelling(component));
+  }
+  return result;
+}
+
+bool WindowsFileHost::Inside(const std::wstring& finalPath) const {
+  std::wstring path = LongForm(finalPath);
+  if (path.size() < finalRoot_.size()) return false;
+  if (!SameText(std::wstring_view(path).substr(0, finalRoot_.size()),
+                finalRoot_)) {
+    return false;
+  }
+  return path.size() == finalRoot_.size() || path[finalRoot_.size()] == L'\\';
+}
+
+HostOpenResult WindowsFileHost::Add(Handle handle, bool existed) {
+  std::lock_guard lock(mutex_);
+  int number = next_++;
+  handles_[number] = handle;
+  return HostOpenResult{number, HostRefusal::None, existed};
+}
+
+WindowsFileHost::Handle* WindowsFileHost::Find(int handle) {
+  std::lock_guard lock(mutex_);
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+HostOpenResult WindowsFileHost::OpenExisting(const ByteString& fullName) {
+  HostPath where = PathOf(fullName);
+  if (where.refusal != HostRefusal::None) return Refused(where.refusal);
+  Win32Opened opened = calls_->Open(where.path, GENERIC_READ, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL);
+  if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
+  if (info && info->directory) {
+    calls_->Close(opened.handle);
+    return Refused(HostRefusal::AccessDenied);
+  }
+  Handle handle;
+  handle.system = opened.handle;
+  handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
+  return Add(handle, true);
+}
+
+HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
+  HostPath where = PathOf(fullName);
+  if (where.refusal != HostRefusal::None) return Refused(where.refusal);
+  if (where.nullDevice) {
+    Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
+                                      OPEN_EXISTING, 0);
+    if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+    Handle handle;
+    handle.system = opened.handle;
+    handle.characterDevice = true;
+    return Add(handle, true);
+  }
+  std::size_t cut = where.path.rfind(L'\\');
+  if (where.path == root_ || cut == std::wstring::npos) {
+    return Refused(HostRefusal::AccessDenied);  // a directory is no file
+  }
+  // The folder the file goes into, its reparse points followed, must lie
+  // inside the start folder.
+  std::wstring folderPath = where.path.substr(0, cut);
+  if (folderPath != root_) {
+    Win32Opened folder =
+        calls_->Open(folderPath, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS);
+    if (folder.handle == INVALID_HANDLE_VALUE) {
+      HostRefusal refusal = RefusalOfWin32Error(folder.error);
+      if (refusal == HostRefusal::FileNotFound) refusal = HostRefusal::PathNotFound;
+      return Refused(refusal);
+    }
+    std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
+    std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
+    calls_->Close(folder.handle);
+    if (info && !info->directory) return Refused(HostRefusal::PathNotFound);
+    if (!final || !Inside(*final)) return Refused(HostRefusal::AccessDenied);
+  }
+  // Never emptied here: the file layer empties it once it knows the file is
+  // not one already open under another spelling.
+  Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
+  std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
+  bool isFile = !info || !info->directory;
+  if (!isFile || !final || !Inside(*final)) {
+    // A link out of the start folder: what this open made goes again.
+    if (!opened.existed) calls_->DeleteOnClose(opened.handle);
+    calls_->Close(opened.handle);
+    return Refused(HostRefusal::AccessDenied);
+  }
+  Handle handle;
+  handle.system = opened.handle;
+  handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
+  return Add(handle, opened.existed);
+}
+
+HostRefusal WindowsFileHost::Empty(int handle) {
+  Handle* h = Find(handle);
+  if (!h) return HostRefusal::Other;
+  return RefusalOfWin32Error(calls_->Truncate(h->system));
+}
+
+HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
+  Win32Opened opened =
+      calls_->Open(path, GENERIC_READ, OPEN_EXISTING, 0);
+  if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+  DCB saved;
+  if (DWORD error = calls_->MakeSerialRaw(opened.handle, saved);
+      error != ERROR_SUCCESS) {
+    calls_->Close(opened.handle);
+    return Refused(error);
+  }
+  Handle handle;
+  handle.system = opened.handle;
+  handle.characterDevice = true;
+  handle.serial = saved;
+  return Add(handle, true);
+}
+
+HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
+  switch (device) {
+    case HostDevice::Keyboard: {
+      // The console's input is without line editing or echo for the whole
+      // run (windows_process_host.h), so its bytes come one at a time.
+      Win32Opened opened = calls_->Open(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                        OPEN_EXISTING, 0);
+      if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+      Handle handle;
+      handle.system = opened.handle;
+      handle.characterDevice = true;
+      return Add(handle, true);
+    }
+    case HostDevice::Serial1: return OpenSerial(L"\\\\.\\COM1");
+    case HostDevice::Serial2: return OpenSerial(L"\\\\.\\COM2");
+  }
+  return Refused(HostRefusal::UnknownUnit);
+}
+
+std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
+  Handle* h = Find(handle);
+  if (!h || h->characterDevice) return std::nullopt;
+  std::optional<Win32FileInformation> info = calls_->Information(h->system);
+  if (!info) return std::nullopt;
+  return HostFileIdentity{info->volumeSerial, info->fileIndex};
+}
+
+HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
+                                           std::size_t count,
+                                           std::int64_t offset) {
+  Handle* h = Find(handle);
+  if (!h) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Read(h->system, data, count, offset));
+}
+
+HostTransferResult WindowsFileHost::WriteAt(int handle, const char* data,
+                                            std::size_t count,
+                                            std::int64_t offset) {
+  Handle* h = Find(handle);
+  if (!h) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->system, data, count, offset));
+}
+
+HostTransferResult WindowsFileHost::Read(int handle, char* data,
+                                         std::size_t count) {
+  Handle* h = Find(handle);
+  if (!h) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Read(h->system, data, count, -1));
+}
+
+HostTransferResult WindowsFileHost::Write(int handle, const char* data,
+                                          std::size_t count) {
+  Handle* h = Find(handle);
+  if (!h) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->system, data, count, -1));
+}
+
+bool WindowsFileHost::IsCharacterDevice(int handle) {
+  Handle* h = Find(handle);
+  return h && h->characterDevice;
+}
+
+// Devices are raw from their open (the console's modes, a port's settings).
+HostRefusal WindowsFileHost::SetRawTransfer(int) { return HostRefusal::None; }
+
+HostRefusal WindowsFileHost::Close(int handle) {
+  std::lock_guard lock(mutex_);
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return HostRefusal::None;
+  Handle h = it->second;
+  handles_.erase(it);
+  if (h.serial) calls_->RestoreSerial(h.system, *h.serial);
+  return RefusalOfWin32Error(calls_->Close(h.system));
+}

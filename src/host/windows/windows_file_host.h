@@ -1,0 +1,87 @@
+// Drive C: is the folder the program was started in, its current directory
+// the root; there are no other drives, as on the Linux host. A full name
+// becomes an absolute path in the \\?\ form under that folder (\\?\UNC\ for
+// a network folder), so that CON.RAW or AUX.RAW are plain files and only the
+// file layer's own device words reach devices. As in the PC's directory
+// entries, blanks at the end of a name part or an extension and an empty
+// extension are no part of a name ("TITLE." is TITLE); bytes 128-255 are
+// their code page 437 characters. NUL with any extension, in any directory,
+// is the null device. A create follows reparse points only as far as they
+// stay inside the start folder.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "host/file_host.h"
+#include "host/windows/win32_file_calls.h"
+
+class WindowsFileHost : public FileHost {
+ public:
+  // `startFolder` is drive C: (the current directory when empty); `calls`
+  // makes the system calls (the system's own when null).
+  explicit WindowsFileHost(std::wstring startFolder = {},
+                           std::unique_ptr<Win32FileCalls> calls = nullptr);
+  ~WindowsFileHost() override;
+  WindowsFileHost(const WindowsFileHost&) = delete;
+  WindowsFileHost& operator=(const WindowsFileHost&) = delete;
+
+  char CurrentDrive() override;
+  bool DriveExists(char drive) override;
+  std::optional<ByteString> CurrentDirectory(char drive) override;
+
+  HostOpenResult OpenExisting(const ByteString& fullName) override;
+  HostOpenResult OpenOrCreate(const ByteString& fullName) override;
+  HostRefusal Empty(int handle) override;
+  HostOpenResult OpenDevice(HostDevice device) override;
+  std::optional<HostFileIdentity> IdentityOfHandle(int handle) override;
+
+  HostTransferResult ReadAt(int handle, char* data, std::size_t count,
+                            std::int64_t offset) override;
+  HostTransferResult WriteAt(int handle, const char* data, std::size_t count,
+                             std::int64_t offset) override;
+  HostTransferResult Read(int handle, char* data, std::size_t count) override;
+  HostTransferResult Write(int handle, const char* data,
+                           std::size_t count) override;
+
+  bool IsCharacterDevice(int handle) override;
+  HostRefusal SetRawTransfer(int handle) override;
+  HostRefusal Close(int handle) override;
+
+  // Closes every handle still open (the console's close, logoff and
+  // shutdown events, which end the process once their handler returns).
+  void CloseEverything();
+
+  // The host path of a full name, or the refusal when it leads nowhere here.
+  struct HostPath {
+    std::wstring path;
+    HostRefusal refusal = HostRefusal::None;
+    bool nullDevice = false;
+  };
+  HostPath PathOf(const ByteString& fullName) const;
+  // The start folder in the \\?\ form ("" when it could not be found).
+  const std::wstring& Root() const { return root_; }
+
+ private:
+  struct Handle {
+    HANDLE system = INVALID_HANDLE_VALUE;
+    bool characterDevice = false;
+    std::optional<DCB> serial;  // a serial port's settings to put back
+  };
+  HostOpenResult Add(Handle handle, bool existed);
+  Handle* Find(int handle);
+  bool Inside(const std::wstring& finalPath) const;
+  HostOpenResult OpenSerial(const wchar_t* path);
+
+  std::unique_ptr<Win32FileCalls> calls_;
+  std::wstring root_;       // the start folder as \\?\ path
+  std::wstring finalRoot_;  // the same with its reparse points followed
+  std::recursive_mutex mutex_;  // the console's handler closes from its thread
+  std::map<int, Handle> handles_;
+  int next_ = 3;
+};

@@ -1,0 +1,26 @@
+// The real host on Windows: this process, its console, its files.
+#pragma once
+
+#include "host/host.h"
+#include "host/windows/console_input.h"
+#include "host/windows/console_keyboard.h"
+#include "host/windows/console_screen_view.h"
+#include "host/windows/windows_file_host.h"
+#include "host/windows/windows_process_host.h"
+#include "host/windows/windows_standard_streams.h"
+
+class WindowsHost {
+ public:
+  WindowsHost()
+      : keyboard_(input_, [this] { screen_.WindowResized(); }),
+        process_(input_, files_) {}
+  Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
+
+ private:
+  SystemConsoleInput input_;
+  WindowsFileHost files_;
+  WindowsStandardStreams streams_;
+  ConsoleScreenView screen_;
+  ConsoleKeyboard keyboard_;
+  WindowsProcessHost process_;
+};

@@ -1,0 +1,42 @@
+#include "host/windows/windows_process_host.h"
+
+#include <cstdint>
+
+#include "host/windows/console_control.h"
+
+namespace {
+
+// A function of the program's own code: where it lies says where the code
+// was loaded.
+[[gnu::noinline]] void CodeAnchor() {}
+
+// Key and size events only: no line editing, echo or Ctrl-C handling by the
+// console, no mouse selection.
+constexpr DWORD KeyInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
+
+}  // namespace
+
+WindowsProcessHost::~WindowsProcessHost() {
+  PutConsoleBack();
+  RemoveConsoleControl();
+}
+
+bool WindowsProcessHost::SetUp() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  if (!InstallConsoleControl([this] { files_.CloseEverything(); })) return false;
+  if (input_.Present() && GetConsoleMode(input_.Handle(), &savedMode_)) {
+    modeSaved_ = true;
+    if (!SetConsoleMode(input_.Handle(), KeyInputMode)) return false;
+  }
+  return true;
+}
+
+std::uint16_t WindowsProcessHost::LoadSegment() {
+  auto address = reinterpret_cast<std::uintptr_t>(&CodeAnchor);
+  return static_cast<std::uint16_t>(address >> 12);
+}
+
+void WindowsProcessHost::PutConsoleBack() {
+  if (modeSaved_) SetConsoleMode(input_.Handle(), savedMode_);
+  modeSaved_ = false;
+}

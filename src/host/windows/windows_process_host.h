@@ -1,0 +1,31 @@
+// This process on Windows: no dialog ever asks to retry a failing disk, the
+// console's control events are taken for the whole run, and the console's
+// input gives every key as it is typed (no line editing, no echo, Ctrl-C a
+// key) until the end puts its modes back.
+#pragma once
+
+#include <windows.h>
+
+#include "host/process_host.h"
+#include "host/windows/console_input.h"
+#include "host/windows/windows_file_host.h"
+
+class WindowsProcessHost : public ProcessHost {
+ public:
+  WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files)
+      : input_(input), files_(files) {}
+  ~WindowsProcessHost() override;
+  // The program holds itself to the version it was written for.
+  SystemVersion Version() override { return SystemVersion{5, 0}; }
+  bool SetUp() override;
+  std::uint16_t LoadSegment() override;
+
+  // The console's input modes as found.
+  void PutConsoleBack();
+
+ private:
+  SystemConsoleInput& input_;
+  WindowsFileHost& files_;
+  bool modeSaved_ = false;
+  DWORD savedMode_ = 0;
+};

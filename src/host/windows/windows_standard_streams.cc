@@ -1,0 +1,40 @@
+#include "host/windows/windows_standard_streams.h"
+
+#include <windows.h>
+
+namespace {
+
+bool IsConsole(DWORD which) {
+  DWORD mode;
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+bool WindowsStandardStreams::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
+bool WindowsStandardStreams::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
+
+int WindowsStandardStreams::ReadInputByte() {
+  unsigned char byte;
+  DWORD n = 0;
+  // The end of a file, a pipe whose writer is gone, or no stream at all.
+  if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) || n != 1) {
+    return -1;
+  }
+  return byte;
+}
+
+void WindowsStandardStreams::WriteOutput(std::string_view bytes) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
+                   nullptr) ||
+        n == 0) {
+      return;  // a refused write is ignored
+    }
+    bytes.remove_prefix(n);
+  }
+}
