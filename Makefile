@@ -2,27 +2,43 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+WINDOWS_BUILD ?= build-windows
+# Set by `make test`: the Linux build's end-to-end tests run it under Wine too.
+WINDOWS_PROGRAM ?=
 
-.PHONY: all build build-asan test run install package bench fuzz format deps clean
+.PHONY: all build build-asan windows test run install package bench fuzz format deps clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DWADEXTRACT_WINDOWS_PROGRAM=$(WINDOWS_PROGRAM) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	sh scripts/install-deps.sh
 
 # The suite runs twice: as built, and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: deps build build-asan
+# UndefinedBehaviorSanitizer; then the Windows program's tests under Wine
+# (its end-to-end cases run in the first, with the Linux build's).
+test: WINDOWS_PROGRAM = $(abspath $(WINDOWS_BUILD))/wadextract.exe
+test: deps windows build build-asan
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
+	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 build-asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-asan -j $(JOBS)
+
+# The Windows program, cross-built: $(WINDOWS_BUILD)/wadextract.exe, and the
+# Wine prefix its tests run in.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
+	  sh cmake/wine-run.sh --init $(abspath $(WINDOWS_BUILD))/wine-prefix
 
 run: deps build
 	cd $(BUILD)/demo && ../wadextract
@@ -30,8 +46,9 @@ run: deps build
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
+package: build windows
 	cd $(BUILD) && cpack -G DEB
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 bench: deps build
 	sh bench/run.sh $(BUILD)
@@ -44,4 +61,4 @@ format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

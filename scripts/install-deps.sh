@@ -16,6 +16,13 @@ need /usr/include/gtest/gtest.h libgtest-dev
 need /usr/include/vterm.h libvterm-dev
 need strace strace
 need python3 python3
+# The Windows program: cross-built with MinGW-w64, tested under Wine; its
+# manual as text for the zip.
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
+need wine wine
+need /usr/lib/wine/wine64 wine64
+need nroff groff-base
+need col bsdextrautils
 if [ "${1:-}" = fuzz ]; then
   need clang++ clang
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \

@@ -90,13 +90,13 @@ class RecordingKeyboard : public Keyboard {
 // Real files in a temporary directory; the closes counted in `failing`
 // (1 = the first close after `closes` was last set to 0) are refused after
 // the handle is released, as the system does.
-class FailingCloseFiles : public LinuxFileHost {
+class FailingCloseFiles : public NativeFileHost {
  public:
-  using LinuxFileHost::LinuxFileHost;
+  using NativeFileHost::NativeFileHost;
   std::set<int> failing;
   int closes = 0;
   HostRefusal Close(int handle) override {
-    HostRefusal refusal = LinuxFileHost::Close(handle);
+    HostRefusal refusal = NativeFileHost::Close(handle);
     return failing.count(++closes) ? HostRefusal::IoFailure : refusal;
   }
 };

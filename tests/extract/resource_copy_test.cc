@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_table.h"
-#include "host/posix/linux_file_host.h"
+#include "support/native_file_host.h"
 #include "support/expect_error.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +28,7 @@ class ResourceCopyTest : public ::testing::Test {
   std::string Output() { return dir_.Read("OUT.RAW"); }
 
   TempDir dir_;
-  LinuxFileHost files_{dir_.path()};
+  NativeFileHost files_{dir_.path()};
 };
 
 TEST_F(ResourceCopyTest, WorkedExampleCopiesBytes1200To71199) {

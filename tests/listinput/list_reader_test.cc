@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/posix/linux_file_host.h"
+#include "support/native_file_host.h"
 #include "support/expect_error.h"
 #include "support/temp_dir.h"
 
@@ -17,13 +17,13 @@ using namespace std::string_literals;
 constexpr FileNumber List = 2;
 
 // The real file services, counting the sequential reads and their sizes.
-class CountingFileHost : public LinuxFileHost {
+class CountingFileHost : public NativeFileHost {
  public:
-  using LinuxFileHost::LinuxFileHost;
+  using NativeFileHost::NativeFileHost;
   HostTransferResult Read(int handle, char* data, std::size_t count) override {
     ++reads;
     if (count != TextInputBuffer::BlockSize) ++readsNotOfABlock;
-    HostTransferResult result = LinuxFileHost::Read(handle, data, count);
+    HostTransferResult result = NativeFileHost::Read(handle, data, count);
     delivered += result.count;
     return result;
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/posix/linux_file_host.h"
+#include "support/native_file_host.h"
 
 // A test whose keyboard ran out of keys: it would have waited forever.
 struct ProcessExited {
@@ -112,7 +112,7 @@ class FakeProcess : public ProcessHost {
 // A whole host of fakes, with real files in `directory`.
 struct FakeHost {
   explicit FakeHost(const std::string& directory) : files(directory) {}
-  LinuxFileHost files;
+  NativeFileHost files;
   FakeStreams streams;
   NullScreenView screen;
   FakeKeyboard keyboard;

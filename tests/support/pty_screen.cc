@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -90,7 +91,24 @@ PtyScreen::~PtyScreen() {
   delete vt_;
 }
 
+#ifdef WADEXTRACT_UNDER_WINE
+// Wine's console puts the terminal in raw mode a few milliseconds after the
+// program's first output: keys typed before would meet the line discipline
+// (Enter made a line feed), so typing waits for it.
+static void WaitForRawTerminal(int master) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  termios settings;
+  while (tcgetattr(master, &settings) == 0 && (settings.c_lflag & ICANON) &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(2000);
+  }
+}
+#endif
+
 void PtyScreen::Type(const std::string& bytes) {
+#ifdef WADEXTRACT_UNDER_WINE
+  WaitForRawTerminal(master_);
+#endif
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -119,7 +137,17 @@ bool PtyScreen::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (condition()) return true;
+    if (condition()) {
+#ifdef WADEXTRACT_UNDER_WINE
+      // Wine's console sends one change in several writes (the cells, then
+      // the cursor): take what follows until the output pauses.
+      for (std::size_t seen = output_.size() + 1; seen != output_.size();) {
+        seen = output_.size();
+        Pump(40);
+      }
+#endif
+      return true;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return false;
     Pump(20);
   }

@@ -1,5 +1,7 @@
 #include "host/windows/console_control.h"
 
+#include <windows.h>
+
 #include <utility>
 
 namespace {
@@ -26,7 +28,7 @@ BOOL WINAPI OnControl(DWORD event) {
 
 }  // namespace
 
-HANDLE InterruptEvent() {
+void* InterruptEvent() {
   if (!interruptEvent) interruptEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   return interruptEvent;
 }

@@ -3,8 +3,6 @@
 // handler on a thread of its own; what it notes is process-wide.
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 
 // Installs the handler. A Ctrl-C or Ctrl-Break event is noted as an
@@ -15,6 +13,6 @@ bool InstallConsoleControl(std::function<void()> closeFiles);
 void RemoveConsoleControl();
 
 // Auto-reset event signalled by each interrupt; a wait for a key waits on it.
-HANDLE InterruptEvent();
+void* InterruptEvent();  // a HANDLE
 // Drops an interrupt noted before.
 void DropInterrupt();

@@ -1,16 +1,20 @@
 #include "host/windows/console_input.h"
 
+#include <windows.h>
+
 #include "host/windows/console_control.h"
 
 SystemConsoleInput::SystemConsoleInput() {
-  input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+  HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
   DWORD mode;
-  if (input_ != INVALID_HANDLE_VALUE && !GetConsoleMode(input_, &mode)) {
-    CloseHandle(input_);
-    input_ = INVALID_HANDLE_VALUE;
+  if (input == INVALID_HANDLE_VALUE) return;
+  if (!GetConsoleMode(input, &mode)) {
+    CloseHandle(input);
+    return;
   }
+  input_ = input;
 }
 
 SystemConsoleInput::~SystemConsoleInput() {

@@ -2,8 +2,6 @@
 // with a fake of the events.
 #pragma once
 
-#include <windows.h>
-
 #include <vector>
 
 #include "host/windows/console_keys.h"
@@ -36,8 +34,8 @@ class SystemConsoleInput : public ConsoleInput {
   ~SystemConsoleInput() override;
   SystemConsoleInput(const SystemConsoleInput&) = delete;
   SystemConsoleInput& operator=(const SystemConsoleInput&) = delete;
-  bool Present() const { return input_ != INVALID_HANDLE_VALUE; }
-  HANDLE Handle() const { return input_; }
+  bool Present() const { return input_ != nullptr; }
+  void* Handle() const { return input_; }  // the console's HANDLE
 
   Wake Wait(int timeoutMs) override;
   std::vector<ConsoleEvent> TakeWaiting() override;
@@ -45,5 +43,5 @@ class SystemConsoleInput : public ConsoleInput {
   void DropInterrupt() override;
 
  private:
-  HANDLE input_ = INVALID_HANDLE_VALUE;
+  void* input_ = nullptr;
 };

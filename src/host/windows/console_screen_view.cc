@@ -1,5 +1,7 @@
 #include "host/windows/console_screen_view.h"
 
+#include <windows.h>
+
 #include <vector>
 
 #include "host/common/cp437.h"
@@ -23,16 +25,16 @@ CHAR_INFO Cell(unsigned char byte) {
 }  // namespace
 
 ConsoleScreenView::ConsoleScreenView() {
-  output_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, 0, nullptr);
+  HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (output_ == INVALID_HANDLE_VALUE ||
-      !GetConsoleScreenBufferInfo(output_, &info)) {
-    if (output_ != INVALID_HANDLE_VALUE) CloseHandle(output_);
-    output_ = INVALID_HANDLE_VALUE;
+  if (!GetConsoleScreenBufferInfo(output, &info)) {
+    CloseHandle(output);
     return;
   }
+  output_ = output;
   int width = info.srWindow.Right - info.srWindow.Left + 1;
   int height = info.srWindow.Bottom - info.srWindow.Top + 1;
   if (width >= 1 && height >= 2) {
@@ -41,7 +43,11 @@ ConsoleScreenView::ConsoleScreenView() {
   }
   left_ = info.srWindow.Left;
   top_ = info.srWindow.Top;
-  GetConsoleCursorInfo(output_, &startCursor_);
+  CONSOLE_CURSOR_INFO cursor;
+  if (GetConsoleCursorInfo(output_, &cursor)) {
+    startCursorSize_ = cursor.dwSize;
+    startCursorVisible_ = cursor.bVisible != 0;
+  }
 }
 
 ConsoleScreenView::~ConsoleScreenView() {
@@ -106,8 +112,7 @@ void ConsoleScreenView::Flush() {
       output_, COORD{static_cast<SHORT>(left_ + cursorColumn_ - 1),
                      static_cast<SHORT>(top_ + cursorRow_ - 1)});
   if (!shapeSent_) {
-    CONSOLE_CURSOR_INFO cursor = startCursor_;
-    cursor.bVisible = shape_ != CursorShape::Hidden;
+    CONSOLE_CURSOR_INFO cursor{startCursorSize_, shape_ != CursorShape::Hidden};
     if (shape_ == CursorShape::Underline) cursor.dwSize = UnderlineSize;
     if (shape_ == CursorShape::Block) cursor.dwSize = BlockSize;
     SetConsoleCursorInfo(output_, &cursor);
@@ -154,7 +159,7 @@ void ConsoleScreenView::FollowCursor() {
 void ConsoleScreenView::Restore() {
   if (!HasDisplay()) return;
   Flush();
-  CONSOLE_CURSOR_INFO cursor = startCursor_;
+  CONSOLE_CURSOR_INFO cursor{startCursorSize_, startCursorVisible_};
   SetConsoleCursorInfo(output_, &cursor);
   shape_ = CursorShape::Hidden;
   shapeSent_ = false;

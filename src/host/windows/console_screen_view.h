@@ -6,8 +6,6 @@
 // buffer's own scroll function, so row H stays put.
 #pragma once
 
-#include <windows.h>
-
 #include <string_view>
 
 #include "host/screen_view.h"
@@ -20,7 +18,7 @@ class ConsoleScreenView : public ScreenView {
   ConsoleScreenView(const ConsoleScreenView&) = delete;
   ConsoleScreenView& operator=(const ConsoleScreenView&) = delete;
 
-  bool HasDisplay() override { return output_ != INVALID_HANDLE_VALUE; }
+  bool HasDisplay() override { return output_ != nullptr; }
   int Width() override { return width_; }
   int Height() override { return height_; }
   void PutCells(int row, int column, std::string_view bytes) override;
@@ -38,11 +36,12 @@ class ConsoleScreenView : public ScreenView {
  private:
   void FollowCursor();
 
-  HANDLE output_ = INVALID_HANDLE_VALUE;
+  void* output_ = nullptr;  // CONOUT$
   int width_ = 80;
   int height_ = 25;
-  SHORT left_ = 0, top_ = 0;  // the screen's top left cell in the buffer
-  CONSOLE_CURSOR_INFO startCursor_{25, TRUE};
+  short left_ = 0, top_ = 0;  // the screen's top left cell in the buffer
+  unsigned long startCursorSize_ = 25;  // the cursor as found
+  bool startCursorVisible_ = true;
   CursorShape shape_ = CursorShape::Hidden;
   bool shapeSent_ = false;
   int cursorRow_ = 1, cursorColumn_ = 1;

@@ -1,8 +1,11 @@
 #include "host/windows/windows_file_host.h"
 
+#include <windows.h>
+
 #include <string_view>
 #include <vector>
 
+#include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
@@ -81,9 +84,16 @@ HostTransferResult Transferred(const Win32Transfer& transfer) {
 
 }  // namespace
 
+struct WindowsFileHost::SerialSettings {
+  DCB saved;
+};
+
+WindowsFileHost::WindowsFileHost(std::wstring startFolder)
+    : WindowsFileHost(std::move(startFolder), std::make_unique<SystemFileCalls>()) {}
+
 WindowsFileHost::WindowsFileHost(std::wstring startFolder,
                                  std::unique_ptr<Win32FileCalls> calls)
-    : calls_(calls ? std::move(calls) : std::make_unique<SystemFileCalls>()) {
+    : calls_(std::move(calls)) {
   std::wstring full = FullPathOf(startFolder);
   if (full.empty()) return;
   root_ = LongForm(full);
@@ -101,7 +111,7 @@ WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
 void WindowsFileHost::CloseEverything() {
   std::lock_guard lock(mutex_);
   for (auto& [number, handle] : handles_) {
-    if (handle.serial) calls_->RestoreSerial(handle.system, *handle.serial);
+    if (handle.serial) calls_->RestoreSerial(handle.system, handle.serial->saved);
     calls_->Close(handle.system);
   }
   handles_.clear();
@@ -276,21 +286,21 @@ HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = true;
-  handle.serial = saved;
+  handle.serial = std::make_shared<SerialSettings>(SerialSettings{saved});
   return Add(handle, true);
 }
 
 HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
   switch (device) {
     case HostDevice::Keyboard: {
-      // The console's input is without line editing or echo for the whole
-      // run (windows_process_host.h), so its bytes come one at a time.
+      // Read as key events, without echo, each key as it is typed.
       Win32Opened opened = calls_->Open(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                                         OPEN_EXISTING, 0);
       if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
       Handle handle;
       handle.system = opened.handle;
       handle.characterDevice = true;
+      handle.keyboard = true;
       return Add(handle, true);
     }
     case HostDevice::Serial1: return OpenSerial(L"\\\\.\\COM1");
@@ -327,6 +337,7 @@ HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
   Handle* h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
+  if (h->keyboard) return Transferred(calls_->ReadKeys(h->system, data, count));
   return Transferred(calls_->Read(h->system, data, count, -1));
 }
 
@@ -351,6 +362,6 @@ HostRefusal WindowsFileHost::Close(int handle) {
   if (it == handles_.end()) return HostRefusal::None;
   Handle h = it->second;
   handles_.erase(it);
-  if (h.serial) calls_->RestoreSerial(h.system, *h.serial);
+  if (h.serial) calls_->RestoreSerial(h.system, h.serial->saved);
   return RefusalOfWin32Error(calls_->Close(h.system));
 }

@@ -10,8 +10,6 @@
 // stay inside the start folder.
 #pragma once
 
-#include <windows.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,14 +17,15 @@
 #include <string>
 
 #include "host/file_host.h"
-#include "host/windows/win32_file_calls.h"
+
+class Win32FileCalls;
 
 class WindowsFileHost : public FileHost {
  public:
-  // `startFolder` is drive C: (the current directory when empty); `calls`
-  // makes the system calls (the system's own when null).
-  explicit WindowsFileHost(std::wstring startFolder = {},
-                           std::unique_ptr<Win32FileCalls> calls = nullptr);
+  // `startFolder` is drive C: (the current directory when empty).
+  explicit WindowsFileHost(std::wstring startFolder = {});
+  // The same with `calls` making the system calls.
+  WindowsFileHost(std::wstring startFolder, std::unique_ptr<Win32FileCalls> calls);
   ~WindowsFileHost() override;
   WindowsFileHost(const WindowsFileHost&) = delete;
   WindowsFileHost& operator=(const WindowsFileHost&) = delete;
@@ -68,10 +67,12 @@ class WindowsFileHost : public FileHost {
   const std::wstring& Root() const { return root_; }
 
  private:
+  struct SerialSettings;
   struct Handle {
-    HANDLE system = INVALID_HANDLE_VALUE;
+    void* system = nullptr;  // the system's HANDLE
     bool characterDevice = false;
-    std::optional<DCB> serial;  // a serial port's settings to put back
+    bool keyboard = false;  // the console's input, read as keys
+    std::shared_ptr<SerialSettings> serial;  // a port's settings to put back
   };
   HostOpenResult Add(Handle handle, bool existed);
   Handle* Find(int handle);

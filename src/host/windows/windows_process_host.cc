@@ -1,5 +1,7 @@
 #include "host/windows/windows_process_host.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "host/windows/console_control.h"

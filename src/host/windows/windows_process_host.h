@@ -4,8 +4,6 @@
 // key) until the end puts its modes back.
 #pragma once
 
-#include <windows.h>
-
 #include "host/process_host.h"
 #include "host/windows/console_input.h"
 #include "host/windows/windows_file_host.h"
@@ -27,5 +25,5 @@ class WindowsProcessHost : public ProcessHost {
   SystemConsoleInput& input_;
   WindowsFileHost& files_;
   bool modeSaved_ = false;
-  DWORD savedMode_ = 0;
+  unsigned long savedMode_ = 0;  // the console input's mode as found
 };

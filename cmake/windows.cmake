@@ -1,0 +1,34 @@
+# The Windows program, cross-built with MinGW-w64 (cmake/windows-toolchain.cmake):
+# build-windows/wadextract.exe, its zip (make package) and its tests, which
+# run under Wine.
+wad_layer(wad_host_windows host/windows wad_host_common)
+
+add_executable(wadextract src/extract/main.cc)
+target_link_libraries(wadextract PRIVATE wad_extract wad_host_windows)
+
+# The README and the manual as text with CR LF line ends, for Notepad.
+set(WAD_TEXT_DIR ${CMAKE_BINARY_DIR}/text)
+add_custom_command(
+  OUTPUT ${WAD_TEXT_DIR}/README.txt ${WAD_TEXT_DIR}/wadextract.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WAD_TEXT_DIR}
+  COMMAND sh -c "sed 's/$/\\r/' \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/README.md
+          ${WAD_TEXT_DIR}/README.txt
+  COMMAND sh -c "nroff -man -Tascii \"$0\" | col -bx | sed 's/$/\\r/' > \"$1\""
+          ${CMAKE_SOURCE_DIR}/doc/wadextract.1 ${WAD_TEXT_DIR}/wadextract.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/wadextract.1
+  VERBATIM)
+add_custom_target(windows_text ALL DEPENDS ${WAD_TEXT_DIR}/README.txt)
+
+install(TARGETS wadextract RUNTIME DESTINATION .)
+install(FILES ${WAD_TEXT_DIR}/README.txt ${WAD_TEXT_DIR}/wadextract.txt
+        DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME wadextract)
+set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+if(WADEXTRACT_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

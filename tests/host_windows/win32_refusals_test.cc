@@ -1,0 +1,45 @@
+// The GetLastError codes of file and device calls as refusal classes.
+#include "host/windows/win32_refusals.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Win32Refusals, EachNamedCodeHasItsClassAndEveryOtherIsOther) {
+  struct Case {
+    DWORD error;
+    HostRefusal refusal;
+  };
+  const Case cases[] = {
+      {ERROR_SUCCESS, HostRefusal::None},
+      {ERROR_FILE_NOT_FOUND, HostRefusal::FileNotFound},
+      {ERROR_PATH_NOT_FOUND, HostRefusal::PathNotFound},
+      {ERROR_INVALID_NAME, HostRefusal::PathNotFound},
+      {ERROR_TOO_MANY_OPEN_FILES, HostRefusal::TooManyFiles},
+      {ERROR_ACCESS_DENIED, HostRefusal::AccessDenied},
+      {ERROR_SHARING_VIOLATION, HostRefusal::SharingViolation},
+      {ERROR_LOCK_VIOLATION, HostRefusal::LockViolation},
+      {ERROR_DISK_FULL, HostRefusal::DiskFull},
+      {ERROR_HANDLE_DISK_FULL, HostRefusal::DiskFull},
+      {ERROR_NOT_READY, HostRefusal::NotReady},
+      {ERROR_WRITE_PROTECT, HostRefusal::WriteProtected},
+      {ERROR_BAD_UNIT, HostRefusal::UnknownUnit},
+      {ERROR_DEV_NOT_EXIST, HostRefusal::UnknownUnit},
+      {ERROR_UNRECOGNIZED_MEDIA, HostRefusal::MediaError},
+      {ERROR_WRITE_FAULT, HostRefusal::DeviceFault},
+      {ERROR_OUT_OF_PAPER, HostRefusal::OutOfPaper},
+      {ERROR_SEM_TIMEOUT, HostRefusal::TimedOut},
+      {ERROR_CRC, HostRefusal::IoFailure},
+      {ERROR_GEN_FAILURE, HostRefusal::IoFailure},
+      {ERROR_NEGATIVE_SEEK, HostRefusal::PositionRefused},
+      {ERROR_NOT_ENOUGH_MEMORY, HostRefusal::Other},
+      {ERROR_INVALID_FUNCTION, HostRefusal::Other},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RefusalOfWin32Error(c.error), c.refusal) << c.error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The Windows file host over a fake of its Win32 calls: the host paths a
+// full name becomes, reparse points on the way of a create, identities and
+// refusals. What Wine can show of the same runs end to end.
+#include "host/windows/windows_file_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host_windows/fake_win32_file_calls.h"
+
+namespace {
+
+const std::wstring Start = L"\\\\?\\Z:\\START";
+
+class WindowsFiles : public ::testing::Test {
+ protected:
+  WindowsFiles() {
+    auto calls = std::make_unique<FakeWin32FileCalls>();
+    fake_ = calls.get();
+    fake_->AddFolder(Start);
+    fake_->AddFolder(L"\\\\?\\Z:\\OUTSIDE");
+    host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls));
+  }
+  std::wstring PathOf(const std::string& fullName) {
+    WindowsFileHost::HostPath where = host_->PathOf(fullName);
+    EXPECT_EQ(where.refusal, HostRefusal::None) << fullName;
+    return where.path;
+  }
+
+  FakeWin32FileCalls* fake_;
+  std::unique_ptr<WindowsFileHost> host_;
+};
+
+TEST_F(WindowsFiles, FullNamesBecomeLongPathsUnderTheStartFolder) {
+  struct Case {
+    std::string fullName;
+    std::wstring path;
+  };
+  const Case cases[] = {
+      {"C:\\TITLE.RAW", Start + L"\\TITLE.RAW"},
+      // Device names of the system are plain files in the long form.
+      {"C:\\AUX.RAW", Start + L"\\AUX.RAW"},
+      {"C:\\CON.RAW", Start + L"\\CON.RAW"},
+      {"C:\\SUB/DEEP\\F.TXT", Start + L"\\SUB\\DEEP\\F.TXT"},
+      // Blanks at the end of either part, and an empty extension, go.
+      {"C:\\TITLE.", Start + L"\\TITLE"},
+      {"C:\\A B  .T  ", Start + L"\\A B.T"},
+      // Bytes 128-255 are their code page 437 characters: 0x82 is é, 0x90 É.
+      {"C:\\\x82.WAD", Start + L"\\\u00E9.WAD"},
+      {"C:\\\x90.WAD", Start + L"\\\u00C9.WAD"},
+      // NUL with any extension, in any folder, is the null device.
+      {"C:\\NUL", L"\\\\.\\NUL"},
+      {"C:\\SUB\\NUL.TXT", L"\\\\.\\NUL"},
+      {"C:\\", Start},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathOf(c.fullName), c.path) << c.fullName;
+}
+
+TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
+  EXPECT_EQ(host_->CurrentDrive(), 'C');
+  EXPECT_TRUE(host_->DriveExists('C'));
+  EXPECT_FALSE(host_->DriveExists('D'));
+  EXPECT_EQ(host_->CurrentDirectory('C'), ByteString{});
+  EXPECT_EQ(host_->CurrentDirectory('D'), std::nullopt);
+  EXPECT_EQ(host_->PathOf("D:\\X").refusal, HostRefusal::UnknownUnit);
+  // The network form names no drive: no path leads there.
+  EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal, HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->PathOf("C:\\..\\X").refusal, HostRefusal::FileNotFound);
+}
+
+TEST(WindowsFileHostRoot, ANetworkFolderIsTheUncLongForm) {
+  auto calls = std::make_unique<FakeWin32FileCalls>();
+  calls->AddFolder(L"\\\\?\\UNC\\SERVER\\SHARE\\DIR");
+  WindowsFileHost host(L"\\\\SERVER\\SHARE\\DIR", std::move(calls));
+  EXPECT_EQ(host.Root(), L"\\\\?\\UNC\\SERVER\\SHARE\\DIR");
+  EXPECT_EQ(host.PathOf("C:\\X.RAW").path, L"\\\\?\\UNC\\SERVER\\SHARE\\DIR\\X.RAW");
+}
+
+TEST(WindowsFileHostRoot, AStartFolderThatCannotBeOpenedHasNoCurrentDirectory) {
+  auto calls = std::make_unique<FakeWin32FileCalls>();
+  calls->refuse[L"\\\\?\\Z:\\GONE\\"] = ERROR_ACCESS_DENIED;
+  WindowsFileHost host(L"Z:\\GONE", std::move(calls));
+  EXPECT_EQ(host.CurrentDirectory('C'), std::nullopt);
+  EXPECT_EQ(host.OpenExisting("C:\\X").refusal, HostRefusal::UnknownUnit);
+}
+
+TEST_F(WindowsFiles, ACreateOpensWithoutEmptyingAndSaysWhetherTheFileExisted) {
+  fake_->AddFile(Start + L"\\OLD.RAW", "kept");
+  HostOpenResult old = host_->OpenOrCreate("C:\\OLD.RAW");
+  ASSERT_EQ(old.refusal, HostRefusal::None);
+  EXPECT_TRUE(old.existed);
+  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "kept");
+  HostOpenResult made = host_->OpenOrCreate("C:\\NEW.RAW");
+  ASSERT_EQ(made.refusal, HostRefusal::None);
+  EXPECT_FALSE(made.existed);
+  EXPECT_EQ(host_->Empty(old.handle), HostRefusal::None);
+  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
+}
+
+TEST_F(WindowsFiles, TwoNamesOfOneFileHaveOneIdentity) {
+  fake_->AddFile(Start + L"\\GAME.WAD", "wad");
+  fake_->AddLink(Start + L"\\GAMEWA~1.WAD", Start + L"\\GAME.WAD");
+  HostOpenResult a = host_->OpenExisting("C:\\GAME.WAD");
+  HostOpenResult b = host_->OpenOrCreate("C:\\GAMEWA~1.WAD");
+  ASSERT_EQ(a.refusal, HostRefusal::None);
+  ASSERT_EQ(b.refusal, HostRefusal::None);
+  EXPECT_NE(a.handle, b.handle);
+  EXPECT_EQ(host_->IdentityOfHandle(a.handle), host_->IdentityOfHandle(b.handle));
+  fake_->AddFile(Start + L"\\OTHER.WAD");
+  HostOpenResult c = host_->OpenExisting("C:\\OTHER.WAD");
+  EXPECT_NE(host_->IdentityOfHandle(a.handle), host_->IdentityOfHandle(c.handle));
+}
+
+TEST_F(WindowsFiles, ACreateFollowsReparsePointsThatStayInside) {
+  fake_->AddFolder(Start + L"\\REAL");
+  fake_->AddLink(Start + L"\\ALIAS", Start + L"\\REAL");
+  fake_->AddLink(Start + L"\\POINTER.RAW", Start + L"\\REAL\\TARGET.RAW");
+  EXPECT_EQ(host_->OpenOrCreate("C:\\ALIAS\\F.RAW").refusal, HostRefusal::None);
+  EXPECT_NE(fake_->At(Start + L"\\REAL\\F.RAW"), nullptr);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\POINTER.RAW").refusal, HostRefusal::None);
+  EXPECT_NE(fake_->At(Start + L"\\REAL\\TARGET.RAW"), nullptr);
+}
+
+TEST_F(WindowsFiles, ACreateRefusesReparsePointsLeadingOutAndLeavesNothingThere) {
+  fake_->AddLink(Start + L"\\OUT", L"\\\\?\\Z:\\OUTSIDE");
+  fake_->AddLink(Start + L"\\ESCAPE.RAW", L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW");
+  fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW", "precious");
+  fake_->AddLink(Start + L"\\OLD.RAW", L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW");
+  // A folder outside: refused before anything is opened in it.
+  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\F.RAW"), nullptr);
+  // A file link to a new file outside: what the open made goes again.
+  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
+  // A file link to a file outside: refused, the file kept as it was.
+  EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW")->data, "precious");
+  EXPECT_EQ(fake_->OpenHandles(), 0u);
+  // A folder that only starts with the start folder's name is outside too.
+  fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
+  fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");
+  EXPECT_EQ(host_->OpenOrCreate("C:\\NEAR\\F.RAW").refusal, HostRefusal::AccessDenied);
+}
+
+TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
+  fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD", "wad");
+  fake_->AddLink(Start + L"\\GAME.WAD", L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD");
+  HostOpenResult opened = host_->OpenExisting("C:\\GAME.WAD");
+  ASSERT_EQ(opened.refusal, HostRefusal::None);
+  char bytes[3];
+  HostTransferResult read = host_->ReadAt(opened.handle, bytes, 3, 0);
+  EXPECT_EQ(std::string(bytes, read.count), "wad");
+}
+
+TEST_F(WindowsFiles, RefusalsAreTheSystemsCodesInTheHostsWords) {
+  fake_->refuse[Start + L"\\HELD.RAW"] = ERROR_SHARING_VIOLATION;
+  fake_->refuse[Start + L"\\LOCKED.RAW"] = ERROR_LOCK_VIOLATION;
+  EXPECT_EQ(host_->OpenExisting("C:\\MISSING").refusal, HostRefusal::FileNotFound);
+  EXPECT_EQ(host_->OpenExisting("C:\\NO\\MISSING").refusal, HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\NO\\NEW").refusal, HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->OpenExisting("C:\\HELD.RAW").refusal, HostRefusal::SharingViolation);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\LOCKED.RAW").refusal, HostRefusal::LockViolation);
+  // A folder is no file, for reading or for a create.
+  fake_->AddFolder(Start + L"\\DIR");
+  EXPECT_EQ(host_->OpenExisting("C:\\DIR").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\DIR").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\").refusal, HostRefusal::AccessDenied);
+  // A file where a folder of the path should be.
+  fake_->AddFile(Start + L"\\PLAIN");
+  EXPECT_EQ(host_->OpenOrCreate("C:\\PLAIN\\F").refusal, HostRefusal::PathNotFound);
+}
+
+TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
+  HostOpenResult null = host_->OpenOrCreate("C:\\NUL.RAW");
+  ASSERT_EQ(null.refusal, HostRefusal::None);
+  EXPECT_TRUE(host_->IsCharacterDevice(null.handle));
+  EXPECT_EQ(host_->IdentityOfHandle(null.handle), std::nullopt);
+  fake_->keys = "TYPED";
+  HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
+  ASSERT_EQ(keyboard.refusal, HostRefusal::None);
+  EXPECT_TRUE(host_->IsCharacterDevice(keyboard.handle));
+  char byte;
+  EXPECT_EQ(host_->Read(keyboard.handle, &byte, 1).count, 1u);
+  EXPECT_EQ(byte, 'T');
+  EXPECT_EQ(fake_->opened.back(), L"CONIN$");
+}
+
+TEST_F(WindowsFiles, ClosingEverythingReleasesEveryHandle) {
+  fake_->AddFile(Start + L"\\A");
+  host_->OpenExisting("C:\\A");
+  host_->OpenOrCreate("C:\\B");
+  EXPECT_EQ(fake_->OpenHandles(), 2u);
+  host_->CloseEverything();
+  EXPECT_EQ(fake_->OpenHandles(), 0u);
+  EXPECT_EQ(host_->Close(3), HostRefusal::None);  // closed already: ignored
+}
+
+}  // namespace

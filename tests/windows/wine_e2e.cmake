@@ -1,0 +1,26 @@
+# The Linux build's end-to-end tests run the Windows program under Wine
+# (WADEXTRACT_WINDOWS_PROGRAM, the .exe of the Windows build): the same test
+# sources, with a test support built to start a launcher that runs the .exe
+# in the Windows build's Wine prefix. wine_e2e_main.cc says which cases run.
+set(WAD_WINE_LAUNCHER ${CMAKE_BINARY_DIR}/wadextract-wine)
+file(CONFIGURE OUTPUT ${WAD_WINE_LAUNCHER} CONTENT
+"#!/bin/sh
+exec '${CMAKE_SOURCE_DIR}/cmake/wine-run.sh' '${WADEXTRACT_WINDOWS_PROGRAM}' \"$@\"
+")
+file(CHMOD ${WAD_WINE_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+add_library(wad_test_support_wine STATIC ${support_sources})
+target_include_directories(wad_test_support_wine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(wad_test_support_wine PUBLIC wad_extract wad_host_posix
+                      GTest::gtest PkgConfig::VTERM util)
+target_compile_definitions(wad_test_support_wine PUBLIC
+  WADEXTRACT_BINARY="${WAD_WINE_LAUNCHER}" WADEXTRACT_UNDER_WINE)
+
+file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.cc)
+add_executable(e2e_wine_tests ${e2e_sources}
+               ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_e2e_main.cc)
+target_link_libraries(e2e_wine_tests PRIVATE wad_test_support_wine)
+gtest_discover_tests(e2e_wine_tests TEST_PREFIX wine. DISCOVERY_MODE PRE_TEST
+                     PROPERTIES TIMEOUT 120
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

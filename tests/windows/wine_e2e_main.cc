@@ -1,0 +1,37 @@
+// The end-to-end cases that the Windows program runs under Wine. Every case
+// runs unless it is left out below for a reason of Wine's or of the test's
+// own Linux means; a filter given on the command line (ctest gives one per
+// case) takes the place of this one.
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* CasesUnderWine =
+    "*"
+    "-"
+    // Stops, continues and ends by signal are Unix signals sent to Wine's
+    // own process; a Windows program meets the console's control events
+    // instead (the interrupt cases of Signals run).
+    "Signals.EndedFromOutsideAtAPromptTheTerminalIsPutBack:"
+    "Signals.TerminatedDuringALongExtractionFinishedFilesStayIntact:"
+    "Signals.StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain:"
+    "Signals.AStopThatTheSystemDropsLeavesTheRunGoingOn:"
+    "Screen.StopAndContinueDrawTheScreenAnew:"
+    // Wine decodes the terminal's key sequences itself, and gives some of
+    // the Linux console's (ESC [1~ for Home) as virtual key 0; the key table
+    // is tested on console key events (tests/host_windows).
+    "LineEditing.TheEditingKeysOfXtermAndOfTheLinuxConsole:"
+    // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
+    // typed list stops Wine itself.
+    "FileNames.ListTypedAtTheKeyboard:"
+    // The case runs the tool under another user, and Wine runs only for the
+    // owner of its prefix.
+    "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::GTEST_FLAG(filter) = CasesUnderWine;
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
