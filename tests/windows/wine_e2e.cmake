@@ -19,8 +19,14 @@ target_compile_definitions(wad_test_support_wine PUBLIC
 
 file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.cc)
 add_executable(e2e_wine_tests ${e2e_sources}
+               ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_e2e_test.cc
                ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_e2e_main.cc)
 target_link_libraries(e2e_wine_tests PRIVATE wad_test_support_wine)
+# The Windows build's helper of windows_e2e_test.cc, and how to run it.
+get_filename_component(WAD_WINDOWS_BUILD ${WADEXTRACT_WINDOWS_PROGRAM} DIRECTORY)
+target_compile_definitions(e2e_wine_tests PRIVATE
+  WADEXTRACT_WINE_RUN="${CMAKE_SOURCE_DIR}/cmake/wine-run.sh"
+  WADEXTRACT_HOLD_FILE="${WAD_WINDOWS_BUILD}/tests/windows/hold_file.exe")
 gtest_discover_tests(e2e_wine_tests TEST_PREFIX wine. DISCOVERY_MODE PRE_TEST
                      PROPERTIES TIMEOUT 120
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
