@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "support/run_tool.h"
@@ -77,6 +82,71 @@ TEST(WindowsProgram, AFileHeldWithoutSharingIsPermissionDenied) {
   waitpid(helper, &status, 0);
   close(fromHelper[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The Linux program on the same session, started in place of the Windows
+// one from the child RunTool makes.
+ToolRun RunLinuxTool(const std::string& directory, const std::string& input) {
+  return RunTool(directory, input, [] {
+    execl(WADEXTRACT_LINUX_BINARY, "wadextract", static_cast<char*>(nullptr));
+    _exit(121);
+  });
+}
+
+// The load segment of a report's location differs from run to run.
+std::string WithoutSegment(const std::string& output) {
+  return std::regex_replace(output, std::regex("at address [0-9A-F]{4}:"),
+                            "at address ....:");
+}
+
+std::map<std::string, std::string> Files(const std::string& path) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST(WindowsProgram, RedirectedTranscriptsAreTheLinuxProgramsByteForByte) {
+  struct Session {
+    const char* what;
+    std::string input;
+    std::string list;
+  };
+  const std::string name70(70, 'N');
+  const Session sessions[] = {
+      {"a run", Answers("game.wad", "list.txt", "RAW"),
+       "TITLE,1200,70000\r\nHELLO,0,5\r\n\"A\x01\xdb\",1,2\r\n"},
+      {"a long name", Answers("GAME.WAD", "LIST.TXT", "X"), name70 + ",0,1\r\n"},
+      {"a refused line", "a,b\r\n" + Answers("GAME.WAD", "LIST.TXT", "RAW"),
+       "A,0,1\r\n"},
+      {"no list", Answers("GAME.WAD", "NOLIST.TXT", "RAW"), ""},
+      {"a break", "GAME.WAD\r\nab\x03", ""},
+      {"answers ended by LF", "GAME.WAD\nLIST.TXT\nRAW\n", "A,0,1\r\n"},
+      {"a bad name", Answers("GAME.WAD", "LIST.TXT", "RAW"), "LONGRESOURCE,0,1\r\n"},
+      {"an overflow", Answers("GAME.WAD", "LIST.TXT", "RAW"), "A,99999999999,1\r\n"},
+      {"the list ends inside an entry", Answers("GAME.WAD", "LIST.TXT", "RAW"),
+       "A,0,1\r\nB,0"},
+      {"an editing byte", "GAME\x08\x08\x08\x08GAME.WAD\r\nLIST.TXT\r\nRAW\r\n",
+       "A,0,1\r\n"},
+  };
+  for (const Session& session : sessions) {
+    TempDir windowsDir, linuxDir;
+    for (const TempDir* dir : {&windowsDir, &linuxDir}) {
+      dir->Write("GAME.WAD", PatternBytes(80000));
+      if (!session.list.empty()) dir->Write("LIST.TXT", session.list);
+    }
+    ToolRun windows = RunTool(windowsDir.path(), session.input);
+    ToolRun linux = RunLinuxTool(linuxDir.path(), session.input);
+    EXPECT_NE(windows.output.find("Enter the Name"), std::string::npos)
+        << session.what;
+    EXPECT_EQ(windows.exitCode, linux.exitCode) << session.what;
+    EXPECT_EQ(WithoutSegment(windows.output), WithoutSegment(linux.output))
+        << session.what;
+    EXPECT_EQ(Files(windowsDir.path()), Files(linuxDir.path())) << session.what;
+  }
 }
 
 }  // namespace

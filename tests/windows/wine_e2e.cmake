@@ -25,6 +25,7 @@ target_link_libraries(e2e_wine_tests PRIVATE wad_test_support_wine)
 # The Windows build's helper of windows_e2e_test.cc, and how to run it.
 get_filename_component(WAD_WINDOWS_BUILD ${WADEXTRACT_WINDOWS_PROGRAM} DIRECTORY)
 target_compile_definitions(e2e_wine_tests PRIVATE
+  WADEXTRACT_LINUX_BINARY="$<TARGET_FILE:wadextract>"
   WADEXTRACT_WINE_RUN="${CMAKE_SOURCE_DIR}/cmake/wine-run.sh"
   WADEXTRACT_HOLD_FILE="${WAD_WINDOWS_BUILD}/tests/windows/hold_file.exe")
 gtest_discover_tests(e2e_wine_tests TEST_PREFIX wine. DISCOVERY_MODE PRE_TEST
