@@ -1,9 +1,8 @@
 // The console keyboard over a fake of the console's input events.
 #include "host/windows/console_keyboard.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <deque>
 #include <vector>
@@ -63,7 +62,9 @@ ConsoleEvent Resized() {
   return event;
 }
 
-KeyWait KeyOf(unsigned char c) { return KeyWait{KeyWaitEnd::Key, Key::Char(c)}; }
+KeyWait KeyOf(unsigned char c) {
+  return KeyWait{KeyWaitEnd::Key, Key::Char(c)};
+}
 
 TEST(ConsoleKeyboard, KeysTypedAheadComeFirstInOrder) {
   FakeConsoleInput input;

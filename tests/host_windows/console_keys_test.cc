@@ -2,9 +2,8 @@
 // modifier, characters, AltGr and Alt+numpad compositions.
 #include "host/windows/console_keys.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -30,14 +29,19 @@ TEST(ConsoleKeys, EveryRowOfTheKeyTableUnderEachModifier) {
     Key plain, shift, ctrl, alt;
   };
   const Row rows[] = {
-      {VK_HOME, S(SpecialKey::Home), S(SpecialKey::Home), S(SpecialKey::CtrlHome), Beep},
-      {VK_END, S(SpecialKey::End), S(SpecialKey::End), S(SpecialKey::CtrlEnd), Beep},
-      {VK_LEFT, S(SpecialKey::Left), S(SpecialKey::Left), S(SpecialKey::CtrlLeft), Beep},
-      {VK_RIGHT, S(SpecialKey::Right), S(SpecialKey::Right), S(SpecialKey::CtrlRight), Beep},
+      {VK_HOME, S(SpecialKey::Home), S(SpecialKey::Home),
+       S(SpecialKey::CtrlHome), Beep},
+      {VK_END, S(SpecialKey::End), S(SpecialKey::End), S(SpecialKey::CtrlEnd),
+       Beep},
+      {VK_LEFT, S(SpecialKey::Left), S(SpecialKey::Left),
+       S(SpecialKey::CtrlLeft), Beep},
+      {VK_RIGHT, S(SpecialKey::Right), S(SpecialKey::Right),
+       S(SpecialKey::CtrlRight), Beep},
       {VK_UP, S(SpecialKey::Up), S(SpecialKey::Up), Beep, Beep},
       {VK_DOWN, S(SpecialKey::Down), S(SpecialKey::Down), Beep, Beep},
       {VK_PRIOR, S(SpecialKey::PageUp), S(SpecialKey::PageUp), Beep, Beep},
-      {VK_NEXT, S(SpecialKey::PageDown), S(SpecialKey::PageDown), S(SpecialKey::CtrlPgDn), Beep},
+      {VK_NEXT, S(SpecialKey::PageDown), S(SpecialKey::PageDown),
+       S(SpecialKey::CtrlPgDn), Beep},
       {VK_INSERT, S(SpecialKey::Insert), S(SpecialKey::Insert), Beep, Beep},
       {VK_DELETE, S(SpecialKey::Delete), S(SpecialKey::Delete), Beep, Beep},
       {VK_F1, S(SpecialKey::F1), Beep, Beep, Beep},
@@ -56,13 +60,17 @@ TEST(ConsoleKeys, EveryRowOfTheKeyTableUnderEachModifier) {
   for (const Row& row : rows) {
     // The gray keys carry the enhanced flag; without Alt it changes nothing.
     const std::uint32_t gray = ENHANCED_KEY;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray)), std::vector<Key>{row.plain})
+    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray)),
+              std::vector<Key>{row.plain})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Shift)), std::vector<Key>{row.shift})
+    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Shift)),
+              std::vector<Key>{row.shift})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Ctrl)), std::vector<Key>{row.ctrl})
+    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Ctrl)),
+              std::vector<Key>{row.ctrl})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Alt)), std::vector<Key>{row.alt})
+    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Alt)),
+              std::vector<Key>{row.alt})
         << row.virtualKey;
   }
 }
@@ -93,7 +101,8 @@ TEST(ConsoleKeys, CharactersAreTheirPcCodes) {
       {"a character the PC set lacks", Down(0, L'\u20AC'), Beep},
       {"a key without character or row", Down(VK_APPS), Beep},
       {"Alt with a letter", Down('X', L'x', Alt), Beep},
-      {"AltGr with a key types its character", Down('Q', L'@', AltGr), Key::Char('@')},
+      {"AltGr with a key types its character", Down('Q', L'@', AltGr),
+       Key::Char('@')},
       {"AltGr with e", Down('E', L'\u00E9', AltGr), Key::Char(0x82)},
   };
   for (const Case& c : cases) {
@@ -118,16 +127,20 @@ TEST(ConsoleKeys, KeysThatGiveNothing) {
       {"a numpad digit with Alt", Down(VK_NUMPAD1, 0, Alt | NUMLOCK_ON)},
       {"a numpad digit with Alt, Num Lock off", Down(VK_END, 0, Alt)},
   };
-  for (const Case& c : cases) EXPECT_TRUE(KeysOfEvent(c.event).empty()) << c.what;
+  for (const Case& c : cases)
+    EXPECT_TRUE(KeysOfEvent(c.event).empty()) << c.what;
 }
 
 TEST(ConsoleKeys, AnAltNumpadCompositionEndsInItsCharacterWhenAltGoesUp) {
   std::vector<Key> keys;
   for (const ConsoleKeyEvent& event : {
            Down(VK_MENU, 0, Alt),
-           Down(VK_NUMPAD1, 0, Alt), ConsoleKeyEvent{false, 1, VK_NUMPAD1, 0, Alt},
-           Down(VK_NUMPAD3, 0, Alt), ConsoleKeyEvent{false, 1, VK_NUMPAD3, 0, Alt},
-           Down(VK_NUMPAD0, 0, Alt), ConsoleKeyEvent{false, 1, VK_NUMPAD0, 0, Alt},
+           Down(VK_NUMPAD1, 0, Alt),
+           ConsoleKeyEvent{false, 1, VK_NUMPAD1, 0, Alt},
+           Down(VK_NUMPAD3, 0, Alt),
+           ConsoleKeyEvent{false, 1, VK_NUMPAD3, 0, Alt},
+           Down(VK_NUMPAD0, 0, Alt),
+           ConsoleKeyEvent{false, 1, VK_NUMPAD0, 0, Alt},
            ConsoleKeyEvent{false, 1, VK_MENU, L'\u00E9', 0},
        }) {
     for (const Key& key : KeysOfEvent(event)) keys.push_back(key);

@@ -47,11 +47,13 @@ class FakeWin32FileCalls : public Win32FileCalls {
     if (auto it = refuse.find(path); it != refuse.end()) {
       return Win32Opened{INVALID_HANDLE_VALUE, it->second, false};
     }
-    if (path == L"\\\\.\\NUL" || path == L"CONIN$") return NewHandle(path, true);
+    if (path == L"\\\\.\\NUL" || path == L"CONIN$")
+      return NewHandle(path, true);
     std::wstring real = Resolve(path);
     Node* node = Find(real);
     if (node) {
-      if (node->kind == Node::Kind::Folder && !(flags & FILE_FLAG_BACKUP_SEMANTICS)) {
+      if (node->kind == Node::Kind::Folder &&
+          !(flags & FILE_FLAG_BACKUP_SEMANTICS)) {
         return Win32Opened{INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED, false};
       }
       return NewHandle(real, true);
@@ -78,7 +80,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
   DWORD Type(HANDLE handle) override {
     const std::wstring& path = handles_.at(Number(handle));
     return path == L"\\\\.\\NUL" || path == L"CONIN$" ? FILE_TYPE_CHAR
-                                                     : FILE_TYPE_DISK;
+                                                      : FILE_TYPE_DISK;
   }
   Win32Transfer Read(HANDLE handle, char* data, std::size_t count,
                      std::int64_t offset) override {
@@ -157,7 +159,8 @@ class FakeWin32FileCalls : public Win32FileCalls {
     std::wstring key = Key(path);
     for (int hops = 0; hops < 16; ++hops) {
       bool followed = false;
-      for (std::size_t cut = key.find(L'\\', 7);; cut = key.find(L'\\', cut + 1)) {
+      for (std::size_t cut = key.find(L'\\', 7);;
+           cut = key.find(L'\\', cut + 1)) {
         std::wstring prefix = key.substr(0, cut);
         Node* node = Find(prefix);
         if (node && node->kind == Node::Kind::Link) {
@@ -175,8 +178,9 @@ class FakeWin32FileCalls : public Win32FileCalls {
   Win32Opened NewHandle(const std::wstring& path, bool existed) {
     int number = ++lastHandle_;
     handles_[number] = path;
-    return Win32Opened{reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number)),
-                       ERROR_SUCCESS, existed};
+    return Win32Opened{
+        reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number)),
+        ERROR_SUCCESS, existed};
   }
 
   std::map<std::wstring, Node> nodes_;

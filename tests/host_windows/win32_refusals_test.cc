@@ -1,9 +1,8 @@
 // The GetLastError codes of file and device calls as refusal classes.
 #include "host/windows/win32_refusals.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 

@@ -55,7 +55,8 @@ TEST_F(WindowsFiles, FullNamesBecomeLongPathsUnderTheStartFolder) {
       {"C:\\SUB\\NUL.TXT", L"\\\\.\\NUL"},
       {"C:\\", Start},
   };
-  for (const Case& c : cases) EXPECT_EQ(PathOf(c.fullName), c.path) << c.fullName;
+  for (const Case& c : cases)
+    EXPECT_EQ(PathOf(c.fullName), c.path) << c.fullName;
 }
 
 TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
@@ -66,7 +67,8 @@ TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
   EXPECT_EQ(host_->CurrentDirectory('D'), std::nullopt);
   EXPECT_EQ(host_->PathOf("D:\\X").refusal, HostRefusal::UnknownUnit);
   // The network form names no drive: no path leads there.
-  EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal, HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal,
+            HostRefusal::PathNotFound);
   EXPECT_EQ(host_->PathOf("C:\\..\\X").refusal, HostRefusal::FileNotFound);
 }
 
@@ -75,7 +77,8 @@ TEST(WindowsFileHostRoot, ANetworkFolderIsTheUncLongForm) {
   calls->AddFolder(L"\\\\?\\UNC\\SERVER\\SHARE\\DIR");
   WindowsFileHost host(L"\\\\SERVER\\SHARE\\DIR", std::move(calls));
   EXPECT_EQ(host.Root(), L"\\\\?\\UNC\\SERVER\\SHARE\\DIR");
-  EXPECT_EQ(host.PathOf("C:\\X.RAW").path, L"\\\\?\\UNC\\SERVER\\SHARE\\DIR\\X.RAW");
+  EXPECT_EQ(host.PathOf("C:\\X.RAW").path,
+            L"\\\\?\\UNC\\SERVER\\SHARE\\DIR\\X.RAW");
 }
 
 TEST(WindowsFileHostRoot, AStartFolderThatCannotBeOpenedHasNoCurrentDirectory) {
@@ -107,10 +110,12 @@ TEST_F(WindowsFiles, TwoNamesOfOneFileHaveOneIdentity) {
   ASSERT_EQ(a.refusal, HostRefusal::None);
   ASSERT_EQ(b.refusal, HostRefusal::None);
   EXPECT_NE(a.handle, b.handle);
-  EXPECT_EQ(host_->IdentityOfHandle(a.handle), host_->IdentityOfHandle(b.handle));
+  EXPECT_EQ(host_->IdentityOfHandle(a.handle),
+            host_->IdentityOfHandle(b.handle));
   fake_->AddFile(Start + L"\\OTHER.WAD");
   HostOpenResult c = host_->OpenExisting("C:\\OTHER.WAD");
-  EXPECT_NE(host_->IdentityOfHandle(a.handle), host_->IdentityOfHandle(c.handle));
+  EXPECT_NE(host_->IdentityOfHandle(a.handle),
+            host_->IdentityOfHandle(c.handle));
 }
 
 TEST_F(WindowsFiles, ACreateFollowsReparsePointsThatStayInside) {
@@ -123,25 +128,30 @@ TEST_F(WindowsFiles, ACreateFollowsReparsePointsThatStayInside) {
   EXPECT_NE(fake_->At(Start + L"\\REAL\\TARGET.RAW"), nullptr);
 }
 
-TEST_F(WindowsFiles, ACreateRefusesReparsePointsLeadingOutAndLeavesNothingThere) {
+TEST_F(WindowsFiles,
+       ACreateRefusesReparsePointsLeadingOutAndLeavesNothingThere) {
   fake_->AddLink(Start + L"\\OUT", L"\\\\?\\Z:\\OUTSIDE");
   fake_->AddLink(Start + L"\\ESCAPE.RAW", L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW");
   fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW", "precious");
   fake_->AddLink(Start + L"\\OLD.RAW", L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW");
   // A folder outside: refused before anything is opened in it.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal,
+            HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\F.RAW"), nullptr);
   // A file link to a new file outside: what the open made goes again.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
+            HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
   // A file link to a file outside: refused, the file kept as it was.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal,
+            HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW")->data, "precious");
   EXPECT_EQ(fake_->OpenHandles(), 0u);
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
   fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");
-  EXPECT_EQ(host_->OpenOrCreate("C:\\NEAR\\F.RAW").refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\NEAR\\F.RAW").refusal,
+            HostRefusal::AccessDenied);
 }
 
 TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
@@ -157,11 +167,16 @@ TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
 TEST_F(WindowsFiles, RefusalsAreTheSystemsCodesInTheHostsWords) {
   fake_->refuse[Start + L"\\HELD.RAW"] = ERROR_SHARING_VIOLATION;
   fake_->refuse[Start + L"\\LOCKED.RAW"] = ERROR_LOCK_VIOLATION;
-  EXPECT_EQ(host_->OpenExisting("C:\\MISSING").refusal, HostRefusal::FileNotFound);
-  EXPECT_EQ(host_->OpenExisting("C:\\NO\\MISSING").refusal, HostRefusal::PathNotFound);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\NO\\NEW").refusal, HostRefusal::PathNotFound);
-  EXPECT_EQ(host_->OpenExisting("C:\\HELD.RAW").refusal, HostRefusal::SharingViolation);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\LOCKED.RAW").refusal, HostRefusal::LockViolation);
+  EXPECT_EQ(host_->OpenExisting("C:\\MISSING").refusal,
+            HostRefusal::FileNotFound);
+  EXPECT_EQ(host_->OpenExisting("C:\\NO\\MISSING").refusal,
+            HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\NO\\NEW").refusal,
+            HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->OpenExisting("C:\\HELD.RAW").refusal,
+            HostRefusal::SharingViolation);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\LOCKED.RAW").refusal,
+            HostRefusal::LockViolation);
   // A folder is no file, for reading or for a create.
   fake_->AddFolder(Start + L"\\DIR");
   EXPECT_EQ(host_->OpenExisting("C:\\DIR").refusal, HostRefusal::AccessDenied);
@@ -169,7 +184,8 @@ TEST_F(WindowsFiles, RefusalsAreTheSystemsCodesInTheHostsWords) {
   EXPECT_EQ(host_->OpenOrCreate("C:\\").refusal, HostRefusal::AccessDenied);
   // A file where a folder of the path should be.
   fake_->AddFile(Start + L"\\PLAIN");
-  EXPECT_EQ(host_->OpenOrCreate("C:\\PLAIN\\F").refusal, HostRefusal::PathNotFound);
+  EXPECT_EQ(host_->OpenOrCreate("C:\\PLAIN\\F").refusal,
+            HostRefusal::PathNotFound);
 }
 
 TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {

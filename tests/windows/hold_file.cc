@@ -14,7 +14,8 @@ int wmain(int argc, wchar_t** argv) {
   std::fflush(stdout);
   char byte;
   DWORD n;
-  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) && n == 1) {
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) &&
+         n == 1) {
   }
   CloseHandle(file);
   return 0;

@@ -1,10 +1,9 @@
 // End-to-end cases of the Windows program alone, under Wine: what the
 // Windows host does that the Linux host has no need to.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,14 +118,17 @@ TEST(WindowsProgram, RedirectedTranscriptsAreTheLinuxProgramsByteForByte) {
   const Session sessions[] = {
       {"a run", Answers("game.wad", "list.txt", "RAW"),
        "TITLE,1200,70000\r\nHELLO,0,5\r\n\"A\x01\xdb\",1,2\r\n"},
-      {"a long name", Answers("GAME.WAD", "LIST.TXT", "X"), name70 + ",0,1\r\n"},
+      {"a long name", Answers("GAME.WAD", "LIST.TXT", "X"),
+       name70 + ",0,1\r\n"},
       {"a refused line", "a,b\r\n" + Answers("GAME.WAD", "LIST.TXT", "RAW"),
        "A,0,1\r\n"},
       {"no list", Answers("GAME.WAD", "NOLIST.TXT", "RAW"), ""},
       {"a break", "GAME.WAD\r\nab\x03", ""},
       {"answers ended by LF", "GAME.WAD\nLIST.TXT\nRAW\n", "A,0,1\r\n"},
-      {"a bad name", Answers("GAME.WAD", "LIST.TXT", "RAW"), "LONGRESOURCE,0,1\r\n"},
-      {"an overflow", Answers("GAME.WAD", "LIST.TXT", "RAW"), "A,99999999999,1\r\n"},
+      {"a bad name", Answers("GAME.WAD", "LIST.TXT", "RAW"),
+       "LONGRESOURCE,0,1\r\n"},
+      {"an overflow", Answers("GAME.WAD", "LIST.TXT", "RAW"),
+       "A,99999999999,1\r\n"},
       {"the list ends inside an entry", Answers("GAME.WAD", "LIST.TXT", "RAW"),
        "A,0,1\r\nB,0"},
       {"an editing byte", "GAME\x08\x08\x08\x08GAME.WAD\r\nLIST.TXT\r\nRAW\r\n",

@@ -29,7 +29,8 @@ BOOL WINAPI OnControl(DWORD event) {
 }  // namespace
 
 void* InterruptEvent() {
-  if (!interruptEvent) interruptEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!interruptEvent)
+    interruptEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   return interruptEvent;
 }
 

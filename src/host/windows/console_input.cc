@@ -27,10 +27,14 @@ ConsoleInput::Wake SystemConsoleInput::Wait(int timeoutMs) {
   DWORD wait = WaitForMultipleObjects(2, handles, FALSE,
                                       timeoutMs < 0 ? INFINITE : timeoutMs);
   switch (wait) {
-    case WAIT_OBJECT_0: return Wake::Input;
-    case WAIT_OBJECT_0 + 1: return Wake::Interrupt;
-    case WAIT_TIMEOUT: return Wake::Timeout;
-    default: return Wake::Gone;
+    case WAIT_OBJECT_0:
+      return Wake::Input;
+    case WAIT_OBJECT_0 + 1:
+      return Wake::Interrupt;
+    case WAIT_TIMEOUT:
+      return Wake::Timeout;
+    default:
+      return Wake::Gone;
   }
 }
 

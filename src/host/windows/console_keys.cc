@@ -40,7 +40,7 @@ struct NamedRow {
 // function key is a key of its own, which the line editor beeps at.
 // clang-format off
 constexpr NamedRow NamedRows[] = {
-  //               plain                       shift                        ctrl                         alt
+  //            plain                      shift                     ctrl                       alt
   {VK_HOME,   {As(SpecialKey::Home),     As(SpecialKey::Home),     As(SpecialKey::CtrlHome),  Beeps}},
   {VK_END,    {As(SpecialKey::End),      As(SpecialKey::End),      As(SpecialKey::CtrlEnd),   Beeps}},
   {VK_LEFT,   {As(SpecialKey::Left),     As(SpecialKey::Left),     As(SpecialKey::CtrlLeft),  Beeps}},
@@ -82,10 +82,18 @@ constexpr std::array<KeyRow, 256> KeyTable = [] {
 
 bool IsModifierOrLock(std::uint16_t virtualKey) {
   switch (virtualKey) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
-    case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL:
-    case VK_LMENU: case VK_RMENU:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
       return true;
     default:
       return false;
@@ -100,8 +108,16 @@ bool IsCompositionDigit(const ConsoleKeyEvent& event) {
   }
   if (event.controls & ENHANCED_KEY) return false;  // the gray keys
   switch (event.virtualKey) {
-    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
-    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
       return true;
     default:
       return false;
@@ -116,9 +132,12 @@ Key CharacterKey(wchar_t character) {
 
 Key Apply(const KeyAction& action, wchar_t character) {
   switch (action.kind) {
-    case KeyAction::Typed: return CharacterKey(character);
-    case KeyAction::Fixed: return Key::Char(action.code);
-    case KeyAction::Special: return Key::Special(action.special);
+    case KeyAction::Typed:
+      return CharacterKey(character);
+    case KeyAction::Fixed:
+      return Key::Char(action.code);
+    case KeyAction::Special:
+      return Key::Special(action.special);
   }
   return Key::Special(SpecialKey::Unknown);
 }

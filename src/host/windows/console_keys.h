@@ -11,8 +11,8 @@ struct ConsoleKeyEvent {
   bool down = true;
   std::uint16_t repeat = 1;
   std::uint16_t virtualKey = 0;
-  wchar_t character = 0;      // UTF-16; 0 when the key types none
-  std::uint32_t controls = 0; // the dwControlKeyState flags
+  wchar_t character = 0;       // UTF-16; 0 when the key types none
+  std::uint32_t controls = 0;  // the dwControlKeyState flags
 };
 
 // No key for a key-up (except the character an Alt+numpad composition

@@ -24,6 +24,15 @@ CHAR_INFO Cell(unsigned char byte) {
 
 }  // namespace
 
+ScreenCell WindowOrigin(int windowWidth, int windowHeight, int cursorRow,
+                        int cursorColumn) {
+  ScreenCell origin;
+  if (cursorRow > windowHeight) origin.row = cursorRow - windowHeight + 1;
+  if (cursorColumn > windowWidth)
+    origin.column = cursorColumn - windowWidth + 1;
+  return origin;
+}
+
 ConsoleScreenView::ConsoleScreenView() {
   HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -70,13 +79,15 @@ void ConsoleScreenView::PutCells(int row, int column, std::string_view bytes) {
 void ConsoleScreenView::BlankRows(int first, int last) {
   if (!HasDisplay() || last < first) return;
   int rows = last - first + 1;
-  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width_) * rows, Cell(' '));
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width_) * rows,
+                               Cell(' '));
   SMALL_RECT area{left_, static_cast<SHORT>(top_ + first - 1),
                   static_cast<SHORT>(left_ + width_ - 1),
                   static_cast<SHORT>(top_ + last - 1)};
-  WriteConsoleOutputW(output_, cells.data(),
-                      COORD{static_cast<SHORT>(width_), static_cast<SHORT>(rows)},
-                      COORD{0, 0}, &area);
+  WriteConsoleOutputW(
+      output_, cells.data(),
+      COORD{static_cast<SHORT>(width_), static_cast<SHORT>(rows)}, COORD{0, 0},
+      &area);
 }
 
 void ConsoleScreenView::ScrollTextView() {
@@ -108,9 +119,9 @@ void ConsoleScreenView::SetCursorShape(CursorShape shape) {
 
 void ConsoleScreenView::Flush() {
   if (!HasDisplay()) return;
-  SetConsoleCursorPosition(
-      output_, COORD{static_cast<SHORT>(left_ + cursorColumn_ - 1),
-                     static_cast<SHORT>(top_ + cursorRow_ - 1)});
+  SetConsoleCursorPosition(output_,
+                           COORD{static_cast<SHORT>(left_ + cursorColumn_ - 1),
+                                 static_cast<SHORT>(top_ + cursorRow_ - 1)});
   if (!shapeSent_) {
     CONSOLE_CURSOR_INFO cursor{startCursorSize_, shape_ != CursorShape::Hidden};
     if (shape_ == CursorShape::Underline) cursor.dwSize = UnderlineSize;
@@ -138,19 +149,17 @@ void ConsoleScreenView::WindowResized() {
   }
 }
 
-// The window's rows: the h rows that end with the cursor's row, or the
-// first h; its columns: the first w, or the w that end with the cursor's.
+// Moves the window over the buffer to the part of the screen it is to show.
 void ConsoleScreenView::FollowCursor() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(output_, &info)) return;
   int w = info.srWindow.Right - info.srWindow.Left + 1;
   int h = info.srWindow.Bottom - info.srWindow.Top + 1;
-  int firstRow = cursorRow_ <= h ? 1 : cursorRow_ - h + 1;
-  int firstColumn = cursorColumn_ <= w ? 1 : cursorColumn_ - w + 1;
-  SMALL_RECT window{static_cast<SHORT>(left_ + firstColumn - 1),
-                    static_cast<SHORT>(top_ + firstRow - 1),
-                    static_cast<SHORT>(left_ + firstColumn - 1 + w - 1),
-                    static_cast<SHORT>(top_ + firstRow - 1 + h - 1)};
+  ScreenCell origin = WindowOrigin(w, h, cursorRow_, cursorColumn_);
+  SHORT left = static_cast<SHORT>(left_ + origin.column - 1);
+  SHORT top = static_cast<SHORT>(top_ + origin.row - 1);
+  SMALL_RECT window{left, top, static_cast<SHORT>(left + w - 1),
+                    static_cast<SHORT>(top + h - 1)};
   if (window.Left != info.srWindow.Left || window.Top != info.srWindow.Top) {
     SetConsoleWindowInfo(output_, TRUE, &window);
   }

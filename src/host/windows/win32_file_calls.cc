@@ -24,9 +24,9 @@ OVERLAPPED At(std::int64_t offset) {
 
 Win32Opened SystemFileCalls::Open(const std::wstring& path, DWORD access,
                                   DWORD disposition, DWORD flags) {
-  HANDLE handle = CreateFileW(path.c_str(), access,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              disposition, flags, nullptr);
+  HANDLE handle =
+      CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, disposition, flags, nullptr);
   DWORD error = GetLastError();
   if (handle == INVALID_HANDLE_VALUE) return Win32Opened{handle, error, false};
   bool existed = disposition != OPEN_ALWAYS || error == ERROR_ALREADY_EXISTS;
@@ -51,8 +51,8 @@ std::optional<Win32FileInformation> SystemFileCalls::Information(
   if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
   Win32FileInformation result;
   result.volumeSerial = info.dwVolumeSerialNumber;
-  result.fileIndex =
-      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  result.fileIndex = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                     info.nFileIndexLow;
   result.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return result;
 }
@@ -100,7 +100,8 @@ Win32Transfer SystemFileCalls::ReadKeys(HANDLE handle, char* data,
                           key.dwControlKeyState};
     // The keyboard device gives characters; special keys give none.
     for (const Key& typed : KeysOfEvent(event)) {
-      if (typed.IsChar() && got < count) data[got++] = static_cast<char>(typed.code);
+      if (typed.IsChar() && got < count)
+        data[got++] = static_cast<char>(typed.code);
     }
   }
   return Win32Transfer{got, ERROR_SUCCESS};

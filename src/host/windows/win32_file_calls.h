@@ -49,7 +49,8 @@ class Win32FileCalls {
                               std::size_t count, std::int64_t offset) = 0;
   // Waits for keys typed at the console (a CONIN$ handle) and gives the
   // characters of up to `count` of them as code page 437 bytes.
-  virtual Win32Transfer ReadKeys(HANDLE handle, char* data, std::size_t count) = 0;
+  virtual Win32Transfer ReadKeys(HANDLE handle, char* data,
+                                 std::size_t count) = 0;
   // Cuts the file to length 0.
   virtual DWORD Truncate(HANDLE handle) = 0;
   // Deletes the file once its last handle is closed.

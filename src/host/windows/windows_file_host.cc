@@ -23,8 +23,9 @@ std::string_view TrimmedBlanks(std::string_view part) {
 std::string HostSpelling(std::string_view component) {
   std::size_t dot = component.find('.');
   std::string spelling(TrimmedBlanks(component.substr(0, dot)));
-  std::string_view extension =
-      dot == std::string_view::npos ? "" : TrimmedBlanks(component.substr(dot + 1));
+  std::string_view extension = dot == std::string_view::npos
+                                   ? ""
+                                   : TrimmedBlanks(component.substr(dot + 1));
   if (!extension.empty()) {
     spelling += '.';
     spelling += extension;
@@ -89,7 +90,8 @@ struct WindowsFileHost::SerialSettings {
 };
 
 WindowsFileHost::WindowsFileHost(std::wstring startFolder)
-    : WindowsFileHost(std::move(startFolder), std::make_unique<SystemFileCalls>()) {}
+    : WindowsFileHost(std::move(startFolder),
+                      std::make_unique<SystemFileCalls>()) {}
 
 WindowsFileHost::WindowsFileHost(std::wstring startFolder,
                                  std::unique_ptr<Win32FileCalls> calls)
@@ -111,7 +113,8 @@ WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
 void WindowsFileHost::CloseEverything() {
   std::lock_guard lock(mutex_);
   for (auto& [number, handle] : handles_) {
-    if (handle.serial) calls_->RestoreSerial(handle.system, handle.serial->saved);
+    if (handle.serial)
+      calls_->RestoreSerial(handle.system, handle.serial->saved);
     calls_->Close(handle.system);
   }
   handles_.clear();
@@ -148,7 +151,8 @@ WindowsFileHost::HostPath WindowsFileHost::PathOf(
   for (std::size_t i = 0; i <= rest.size(); ++i) {
     if (i == rest.size() || IsSeparator(rest[i])) {
       std::string_view component = rest.substr(start, i - start);
-      if (!component.empty() || i == rest.size()) components.push_back(component);
+      if (!component.empty() || i == rest.size())
+        components.push_back(component);
       start = i + 1;
     }
   }
@@ -238,10 +242,12 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
                      FILE_FLAG_BACKUP_SEMANTICS);
     if (folder.handle == INVALID_HANDLE_VALUE) {
       HostRefusal refusal = RefusalOfWin32Error(folder.error);
-      if (refusal == HostRefusal::FileNotFound) refusal = HostRefusal::PathNotFound;
+      if (refusal == HostRefusal::FileNotFound)
+        refusal = HostRefusal::PathNotFound;
       return Refused(refusal);
     }
-    std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
+    std::optional<Win32FileInformation> info =
+        calls_->Information(folder.handle);
     std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
     calls_->Close(folder.handle);
     if (info && !info->directory) return Refused(HostRefusal::PathNotFound);
@@ -274,8 +280,7 @@ HostRefusal WindowsFileHost::Empty(int handle) {
 }
 
 HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
-  Win32Opened opened =
-      calls_->Open(path, GENERIC_READ, OPEN_EXISTING, 0);
+  Win32Opened opened = calls_->Open(path, GENERIC_READ, OPEN_EXISTING, 0);
   if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
   DCB saved;
   if (DWORD error = calls_->MakeSerialRaw(opened.handle, saved);
@@ -303,8 +308,10 @@ HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
       handle.keyboard = true;
       return Add(handle, true);
     }
-    case HostDevice::Serial1: return OpenSerial(L"\\\\.\\COM1");
-    case HostDevice::Serial2: return OpenSerial(L"\\\\.\\COM2");
+    case HostDevice::Serial1:
+      return OpenSerial(L"\\\\.\\COM1");
+    case HostDevice::Serial2:
+      return OpenSerial(L"\\\\.\\COM2");
   }
   return Refused(HostRefusal::UnknownUnit);
 }

@@ -25,7 +25,8 @@ class WindowsFileHost : public FileHost {
   // `startFolder` is drive C: (the current directory when empty).
   explicit WindowsFileHost(std::wstring startFolder = {});
   // The same with `calls` making the system calls.
-  WindowsFileHost(std::wstring startFolder, std::unique_ptr<Win32FileCalls> calls);
+  WindowsFileHost(std::wstring startFolder,
+                  std::unique_ptr<Win32FileCalls> calls);
   ~WindowsFileHost() override;
   WindowsFileHost(const WindowsFileHost&) = delete;
   WindowsFileHost& operator=(const WindowsFileHost&) = delete;
@@ -80,8 +81,8 @@ class WindowsFileHost : public FileHost {
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
-  std::wstring root_;       // the start folder as \\?\ path
-  std::wstring finalRoot_;  // the same with its reparse points followed
+  std::wstring root_;           // the start folder as \\?\ path
+  std::wstring finalRoot_;      // the same with its reparse points followed
   std::recursive_mutex mutex_;  // the console's handler closes from its thread
   std::map<int, Handle> handles_;
   int next_ = 3;

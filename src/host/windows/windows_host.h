@@ -17,6 +17,7 @@ class WindowsHost {
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 
  private:
+  QuietCriticalErrors quiet_;
   SystemConsoleInput input_;
   WindowsFileHost files_;
   WindowsStandardStreams streams_;

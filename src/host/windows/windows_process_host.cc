@@ -18,6 +18,9 @@ constexpr DWORD KeyInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 
 }  // namespace
 
+QuietCriticalErrors::QuietCriticalErrors() {
+}
+
 WindowsProcessHost::~WindowsProcessHost() {
   PutConsoleBack();
   RemoveConsoleControl();
@@ -25,7 +28,8 @@ WindowsProcessHost::~WindowsProcessHost() {
 
 bool WindowsProcessHost::SetUp() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  if (!InstallConsoleControl([this] { files_.CloseEverything(); })) return false;
+  if (!InstallConsoleControl([this] { files_.CloseEverything(); }))
+    return false;
   if (input_.Present() && GetConsoleMode(input_.Handle(), &savedMode_)) {
     modeSaved_ = true;
     if (!SetConsoleMode(input_.Handle(), KeyInputMode)) return false;

@@ -1,12 +1,17 @@
-// This process on Windows: no dialog ever asks to retry a failing disk, the
-// console's control events are taken for the whole run, and the console's
-// input gives every key as it is typed (no line editing, no echo, Ctrl-C a
-// key) until the end puts its modes back.
+// This process on Windows: the console's control events are taken for the
+// whole run, and the console's input gives every key as it is typed (no line
+// editing, no echo, Ctrl-C a key) until the end puts its modes back.
 #pragma once
 
 #include "host/process_host.h"
 #include "host/windows/console_input.h"
 #include "host/windows/windows_file_host.h"
+
+// Failing drives and devices report to the caller at once: no dialog ever
+// asks to retry. Made first of the host, before any file is touched.
+struct QuietCriticalErrors {
+  QuietCriticalErrors();
+};
 
 class WindowsProcessHost : public ProcessHost {
  public:

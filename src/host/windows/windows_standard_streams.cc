@@ -13,14 +13,19 @@ bool IsConsole(DWORD which) {
 
 }  // namespace
 
-bool WindowsStandardStreams::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
-bool WindowsStandardStreams::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
+bool WindowsStandardStreams::InputIsConsole() {
+  return IsConsole(STD_INPUT_HANDLE);
+}
+bool WindowsStandardStreams::OutputIsConsole() {
+  return IsConsole(STD_OUTPUT_HANDLE);
+}
 
 int WindowsStandardStreams::ReadInputByte() {
   unsigned char byte;
   DWORD n = 0;
   // The end of a file, a pipe whose writer is gone, or no stream at all.
-  if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) || n != 1) {
+  if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) ||
+      n != 1) {
     return -1;
   }
   return byte;
