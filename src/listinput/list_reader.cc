@@ -32,15 +32,15 @@ constexpr std::size_t MaxRawTextLength = MaxByteStringLength - 1;
 // layer, so the stream survives between calls; this is only a view of it.
 class TextStream {
  public:
-  explicit TextStream(FileNumber number)
-      : number_(number), text_(TextBufferOf(number)) {}
+  TextStream(FileTable& files, FileNumber number)
+      : files_(files), number_(number), text_(files.TextBufferOf(number)) {}
 
   // The next byte (0..255), or EndOfData. The end of data is the physical
   // end of the file or the first 1Ah, whichever comes first; once met it
   // stays, and nothing after a 1Ah is ever delivered.
   int Take() {
     if (text_.endOfData) return EndOfData;
-    if (text_.next >= text_.valid && !FillTextBuffer(number_)) {
+    if (text_.next >= text_.valid && !files_.FillTextBuffer(number_)) {
       text_.endOfData = true;
       return EndOfData;
     }
@@ -69,6 +69,7 @@ class TextStream {
   TextInputBuffer& buffer() { return text_; }
 
  private:
+  FileTable& files_;
   FileNumber number_;
   TextInputBuffer& text_;
 };
@@ -336,17 +337,17 @@ ByteString ReadFieldByteByByte(TextStream& stream) {
 
 }  // namespace
 
-bool AtEnd(FileNumber number, CallSite where) {
+bool AtEnd(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
-  TextStream stream(number);
+  TextStream stream(files, number);
   if (stream.Take() == EndOfData) return true;
   stream.GiveBack();
   return false;
 }
 
-ByteString ReadField(FileNumber number, CallSite where) {
+ByteString ReadField(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
-  TextStream stream(number);
+  TextStream stream(files, number);
   // The value is a view into the buffer, taken before anything refills it.
   if (std::string_view value; ReadFieldInBuffer(stream.buffer(), value)) {
     return ByteString(value);
