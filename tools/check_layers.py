@@ -91,7 +91,7 @@ def strip_comments(text):
             end = n if open_paren < 0 or end < 0 else end + len(delim) + 2
             out.append(text[i:end])
             i = end
-        elif c == '"' or (c == "'" and not _is_digit_separator(text, i)):
+        elif c == '"' or (c == "'" and not is_digit_separator(text, i)):
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
@@ -103,7 +103,7 @@ def strip_comments(text):
     return "".join(out)
 
 
-def _is_digit_separator(text, i):
+def is_digit_separator(text, i):
     """True if the ' at i sits inside a number, as in 1'000."""
     j = i
     while j > 0 and (text[j - 1].isalnum() or text[j - 1] in "_.'"):
@@ -181,12 +181,12 @@ def check_includes(files, includes):
         if folder_of(inc.source) not in LAYERS or inc.source == PROGRAM:
             continue
         floor, host_folders = LAYERS[folder_of(inc.source)]
-        above_host = floor != HOST_FLOOR
+        outside_host = floor != HOST_FLOOR
         lead = f"{inc.where()}: #include {inc.spelling}:"
         if inc.target is None:
             if inc.spelling.startswith('"'):
                 problems.append(f"{lead} no such project header")
-            elif above_host and inc.spelling[1:-1] not in STANDARD_HEADERS:
+            elif outside_host and inc.spelling[1:-1] not in STANDARD_HEADERS:
                 problems.append(f"{lead} not a C++ standard header "
                                 "(only the host may use the system's headers)")
             continue
