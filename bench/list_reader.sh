@@ -44,9 +44,7 @@ awk -v size="$size" -v entries="$entries" '
   }' "$dir/trace"
 
 # 2. The reader alone against Python's csv module, same file, same run.
-c++ -std=c++20 -O2 -I"$root/src" "$root/bench/list_reader_bench.cc" \
-  "$build/libwad_core.a" "$build/libwad_host.a" -o "$dir/list_reader_bench"
-reader=$("$dir/list_reader_bench" "$dir" BENCH.LST "$runs")
+reader=$("$build/bench/list_reader_bench" "$dir" BENCH.LST "$runs")
 python3 - "$dir/BENCH.LST" "$runs" "$size" "$reader" <<'PY'
 import csv, statistics, sys, time
 path, runs, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/linux_file_host.h"
+#include "host/posix/linux_file_host.h"
 #include "listinput/list_reader.h"
 
 int main(int argc, char** argv) {

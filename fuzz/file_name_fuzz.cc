@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/file_name.h"
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/key_decoder.h"
+#include "host/posix/key_decoder.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ constexpr SpecialKey Specials[] = {
     SpecialKey::PageUp,   SpecialKey::PageDown,  SpecialKey::Insert,
     SpecialKey::Delete,   SpecialKey::CtrlLeft,  SpecialKey::CtrlRight,
     SpecialKey::CtrlHome, SpecialKey::CtrlEnd,   SpecialKey::CtrlPgDn,
-    SpecialKey::F1,       SpecialKey::Unknown,   SpecialKey::Break,
+    SpecialKey::F1,       SpecialKey::Unknown,
 };
 
 void Check(const LineEditor& e, const Grid& grid, int width, int height) {

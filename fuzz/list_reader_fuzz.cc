@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 #include "host/file_host.h"
-#include "listinput/field_text.h"
+#include "base/field_text.h"
 #include "listinput/list_reader.h"
 
 namespace {

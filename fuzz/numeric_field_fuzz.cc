@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 #include "listinput/numeric_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "console/screen_model.h"
-#include "host/byte_string.h"
+#include "base/byte_string.h"
 #include "host/screen_view.h"
 #include "host/standard_streams.h"
 

@@ -81,7 +81,6 @@ constexpr SpecialCommand SpecialCommands[] = {
     {SpecialKey::CtrlLeft, Command::WordLeft},
     {SpecialKey::CtrlRight, Command::WordRight},
     {SpecialKey::CtrlEnd, Command::DeleteToEnd},
-    {SpecialKey::Break, Command::Break},
     {SpecialKey::F1, Command::Ignore},
     {SpecialKey::F2, Command::Ignore},
     {SpecialKey::F3, Command::Ignore},
@@ -94,7 +93,6 @@ constexpr SpecialCommand SpecialCommands[] = {
     {SpecialKey::F10, Command::Ignore},
     {SpecialKey::F11, Command::Ignore},
     {SpecialKey::F12, Command::Ignore},
-    {SpecialKey::Redraw, Command::Ignore},  // no key at all
     // Up, Down, PgUp, PgDn, Ctrl-Home, Ctrl-PgDn and every other special
     // key: Refuse.
 };

@@ -12,8 +12,8 @@
 
 #include <cstddef>
 
-#include "host/byte_string.h"
-#include "host/key.h"
+#include "base/byte_string.h"
+#include "base/key.h"
 
 inline constexpr std::size_t MaxAnswerLength = 255;
 // Characters that arrive together are applied in groups of up to this many,

@@ -3,10 +3,9 @@
 #include <optional>
 
 #include "console/console_output.h"
-#include "files/message_table.h"
-#include "files/process_end.h"
-#include "files/run_time_error.h"
-#include "listinput/field_text.h"
+#include "base/message_table.h"
+#include "base/run_time_error.h"
+#include "base/field_text.h"
 
 namespace {
 
@@ -45,16 +44,17 @@ Key AwaitKey(const LineEditor& editor) {
     return Key::Char(static_cast<unsigned char>(byte));
   }
   if (!keyboard->KeyWaiting()) ShowWaitingCursor(editor);
-  Key key = keyboard->ReadKey();
-  while (key.special == SpecialKey::Redraw) {
-    RefreshScreen();  // after a stop the display has to be drawn anew
-    key = keyboard->ReadKey();
+  const KeyWait wait = keyboard->ReadKey();
+  switch (wait.end) {
+    case KeyWaitEnd::Key:
+      return wait.key;
+    case KeyWaitEnd::Interrupt:
+      return Key::Char(3);  // Ctrl-Break acts as Ctrl-C does
+    case KeyWaitEnd::InputEnded:
+      break;
   }
-  if (key.special == SpecialKey::EndOfInput) {
-    HideCursor();
-    RaiseRunTimeError(Err::InputPastEndOfFile);
-  }
-  return key;
+  HideCursor();
+  RaiseRunTimeError(Err::InputPastEndOfFile);
 }
 
 // Interrupts count as Ctrl-Break for as long as a line is being typed.
@@ -113,7 +113,7 @@ ByteString EditLine() {
         return editor.line;
       case EditOutcome::Break:
         HideCursor();
-        ReportBreak();  // after the key's drawing has gone out
+        throw BreakRequested{};  // after the key's drawing has gone out
     }
   }
 }
@@ -123,7 +123,7 @@ TakenAnswer TakeAnswer(const ByteString& line) {
   return TakenAnswer{trimmed.value, trimmed.continuation < line.size()};
 }
 
-ByteString Ask(const ByteString& prompt, std::source_location where) {
+ByteString Ask(const ByteString& prompt, CallSite where) {
   const StepSite step(where);
   for (;;) {
     WriteText(prompt);

@@ -4,8 +4,7 @@
 #include "console/line_input.h"
 #include "extract/resource_copy.h"
 #include "files/file_table.h"
-#include "files/process_end.h"
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 #include "listinput/list_reader.h"
 #include "listinput/numeric_field.h"
 
@@ -50,5 +49,4 @@ void RunExtraction() {
   }
 
   CloseAllFiles();
-  EndProcess(0);
 }

@@ -1,5 +1,6 @@
 // The program's whole run: the dialogue, the opens, the entry loop, the end.
 #pragma once
 
-// Never returns: ends the process with exit code 0, or through a failure.
+// Returns at the normal end, every file closed; a failure or a break
+// escapes to RunProcess.
 void RunExtraction();

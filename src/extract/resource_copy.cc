@@ -3,7 +3,7 @@
 #include <new>
 
 #include "files/file_table.h"
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/byte_string.h"
+#include "base/byte_string.h"
 
 inline constexpr std::int32_t ChunkSize = 32000;
 

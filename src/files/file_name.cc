@@ -2,11 +2,10 @@
 
 #include <string_view>
 
-#include "files/run_time_error.h"
+#include "base/ascii_text.h"
+#include "base/run_time_error.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Bytes below the blank and these eleven never appear in a file name; a colon
 // only as the second character, where the drive has taken it away already.
@@ -14,10 +13,6 @@ bool IsRefused(char c) {
   constexpr std::string_view Refused = "\"+,:;<=>[]|";
   return static_cast<unsigned char>(c) < 0x20 ||
          Refused.find(c) != std::string_view::npos;
-}
-
-char UpperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 [[noreturn]] void BadName() { RaiseRunTimeError(Err::BadFileName); }
@@ -33,13 +28,13 @@ class FullName {
       : text_(std::move(start)), root_(root), componentStart_(text_.size()) {}
 
   void Take(char c) {
-    if (IsSeparator(c)) {
+    if (IsPathSeparator(c)) {
       if (EndComponent()) Append(c);  // a separator stays as written
       componentStart_ = text_.size();
     } else if (c == '.') {
       TakeFullStop();
     } else {
-      TakeCharacter(UpperCase(c));
+      TakeCharacter(UpperCaseAscii(c));
     }
   }
 
@@ -120,7 +115,7 @@ class FullName {
   void DropComponentBefore() {
     if (componentStart_ <= root_) BadName();  // above the root
     std::size_t start = componentStart_ - 1;
-    while (start > root_ && !IsSeparator(text_[start - 1])) --start;
+    while (start > root_ && !IsPathSeparator(text_[start - 1])) --start;
     text_.resize(start);
     componentStart_ = start;
   }
@@ -134,7 +129,7 @@ class FullName {
 };
 
 bool IsNetworkForm(std::string_view name) {
-  return name.size() >= 2 && name[0] == name[1] && IsSeparator(name[0]);
+  return name.size() >= 2 && name[0] == name[1] && IsPathSeparator(name[0]);
 }
 
 }  // namespace
@@ -150,14 +145,14 @@ ByteString NormaliseFileName(const ByteString& name, NameServices& services) {
   if (!IsNetworkForm(rest)) {
     char drive = services.CurrentDrive();
     if (rest.size() >= 2 && rest[1] == ':') {
-      drive = UpperCase(rest[0]);
+      drive = UpperCaseAscii(rest[0]);
       rest.remove_prefix(2);
     }
     if (!services.DriveExists(drive)) {
       RaiseRunTimeError(Err::DeviceUnavailable);
     }
     start = {drive, ':'};
-    if (rest.empty() || !IsSeparator(rest.front())) {
+    if (rest.empty() || !IsPathSeparator(rest.front())) {
       std::optional<ByteString> directory = services.CurrentDirectory(drive);
       if (!directory) RaiseRunTimeError(Err::DeviceUnavailable);
       start += '\\';

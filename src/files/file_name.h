@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host/byte_string.h"
+#include "base/byte_string.h"
 
 // The name services the normalisation asks.
 class NameServices {

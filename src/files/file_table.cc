@@ -7,9 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "files/errno_map.h"
+#include "base/ascii_text.h"
 #include "files/file_name.h"
-#include "files/run_time_error.h"
+#include "files/refusal_table.h"
+#include "base/run_time_error.h"
 
 namespace {
 
@@ -107,9 +108,7 @@ const DeviceWord* DeviceWordOf(const ByteString& name) {
   for (const DeviceWord& device : DeviceWords) {
     bool same = true;
     for (std::size_t i = 0; i < 4; ++i) {
-      char c = name[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      same = same && c == device.word[i];
+      same = same && UpperCaseAscii(name[i]) == device.word[i];
     }
     if (same) return &device;
   }
@@ -156,24 +155,25 @@ bool OpenUnderAnotherName(int handle) {
 int SystemOpen(const ByteString& fullName, OpenKind how) {
   if (how != OpenKind::Creating) {
     HostOpenResult opened = fileHost->OpenExisting(fullName);
-    if (opened.error != 0) {
-      RaiseRunTimeError(ErrorOfRefusal(SystemCall::Open, opened.error));
+    if (opened.refusal != HostRefusal::None) {
+      RaiseRunTimeError(ErrorOfRefusal(SystemCall::Open, opened.refusal));
     }
     return opened.handle;
   }
   // Opened without emptying first, so that a file open under another name
   // is refused before it loses anything.
   HostOpenResult opened = fileHost->OpenOrCreate(fullName);
-  if (opened.error != 0) {
-    RaiseRunTimeError(ErrorOfRefusal(SystemCall::Create, opened.error));
+  if (opened.refusal != HostRefusal::None) {
+    RaiseRunTimeError(ErrorOfRefusal(SystemCall::Create, opened.refusal));
   }
   if (opened.existed && !fileHost->IsCharacterDevice(opened.handle)) {
     if (OpenUnderAnotherName(opened.handle)) {
       DropHandleAndRaise(opened.handle, Err::FileAlreadyOpen);
     }
-    if (int error = fileHost->Empty(opened.handle); error != 0) {
+    if (HostRefusal refusal = fileHost->Empty(opened.handle);
+        refusal != HostRefusal::None) {
       DropHandleAndRaise(opened.handle,
-                         ErrorOfRefusal(SystemCall::Create, error));
+                         ErrorOfRefusal(SystemCall::Create, refusal));
     }
   }
   return opened.handle;
@@ -208,8 +208,8 @@ void OpenDeviceWord(const DeviceWord& device, OpenKind how, FileNumber number) {
                     : device.kind == Kind::Serial1 ? HostDevice::Serial1
                                                    : HostDevice::Serial2;
   HostOpenResult opened = fileHost->OpenDevice(host);
-  if (opened.error != 0) {
-    RaiseRunTimeError(ErrorOfRefusal(SystemCall::DeviceOpen, opened.error));
+  if (opened.refusal != HostRefusal::None) {
+    RaiseRunTimeError(ErrorOfRefusal(SystemCall::DeviceOpen, opened.refusal));
   }
   OpenFile file;
   file.kind = device.kind;
@@ -241,7 +241,7 @@ void Open(const ByteString& name, FileNumber number, OpenKind how) {
   OpenFile& entry = AddEntry(number, std::move(file));
 
   // Step 10: a character device transfers raw bytes or is not kept.
-  if (entry.characterDevice && fileHost->SetRawTransfer(handle) != 0) {
+  if (entry.characterDevice && fileHost->SetRawTransfer(handle) != HostRefusal::None) {
     ForgetEntry(number);
     DropHandleAndRaise(handle, Err::DeviceIoError);
   }
@@ -264,22 +264,22 @@ void StartFiles(FileHost& host) {
   openFiles.clear();
 }
 
-void OpenForReading(const ByteString& name, FileNumber number, std::source_location where) {
+void OpenForReading(const ByteString& name, FileNumber number, CallSite where) {
   const StepSite step(where);
   Open(name, number, OpenKind::Reading);
 }
 
-void CreateForWriting(const ByteString& name, FileNumber number, std::source_location where) {
+void CreateForWriting(const ByteString& name, FileNumber number, CallSite where) {
   const StepSite step(where);
   Open(name, number, OpenKind::Creating);
 }
 
-void OpenForTextInput(const ByteString& name, FileNumber number, std::source_location where) {
+void OpenForTextInput(const ByteString& name, FileNumber number, CallSite where) {
   const StepSite step(where);
   Open(name, number, OpenKind::TextInput);
 }
 
-void SetPosition(FileNumber number, std::int64_t position, std::source_location where) {
+void SetPosition(FileNumber number, std::int64_t position, CallSite where) {
   const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (IsDevice(file)) return;
@@ -291,7 +291,7 @@ void SetPosition(FileNumber number, std::int64_t position, std::source_location 
   file.position = position;
 }
 
-void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where) {
+void ReadBytes(FileNumber number, ByteString& buffer, CallSite where) {
   const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
@@ -301,8 +301,8 @@ void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where
           ? fileHost->Read(file.handle, buffer.data(), buffer.size())
           : fileHost->ReadAt(file.handle, buffer.data(), buffer.size(),
                              file.position - 1);
-  if (read.error != 0) {
-    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.error));
+  if (read.refusal != HostRefusal::None) {
+    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.refusal));
   }
   file.position += static_cast<std::int64_t>(read.count);
   if (file.position - 1 > LastPosition) RaiseRunTimeError(Err::BadRecordNumber);
@@ -312,7 +312,7 @@ void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where
             buffer.end(), '\0');
 }
 
-void WriteBytes(FileNumber number, const ByteString& buffer, std::source_location where) {
+void WriteBytes(FileNumber number, const ByteString& buffer, CallSite where) {
   const StepSite step(where);
   OpenFile& file = OpenEntry(number);
   if (file.mode == Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
@@ -324,8 +324,8 @@ void WriteBytes(FileNumber number, const ByteString& buffer, std::source_locatio
           : fileHost->WriteAt(file.handle, buffer.data(), buffer.size(),
                               file.position - 1);
   std::size_t count = written.count;
-  if (written.error != 0) {
-    ErrorNumber refusal = ErrorOfRefusal(TransferCall(file), written.error);
+  if (written.refusal != HostRefusal::None) {
+    ErrorNumber refusal = ErrorOfRefusal(TransferCall(file), written.refusal);
     // A full disk refuses the write as a whole: a short write of nothing.
     if (refusal != Err::DiskFull) RaiseRunTimeError(refusal);
     count = 0;
@@ -339,19 +339,20 @@ void WriteBytes(FileNumber number, const ByteString& buffer, std::source_locatio
   }
 }
 
-void CloseFile(FileNumber number, std::source_location where) {
+void CloseFile(FileNumber number, CallSite where) {
   const StepSite step(where);
   auto it = openFiles.find(number);
   if (it == openFiles.end()) return;
   SystemCall call = TransferCall(it->second);
   int handle = it->second.handle;
   ForgetEntry(number);  // free again, whatever the system says
-  if (int error = fileHost->Close(handle); error != 0) {
-    RaiseRunTimeError(ErrorOfRefusal(call, error));
+  if (HostRefusal refusal = fileHost->Close(handle);
+      refusal != HostRefusal::None) {
+    RaiseRunTimeError(ErrorOfRefusal(call, refusal));
   }
 }
 
-void CloseAllFiles(std::source_location where) {
+void CloseAllFiles(CallSite where) {
   const StepSite step(where);
   while (!openFiles.empty()) CloseFile(openFiles.begin()->first);
 }
@@ -367,8 +368,8 @@ bool FillTextBuffer(FileNumber number) {
   OpenFile& file = OpenEntry(number);
   HostTransferResult read = fileHost->Read(
       file.handle, text.bytes, static_cast<std::size_t>(text.blockSize));
-  if (read.error != 0) {
-    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.error));
+  if (read.refusal != HostRefusal::None) {
+    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file), read.refusal));
   }
   text.valid = static_cast<int>(read.count);
   text.next = 0;

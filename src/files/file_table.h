@@ -3,11 +3,11 @@
 // RunTimeError; none returns an error.
 #pragma once
 
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 
 #include <cstdint>
 
-#include "host/byte_string.h"
+#include "base/byte_string.h"
 #include "host/file_host.h"
 
 using FileNumber = int;
@@ -15,18 +15,18 @@ using FileNumber = int;
 // Binds the file layer to the host's file services. Call once at start.
 void StartFiles(FileHost& host);
 
-void OpenForReading(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
-void CreateForWriting(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
-void OpenForTextInput(const ByteString& name, FileNumber number, std::source_location where = std::source_location::current());
+void OpenForReading(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
+void CreateForWriting(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
+void OpenForTextInput(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
 // Positions count the first byte of a file as 1; valid ones are
 // 1..2147483647, anything else is error 63.
-void SetPosition(FileNumber number, std::int64_t position, std::source_location where = std::source_location::current());
+void SetPosition(FileNumber number, std::int64_t position, CallSite where = CallSite::Here());
 // Fills the whole buffer from the current position; bytes past the end of
 // the file become zero bytes.
-void ReadBytes(FileNumber number, ByteString& buffer, std::source_location where = std::source_location::current());
-void WriteBytes(FileNumber number, const ByteString& buffer, std::source_location where = std::source_location::current());
-void CloseFile(FileNumber number, std::source_location where = std::source_location::current());
-void CloseAllFiles(std::source_location where = std::source_location::current());
+void ReadBytes(FileNumber number, ByteString& buffer, CallSite where = CallSite::Here());
+void WriteBytes(FileNumber number, const ByteString& buffer, CallSite where = CallSite::Here());
+void CloseFile(FileNumber number, CallSite where = CallSite::Here());
+void CloseAllFiles(CallSite where = CallSite::Here());
 
 // The block buffer of a text-input file, filled by the file layer and read
 // by the resource list reader.

@@ -1,26 +1,27 @@
 // The operating system's file services as the numbered-file layer sees them.
-// Every call reports the system's refusal as an errno value (0 = done), read
-// right at the system call; the file layer maps it to an error number
-// (files/errno_map.h). Nothing here raises.
+// Every call reports the system's refusal as a HostRefusal (None = done),
+// read right at the system call; the file layer maps it to an error number.
+// Nothing here raises.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "host/byte_string.h"
+#include "base/byte_string.h"
+#include "host/host_refusal.h"
 
 struct HostOpenResult {
-  int handle = -1;  // valid when error == 0
-  int error = 0;    // errno of the refusal
+  int handle = -1;  // valid when refusal == None
+  HostRefusal refusal = HostRefusal::None;
   // OpenOrCreate: the name designated a file before the call. False only
   // when this call made a new, empty file.
   bool existed = true;
 };
 
 struct HostTransferResult {
-  std::size_t count = 0;  // bytes moved; valid when error == 0
-  int error = 0;
+  std::size_t count = 0;  // bytes moved; valid when refusal == None
+  HostRefusal refusal = HostRefusal::None;
 };
 
 // A host file's identity, so that two names (links) of one file are one file.
@@ -46,16 +47,16 @@ class FileHost {
 
   // Opens an existing file by full name ("C:\DIR\NAME.EXT", the form the file
   // layer makes), read-only. A directory of the path that is missing is
-  // reported as ENOTDIR, a missing last component as ENOENT, a directory
-  // named as the file as EISDIR.
+  // PathNotFound, a missing last component FileNotFound, a directory named
+  // as the file AccessDenied.
   virtual HostOpenResult OpenExisting(const ByteString& fullName) = 0;
   // Opens by full name for reading and writing, creating the file when it
   // does not exist; an existing file keeps its contents (Empty does that,
   // once the caller has checked that emptying it is allowed). Refusals as
   // for OpenExisting.
   virtual HostOpenResult OpenOrCreate(const ByteString& fullName) = 0;
-  // Cuts an open file to length 0; errno or 0.
-  virtual int Empty(int handle) = 0;
+  // Cuts an open file to length 0.
+  virtual HostRefusal Empty(int handle) = 0;
   // Opens a device for reading; it transfers raw bytes from the start.
   virtual HostOpenResult OpenDevice(HostDevice device) = 0;
 
@@ -63,7 +64,7 @@ class FileHost {
   virtual std::optional<HostFileIdentity> IdentityOfHandle(int handle) = 0;
 
   // One system read/write at a byte offset (counted from 0). A write the
-  // disk cannot hold ends short, or with ENOSPC, EDQUOT or EFBIG.
+  // disk cannot hold ends short, or with DiskFull or FileTooLarge.
   virtual HostTransferResult ReadAt(int handle, char* data, std::size_t count,
                                     std::int64_t offset) = 0;
   virtual HostTransferResult WriteAt(int handle, const char* data,
@@ -76,8 +77,8 @@ class FileHost {
                                    std::size_t count) = 0;
 
   virtual bool IsCharacterDevice(int handle) = 0;
-  // Switches a character device to raw transfer; errno or 0.
-  virtual int SetRawTransfer(int handle) = 0;
-  // Releases the handle whatever the answer; errno or 0.
-  virtual int Close(int handle) = 0;
+  // Switches a character device to raw transfer.
+  virtual HostRefusal SetRawTransfer(int handle) = 0;
+  // Releases the handle whatever the answer.
+  virtual HostRefusal Close(int handle) = 0;
 };

@@ -1,5 +1,4 @@
-// The process: the system's version, its own set-up, the load segment, the
-// end.
+// The process: the system's version, its own set-up, the load segment.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +16,8 @@ class ProcessHost {
   // The process's set-up for the run, before the first output to the
   // screen: the terminal taken (raw mode, no signals from its keys) and the
   // signal handling in place. False when it cannot be done; whatever was
-  // done is undone by Exit.
+  // done is undone when the host goes out of scope.
   virtual bool SetUp() = 0;
   // The segment at which the code was loaded: may differ between runs.
   virtual std::uint16_t LoadSegment() = 0;
-  // Puts the terminal back as it was found and ends the process with `code`.
-  [[noreturn]] virtual void Exit(int code) = 0;
 };

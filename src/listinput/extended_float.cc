@@ -18,7 +18,7 @@ Wide DropBitsRounded(Wide bits, int drop) {
 
 // Each entry is the exact power rounded to nearest; the tests recompute them
 // with exact big-integer arithmetic.
-constexpr PowerOfTenTable kPowersOfTen = {
+constexpr PowerOfTenTable PowersOfTen = {
     {
         {
             {0xA000000000000000u, -60},  // 10^1
@@ -80,7 +80,7 @@ constexpr PowerOfTenTable kPowersOfTen = {
 };
 
 // The largest finite double, (2^53 - 1) × 2^971, as an Extended.
-constexpr Extended kDoubleMax = {0xFFFFFFFFFFFFF800u, 960};
+constexpr Extended DoubleMax = {0xFFFFFFFFFFFFF800u, 960};
 
 }  // namespace
 
@@ -105,11 +105,11 @@ Extended Multiply(Extended a, Extended b) {
   return {static_cast<std::uint64_t>(kept), exponent};
 }
 
-const PowerOfTenTable& PowerOfTenConstants() { return kPowersOfTen; }
+const PowerOfTenTable& PowerOfTenConstants() { return PowersOfTen; }
 
 Extended ScaleByPowerOfTen(Extended value, int power) {
   const auto& table =
-      power < 0 ? kPowersOfTen.reciprocal : kPowersOfTen.positive;
+      power < 0 ? PowersOfTen.reciprocal : PowersOfTen.positive;
   unsigned rest = power < 0 ? -power : power;
   for (int place = 0; place < 3 && rest != 0; ++place, rest /= 8) {
     const unsigned digit = rest % 8;
@@ -121,10 +121,10 @@ Extended ScaleByPowerOfTen(Extended value, int power) {
 bool ReachesDoubleMax(Extended value) {
   if (value.significand == 0) return false;
   // Both normalised: compare exponents first, then significands.
-  if (value.exponent != kDoubleMax.exponent) {
-    return value.exponent > kDoubleMax.exponent;
+  if (value.exponent != DoubleMax.exponent) {
+    return value.exponent > DoubleMax.exponent;
   }
-  return value.significand >= kDoubleMax.significand;
+  return value.significand >= DoubleMax.significand;
 }
 
 double RoundToDouble(Extended value) {

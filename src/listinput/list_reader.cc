@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "files/run_time_error.h"
-#include "listinput/field_text.h"
+#include "base/run_time_error.h"
+#include "base/field_text.h"
 
 namespace {
 
@@ -336,7 +336,7 @@ ByteString ReadFieldByteByByte(TextStream& stream) {
 
 }  // namespace
 
-bool AtEnd(FileNumber number, std::source_location where) {
+bool AtEnd(FileNumber number, CallSite where) {
   const StepSite step(where);
   TextStream stream(number);
   if (stream.Take() == EndOfData) return true;
@@ -344,7 +344,7 @@ bool AtEnd(FileNumber number, std::source_location where) {
   return false;
 }
 
-ByteString ReadField(FileNumber number, std::source_location where) {
+ByteString ReadField(FileNumber number, CallSite where) {
   const StepSite step(where);
   TextStream stream(number);
   // The value is a view into the buffer, taken before anything refills it.

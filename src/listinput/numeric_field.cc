@@ -4,26 +4,27 @@
 #include <cmath>
 #include <string_view>
 
-#include "files/run_time_error.h"
+#include "base/ascii_text.h"
+#include "base/run_time_error.h"
 #include "listinput/extended_float.h"
 
 namespace {
 
 // Only this many bytes after the leading blanks take part.
-constexpr std::size_t kWindowLength = 128;
+constexpr std::size_t WindowLength = 128;
 // Significant decimal digits kept in the mantissa; later ones only count
 // for the magnitude.
-constexpr int kMantissaDigits = 19;
+constexpr int MantissaDigits = 19;
 // The exponent value stops growing here while its digits are read.
-constexpr int kExponentCap = 32767;
+constexpr int ExponentCap = 32767;
 // The power of ten is clamped to this range: below it every mantissa gives
 // 0, above it every mantissa overflows, and the clamped power always has
 // three base-8 digits at most.
-constexpr int kLowestPower = -346;
-constexpr int kHighestPower = 314;
+constexpr int LowestPower = -346;
+constexpr int HighestPower = 314;
 
 bool IsLeadingBlank(unsigned char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n';
+  return IsFieldBlank(static_cast<char>(byte));
 }
 // Inside a decimal number a CR is ignored too.
 bool IsDecimalBlank(unsigned char byte) {
@@ -49,7 +50,7 @@ class Cursor {
  public:
   explicit Cursor(const ByteString& text) : text_(text) {
     while (pos_ < text.size() && IsLeadingBlank(ByteAt(text, pos_))) ++pos_;
-    end_ = std::min(text.size(), pos_ + kWindowLength);
+    end_ = std::min(text.size(), pos_ + WindowLength);
   }
   bool AtEnd() const { return pos_ == end_; }
   // The current byte; 0 at the end (no byte of interest is 0).
@@ -153,7 +154,7 @@ void AddMantissaDigit(DecimalNumber& number, int digit) {
     if (number.point) ++number.zeros_after_point;
     return;
   }
-  if (number.significant_digits < kMantissaDigits) {
+  if (number.significant_digits < MantissaDigits) {
     number.mantissa = number.mantissa * 10 + digit;
   }
   ++number.significant_digits;
@@ -193,7 +194,7 @@ void ReadExponent(Cursor& cursor, DecimalNumber& number) {
   for (;;) {
     cursor.SkipDecimalBlanks();
     if (!IsDigit(cursor.Peek())) break;
-    value = std::min(value * 10 + (cursor.Peek() - '0'), kExponentCap);
+    value = std::min(value * 10 + (cursor.Peek() - '0'), ExponentCap);
     cursor.Advance();
   }
   number.exponent = negative ? -value : value;
@@ -203,15 +204,15 @@ void ReadExponent(Cursor& cursor, DecimalNumber& number) {
 // magnitude reaches the largest finite double.
 double DecimalValue(const DecimalNumber& number) {
   std::uint64_t mantissa = number.mantissa;
-  for (int i = number.significant_digits; i < kMantissaDigits; ++i) {
+  for (int i = number.significant_digits; i < MantissaDigits; ++i) {
     mantissa *= 10;
   }
   // One of whole_digits and zeros_after_point is always 0.
   const int digits_before_point =
       number.whole_digits - number.zeros_after_point;
   const int power =
-      std::clamp(number.exponent + digits_before_point - kMantissaDigits,
-                 kLowestPower, kHighestPower);
+      std::clamp(number.exponent + digits_before_point - MantissaDigits,
+                 LowestPower, HighestPower);
   const Extended magnitude =
       ScaleByPowerOfTen(ExtendedFromInteger(mantissa), power);
   if (ReachesDoubleMax(magnitude)) RaiseRunTimeError(Err::Overflow);
@@ -327,7 +328,7 @@ std::int32_t RoundToInt32(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-std::int32_t FieldToInt32(const ByteString& text, std::source_location where) {
+std::int32_t FieldToInt32(const ByteString& text, CallSite where) {
   const StepSite step(where);
   return RoundToInt32(ParseNumber(text));
 }

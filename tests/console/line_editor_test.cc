@@ -139,8 +139,6 @@ const KeyCase KeyCases[] = {
      UNCHANGED, SAME},
     {"Ctrl-C", C(3), InsertEffect::Keeps, EditOutcome::Break, false,
      AT(5, 5, 5), SAME},
-    {"Ctrl-Break", S(SpecialKey::Break), InsertEffect::Keeps,
-     EditOutcome::Break, false, AT(5, 5, 5), SAME},
     {"F1", S(SpecialKey::F1), InsertEffect::Keeps, EditOutcome::Editing, false,
      UNCHANGED, SAME},
     {"F10", S(SpecialKey::F10), InsertEffect::Keeps, EditOutcome::Editing,
@@ -350,15 +348,6 @@ TEST(LineEditorLimit, OvertypeInsideAFullLineReplaces) {
 }
 
 // --- Key groups ---------------------------------------------------------------
-
-TEST(LineEditorGroups, AWaitCutShortBySignalIsNoKey) {
-  EditorConsole console;
-  console.keyboard.TypeSeparately("a");
-  console.keyboard.PressSeparately(S(SpecialKey::Redraw));
-  console.keyboard.TypeSeparately("b\r");
-  EXPECT_EQ(EditLine(), "ab");
-  EXPECT_EQ(console.Beeps(), 0);
-}
 
 TEST(LineEditorGroups, SeventeenCharactersArrivingTogetherAreAppliedAs16And1) {
   // 240 characters in the line: a group of 16 would make 256 and is refused
@@ -584,7 +573,7 @@ TEST(LineEditorRedirected, TheEndOfInputWhileAKeyIsAwaitedIsError62) {
 TEST(LineEditorRedirected, AKeyboardThatIsGoneIsError62Too) {
   EditorConsole console;
   console.keyboard.Type("ab");
-  console.keyboard.Press(S(SpecialKey::EndOfInput));
+  console.keyboard.EndInput();
   EXPECT_EQ(RaisedError([] { EditLine(); }), Err::InputPastEndOfFile);
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/editor_screen.h"
-#include "files/process_end.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,29 +145,35 @@ TEST(Ask, OutputRedirectedShowsTheAnswersOnePerRowOnTheScreen) {
             "Q1:one\r\nQ2:a,b\r\n\r\nRedo from start\r\nQ2:two\r\n");
 }
 
-// The break ends the whole run: through RunProcess, with keys from a file
-// so that no key prompt follows.
-void AskOnce() { Ask("Q:"); }
-
-TEST(Ask, CtrlCEndsTheRunWithBreakAfterTheTypedText) {
-  TempDir dir;
-  LinuxFileHost files(dir.path());
+TEST(Ask, CtrlCEndsTheLineWithABreakAfterTheTypedText) {
   FakeStreams streams;
   streams.inputIsConsole = false;
   streams.outputIsConsole = true;
   streams.input = "abc\x0b\x03" "def\r";  // Ctrl-C with the cursor at 0
   GridView view(80, 25);
   FakeKeyboard keyboard;
-  FakeProcess process;
-  Host host{files, streams, view, keyboard, process};
-  int code = -1;
-  try {
-    RunProcess(host, AskOnce);
-  } catch (const ProcessExited& exited) {
-    code = exited.code;
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(view.Row(1), "Q:abc*Break*");
+  StartConsole(streams, view);
+  StartLineInput(keyboard, streams);
+  EXPECT_THROW(Ask("Q:"), BreakRequested);
+  EXPECT_EQ(view.Row(1), "Q:abc");
+  EXPECT_EQ(GetCursor(), (CursorPosition{1, 6}));
+}
+
+TEST(Ask, AnInterruptFromOutsideIsABreakWhileTheLineIsTyped) {
+  FakeStreams streams;
+  streams.inputIsConsole = true;
+  streams.outputIsConsole = true;
+  GridView view(80, 25);
+  FakeKeyboard keyboard;
+  StartConsole(streams, view);
+  StartLineInput(keyboard, streams);
+  keyboard.Type("ab");
+  keyboard.Press(Key::Special(SpecialKey::Home));
+  keyboard.Interrupt();
+  EXPECT_THROW(Ask("Q:"), BreakRequested);
+  EXPECT_EQ(view.Row(1), "Q:ab");
+  EXPECT_EQ(GetCursor(), (CursorPosition{1, 5}));
+  EXPECT_FALSE(keyboard.interruptsAccepted) << "accepted only while typing";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // that only records them: sizes of 2 GiB are checked without 2 GiB of data.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <ostream>
 #include <vector>
 
@@ -37,14 +36,14 @@ class RecordingFileHost : public FileHost {
     return ByteString{};
   }
   HostOpenResult OpenExisting(const ByteString&) override {
-    return HostOpenResult{WadHandle, 0, true};
+    return HostOpenResult{WadHandle, HostRefusal::None, true};
   }
   HostOpenResult OpenOrCreate(const ByteString&) override {
-    return HostOpenResult{OutputHandle, 0, false};
+    return HostOpenResult{OutputHandle, HostRefusal::None, false};
   }
-  int Empty(int) override { return 0; }
+  HostRefusal Empty(int) override { return HostRefusal::None; }
   HostOpenResult OpenDevice(HostDevice) override {
-    return HostOpenResult{-1, ENODEV, false};
+    return HostOpenResult{-1, HostRefusal::UnknownUnit, false};
   }
   std::optional<HostFileIdentity> IdentityOfHandle(int handle) override {
     return HostFileIdentity{1, static_cast<std::uint64_t>(handle)};
@@ -53,23 +52,23 @@ class RecordingFileHost : public FileHost {
                             std::int64_t offset) override {
     EXPECT_EQ(handle, WadHandle);
     transfers.push_back({false, offset, count});
-    return HostTransferResult{count, 0};
+    return HostTransferResult{count, HostRefusal::None};
   }
   HostTransferResult WriteAt(int handle, const char*, std::size_t count,
                              std::int64_t offset) override {
     EXPECT_EQ(handle, OutputHandle);
     transfers.push_back({true, offset, count});
-    return HostTransferResult{count, 0};
+    return HostTransferResult{count, HostRefusal::None};
   }
   HostTransferResult Read(int, char*, std::size_t) override {
-    return HostTransferResult{0, EIO};
+    return HostTransferResult{0, HostRefusal::IoFailure};
   }
   HostTransferResult Write(int, const char*, std::size_t) override {
-    return HostTransferResult{0, EIO};
+    return HostTransferResult{0, HostRefusal::IoFailure};
   }
   bool IsCharacterDevice(int) override { return false; }
-  int SetRawTransfer(int) override { return 0; }
-  int Close(int) override { return 0; }
+  HostRefusal SetRawTransfer(int) override { return HostRefusal::None; }
+  HostRefusal Close(int) override { return HostRefusal::None; }
 };
 
 class CopyPositionsTest : public ::testing::Test {

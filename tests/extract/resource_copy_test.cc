@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_table.h"
-#include "host/linux_file_host.h"
+#include "host/posix/linux_file_host.h"
 #include "support/expect_error.h"
 #include "support/temp_dir.h"
 

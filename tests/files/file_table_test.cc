@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -25,7 +24,7 @@ class FileTableTest : public ::testing::Test {
     host_.Put(Wad, "0123456789");
   }
   void TearDown() override {
-    host_.closeError = 0;
+    host_.closeError = HostRefusal::None;
     CloseAllFiles();
     EXPECT_EQ(host_.OpenHandles(), 0) << "a handle was not released";
   }
@@ -106,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(DeviceWords, OpenRefusalTest, ::testing::Values(
     Refusal{"serial port open under another number",
             [](MemoryFileHost&) { OpenForTextInput("COM1:", 4); },
             Text("com1:1200", 5), 55},
-    Refusal{"no such port", [](MemoryFileHost& h) { h.deviceError = ENOENT; },
+    Refusal{"no such port", [](MemoryFileHost& h) { h.deviceError = HostRefusal::FileNotFound; },
             Text("COM2:", 2), 68},
-    Refusal{"port without hardware", [](MemoryFileHost& h) { h.deviceError = EIO; },
+    Refusal{"port without hardware", [](MemoryFileHost& h) { h.deviceError = HostRefusal::IoFailure; },
             Text("COM1:", 2), 68},
     Refusal{"no terminal for the keyboard",
-            [](MemoryFileHost& h) { h.deviceError = ENXIO; },
+            [](MemoryFileHost& h) { h.deviceError = HostRefusal::UnknownUnit; },
             Text("KYBD:", 2), 68},
     // Without the colon, or after other characters, it is a file name.
     Refusal{"LPT1 is a file", {}, Read("LPT1", 1), 53},
@@ -141,52 +140,52 @@ INSTANTIATE_TEST_SUITE_P(AlreadyOpen, OpenRefusalTest, ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(SystemOpen, OpenRefusalTest, ::testing::Values(
     Refusal{"missing file", {}, Read("none", 1), 53},
     Refusal{"missing file for text", {}, Text("none", 2), 53},
-    Refusal{"missing directory", [](MemoryFileHost& h) { h.openError = ENOTDIR; },
+    Refusal{"missing directory", [](MemoryFileHost& h) { h.openError = HostRefusal::PathNotFound; },
             Read("no\\wad", 1), 76},
     Refusal{"missing directory for a create",
-            [](MemoryFileHost& h) { h.createError = ENOTDIR; }, Create("no\\x", 3), 76},
-    Refusal{"network form", [](MemoryFileHost& h) { h.createError = ENOTDIR; },
+            [](MemoryFileHost& h) { h.createError = HostRefusal::PathNotFound; }, Create("no\\x", 3), 76},
+    Refusal{"network form", [](MemoryFileHost& h) { h.createError = HostRefusal::PathNotFound; },
             Create("\\\\host\\share\\x", 3), 76},
-    Refusal{"too many files", [](MemoryFileHost& h) { h.openError = EMFILE; },
+    Refusal{"too many files", [](MemoryFileHost& h) { h.openError = HostRefusal::TooManyFiles; },
             Read("wad1.wad", 1), 67},
     Refusal{"too many files in the system",
-            [](MemoryFileHost& h) { h.createError = ENFILE; }, Create("x", 3), 67},
+            [](MemoryFileHost& h) { h.createError = HostRefusal::TooManyFiles; }, Create("x", 3), 67},
     Refusal{"no room for a new entry",
-            [](MemoryFileHost& h) { h.createError = ENOSPC; }, Create("x", 3), 67},
-    Refusal{"access denied", [](MemoryFileHost& h) { h.openError = EACCES; },
+            [](MemoryFileHost& h) { h.createError = HostRefusal::DiskFull; }, Create("x", 3), 67},
+    Refusal{"access denied", [](MemoryFileHost& h) { h.openError = HostRefusal::AccessDenied; },
             Read("wad1.wad", 1), 75},
-    Refusal{"not permitted", [](MemoryFileHost& h) { h.createError = EPERM; },
+    Refusal{"not permitted", [](MemoryFileHost& h) { h.createError = HostRefusal::AccessDenied; },
             Create("x", 3), 75},
-    Refusal{"a directory", [](MemoryFileHost& h) { h.openError = EISDIR; },
+    Refusal{"a directory", [](MemoryFileHost& h) { h.openError = HostRefusal::AccessDenied; },
             Text("games", 2), 75},
-    Refusal{"a path out of drive C:", [](MemoryFileHost& h) { h.createError = EXDEV; },
+    Refusal{"a path out of drive C:", [](MemoryFileHost& h) { h.createError = HostRefusal::AccessDenied; },
             Create("x", 3), 75},
-    Refusal{"lock violation", [](MemoryFileHost& h) { h.openError = EAGAIN; },
+    Refusal{"lock violation", [](MemoryFileHost& h) { h.openError = HostRefusal::LockViolation; },
             Read("wad1.wad", 1), 70},
-    Refusal{"sharing violation", [](MemoryFileHost& h) { h.createError = ETXTBSY; },
+    Refusal{"sharing violation", [](MemoryFileHost& h) { h.createError = HostRefusal::SharingViolation; },
             Create("x", 3), 70},
-    Refusal{"write-protected", [](MemoryFileHost& h) { h.createError = EROFS; },
+    Refusal{"write-protected", [](MemoryFileHost& h) { h.createError = HostRefusal::WriteProtected; },
             Create("x", 3), 70},
-    Refusal{"disk failure", [](MemoryFileHost& h) { h.openError = EIO; },
+    Refusal{"disk failure", [](MemoryFileHost& h) { h.openError = HostRefusal::IoFailure; },
             Read("wad1.wad", 1), 57},
-    Refusal{"unknown unit", [](MemoryFileHost& h) { h.openError = ENXIO; },
+    Refusal{"unknown unit", [](MemoryFileHost& h) { h.openError = HostRefusal::UnknownUnit; },
             Read("wad1.wad", 1), 68},
-    Refusal{"drive not ready", [](MemoryFileHost& h) { h.openError = ENOMEDIUM; },
+    Refusal{"drive not ready", [](MemoryFileHost& h) { h.openError = HostRefusal::NotReady; },
             Read("wad1.wad", 1), 71},
-    Refusal{"media not recognised", [](MemoryFileHost& h) { h.createError = EMEDIUMTYPE; },
+    Refusal{"media not recognised", [](MemoryFileHost& h) { h.createError = HostRefusal::MediaError; },
             Create("x", 3), 72},
-    Refusal{"any other refusal of an open", [](MemoryFileHost& h) { h.openError = EPIPE; },
+    Refusal{"any other refusal of an open", [](MemoryFileHost& h) { h.openError = HostRefusal::Other; },
             Read("wad1.wad", 1), 53},
-    Refusal{"any other refusal of a create", [](MemoryFileHost& h) { h.createError = EPIPE; },
+    Refusal{"any other refusal of a create", [](MemoryFileHost& h) { h.createError = HostRefusal::Other; },
             Create("x", 3), 75},
     Refusal{"character device refuses raw transfer", [](MemoryFileHost& h) {
               h.Put("C:\\GAMES\\NUL").characterDevice = true;
-              h.rawError = EIO;
+              h.rawError = HostRefusal::IoFailure;
             }, Read("nul", 1), 57}));
 // clang-format on
 
 TEST_F(FileTableTest, FailedOpenLeavesTheNumberFree) {
-  host_.rawError = EIO;
+  host_.rawError = HostRefusal::IoFailure;
   host_.Put("C:\\GAMES\\TTY").characterDevice = true;
   EXPECT_EQ(RaisedError([] { OpenForReading("tty", 1); }), 57);
   EXPECT_EQ(RaisedError([] { SetPosition(1, 1); }), 52);
@@ -217,7 +216,7 @@ TEST_F(FileTableTest, CreateEmptiesOnlyAfterEveryCheck) {
 
 TEST_F(FileTableTest, RefusedEmptyingReleasesTheFile) {
   host_.Put(Out, "old");
-  host_.emptyError = EACCES;
+  host_.emptyError = HostRefusal::AccessDenied;
   EXPECT_EQ(RaisedError([] { CreateForWriting("out.raw", 3); }), 75);
   EXPECT_EQ(host_.OpenHandles(), 0);
   EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
@@ -293,25 +292,25 @@ TEST_F(TransferTest, EmptyTransfersMakeNoSystemCall) {
 TEST_F(TransferTest, RefusedTransfersMapAndLeaveTheFileOpen) {
   struct Row {
     std::string what;
-    int MemoryFileHost::*refusal;
-    int error;
+    HostRefusal MemoryFileHost::*refusal;
+    HostRefusal error;
     FileNumber number;
     bool write;
     int raised;
   };
   const Row rows[] = {
-      {"lock violation on a read", &MemoryFileHost::readError, EAGAIN, 1, false, 70},
-      {"access denied on a read", &MemoryFileHost::readError, EACCES, 1, false, 75},
-      {"other refusal of a read", &MemoryFileHost::readError, EBADF, 1, false, 75},
-      {"disk failure on a read", &MemoryFileHost::readError, EIO, 1, false, 57},
-      {"position refused", &MemoryFileHost::readError, EINVAL, 1, false, 63},
-      {"lock violation on a write", &MemoryFileHost::writeError, EAGAIN, 3, true, 70},
-      {"write-protected", &MemoryFileHost::writeError, EROFS, 3, true, 70},
-      {"access denied on a write", &MemoryFileHost::writeError, EPERM, 3, true, 75},
-      {"device refuses a read", &MemoryFileHost::readError, EACCES, 4, false, 57},
-      {"device refuses a write", &MemoryFileHost::writeError, EBADF, 4, true, 57},
-      {"device not ready", &MemoryFileHost::writeError, EAGAIN, 4, true, 24},
-      {"unit unknown", &MemoryFileHost::writeError, ENXIO, 4, true, 68},
+      {"lock violation on a read", &MemoryFileHost::readError, HostRefusal::LockViolation, 1, false, 70},
+      {"access denied on a read", &MemoryFileHost::readError, HostRefusal::AccessDenied, 1, false, 75},
+      {"other refusal of a read", &MemoryFileHost::readError, HostRefusal::Other, 1, false, 75},
+      {"disk failure on a read", &MemoryFileHost::readError, HostRefusal::IoFailure, 1, false, 57},
+      {"position refused", &MemoryFileHost::readError, HostRefusal::PositionRefused, 1, false, 63},
+      {"lock violation on a write", &MemoryFileHost::writeError, HostRefusal::LockViolation, 3, true, 70},
+      {"write-protected", &MemoryFileHost::writeError, HostRefusal::WriteProtected, 3, true, 70},
+      {"access denied on a write", &MemoryFileHost::writeError, HostRefusal::AccessDenied, 3, true, 75},
+      {"device refuses a read", &MemoryFileHost::readError, HostRefusal::AccessDenied, 4, false, 57},
+      {"device refuses a write", &MemoryFileHost::writeError, HostRefusal::Other, 4, true, 57},
+      {"device not ready", &MemoryFileHost::writeError, HostRefusal::LockViolation, 4, true, 24},
+      {"unit unknown", &MemoryFileHost::writeError, HostRefusal::UnknownUnit, 4, true, 68},
   };
   for (const Row& row : rows) {
     host_.*row.refusal = row.error;
@@ -338,12 +337,12 @@ TEST_F(TransferTest, ShortWriteClosesTheFileAndIsDiskFull) {
 }
 
 TEST_F(TransferTest, FullDiskRefusalIsAShortWriteToo) {
-  const int fullDisk[] = {ENOSPC, EDQUOT, EFBIG};
-  for (int error : fullDisk) {
-    CreateForWriting("full" + std::to_string(error), 5);
+  const HostRefusal fullDisk[] = {HostRefusal::DiskFull, HostRefusal::FileTooLarge};
+  for (HostRefusal error : fullDisk) {
+    CreateForWriting("full" + std::to_string(static_cast<int>(error)), 5);
     host_.writeError = error;
-    EXPECT_EQ(RaisedError([] { WriteBytes(5, "abc"); }), 61) << error;
-    EXPECT_EQ(RaisedError([] { SetPosition(5, 1); }), 52) << error;
+    EXPECT_EQ(RaisedError([] { WriteBytes(5, "abc"); }), 61) << static_cast<int>(error);
+    EXPECT_EQ(RaisedError([] { SetPosition(5, 1); }), 52) << static_cast<int>(error);
   }
 }
 
@@ -401,10 +400,10 @@ TEST_F(TransferTest, TransferBeyondByte2147483647StandsAndIsBadRecordNumber) {
 TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
   struct Row {
     FileNumber number;
-    int error;
+    HostRefusal error;
     int raised;
   };
-  const Row rows[] = {{1, EIO, 57}, {3, EACCES, 75}, {2, EAGAIN, 70}, {4, EBADF, 57}};
+  const Row rows[] = {{1, HostRefusal::IoFailure, 57}, {3, HostRefusal::AccessDenied, 75}, {2, HostRefusal::LockViolation, 70}, {4, HostRefusal::Other, 57}};
   for (const Row& row : rows) {
     host_.closeError = row.error;
     EXPECT_EQ(RaisedError([&] { CloseFile(row.number); }), row.raised) << row.number;
@@ -413,7 +412,7 @@ TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
 }
 
 TEST_F(TransferTest, CloseAllGoesOnAfterARefusedClose) {
-  host_.closeError = EIO;
+  host_.closeError = HostRefusal::IoFailure;
   EXPECT_EQ(RaisedError([] { CloseAllFiles(); }), 57);
   CloseAllFiles();
   EXPECT_EQ(host_.Calls("Close"), 4);
@@ -436,15 +435,15 @@ TEST_F(TransferTest, RefusedBlockReads) {
   EXPECT_EQ(TextBufferOf(6).blockSize, 1);
   struct Row {
     FileNumber number;
-    int error;
+    HostRefusal error;
     int raised;
   };
-  const Row rows[] = {{2, EAGAIN, 70}, {2, EACCES, 75}, {2, EISDIR, 75},
-                      {2, EIO, 57},    {6, EACCES, 57}, {6, EIO, 57}};
+  const Row rows[] = {{2, HostRefusal::LockViolation, 70}, {2, HostRefusal::AccessDenied, 75}, {2, HostRefusal::AccessDenied, 75},
+                      {2, HostRefusal::IoFailure, 57},    {6, HostRefusal::AccessDenied, 57}, {6, HostRefusal::IoFailure, 57}};
   for (const Row& row : rows) {
     host_.readError = row.error;
     EXPECT_EQ(RaisedError([&] { FillTextBuffer(row.number); }), row.raised)
-        << row.number << " " << row.error;
+        << row.number << " " << static_cast<int>(row.error);
   }
 }
 

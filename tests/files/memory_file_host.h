@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,15 +28,15 @@ class MemoryFileHost : public FileHost {
     }
   };
 
-  // Refusals (errno values) for the next calls of each kind; 0 = none.
-  int openError = 0;    // OpenExisting
-  int createError = 0;  // OpenOrCreate
-  int emptyError = 0;
-  int deviceError = 0;  // OpenDevice
-  int readError = 0;    // ReadAt and Read
-  int writeError = 0;   // WriteAt and Write
-  int rawError = 0;
-  int closeError = 0;
+  // Refusals for the next calls of each kind; None = none.
+  HostRefusal openError = HostRefusal::None;    // OpenExisting
+  HostRefusal createError = HostRefusal::None;  // OpenOrCreate
+  HostRefusal emptyError = HostRefusal::None;
+  HostRefusal deviceError = HostRefusal::None;  // OpenDevice
+  HostRefusal readError = HostRefusal::None;    // ReadAt and Read
+  HostRefusal writeError = HostRefusal::None;   // WriteAt and Write
+  HostRefusal rawError = HostRefusal::None;
+  HostRefusal closeError = HostRefusal::None;
   // A write moves at most this many bytes (a full disk).
   std::size_t writeRoom = SIZE_MAX;
 
@@ -76,33 +75,33 @@ class MemoryFileHost : public FileHost {
 
   HostOpenResult OpenExisting(const ByteString& fullName) override {
     log.push_back("OpenExisting " + fullName);
-    if (int error = Take(openError)) return {-1, error};
+    if (HostRefusal refusal = Take(openError); refusal != HostRefusal::None) return {-1, refusal};
     auto it = files_.find(fullName);
-    if (it == files_.end()) return {-1, ENOENT};
-    return {NewHandle(it->second), 0, true};
+    if (it == files_.end()) return {-1, HostRefusal::FileNotFound};
+    return {NewHandle(it->second), HostRefusal::None, true};
   }
   HostOpenResult OpenOrCreate(const ByteString& fullName) override {
     log.push_back("OpenOrCreate " + fullName);
-    if (int error = Take(createError)) return {-1, error};
+    if (HostRefusal refusal = Take(createError); refusal != HostRefusal::None) return {-1, refusal};
     bool existed = Exists(fullName);
     if (!existed) Put(fullName);
-    return {NewHandle(files_.at(fullName)), 0, existed};
+    return {NewHandle(files_.at(fullName)), HostRefusal::None, existed};
   }
-  int Empty(int handle) override {
+  HostRefusal Empty(int handle) override {
     log.push_back("Empty " + std::to_string(handle));
-    if (int error = Take(emptyError)) return error;
+    if (HostRefusal refusal = Take(emptyError); refusal != HostRefusal::None) return refusal;
     handles_.at(handle)->bytes.clear();
     handles_.at(handle)->length = -1;
-    return 0;
+    return HostRefusal::None;
   }
   HostOpenResult OpenDevice(HostDevice device) override {
     log.push_back("OpenDevice " + std::to_string(static_cast<int>(device)));
-    if (int error = Take(deviceError)) return {-1, error};
+    if (HostRefusal refusal = Take(deviceError); refusal != HostRefusal::None) return {-1, refusal};
     auto file = std::make_shared<File>();
     file->characterDevice = true;
     file->inode = ++lastInode_;
     file->bytes = deviceInput;
-    return {NewHandle(file), 0, true};
+    return {NewHandle(file), HostRefusal::None, true};
   }
   std::string deviceInput;  // what an opened device delivers
 
@@ -137,11 +136,11 @@ class MemoryFileHost : public FileHost {
   bool IsCharacterDevice(int handle) override {
     return handles_.at(handle)->characterDevice;
   }
-  int SetRawTransfer(int handle) override {
+  HostRefusal SetRawTransfer(int handle) override {
     log.push_back("SetRawTransfer " + std::to_string(handle));
     return Take(rawError);
   }
-  int Close(int handle) override {
+  HostRefusal Close(int handle) override {
     log.push_back("Close " + std::to_string(handle));
     handles_.erase(handle);
     sequential_.erase(handle);
@@ -149,7 +148,9 @@ class MemoryFileHost : public FileHost {
   }
 
  private:
-  static int Take(int& error) { return std::exchange(error, 0); }
+  static HostRefusal Take(HostRefusal& refusal) {
+    return std::exchange(refusal, HostRefusal::None);
+  }
 
   int NewHandle(std::shared_ptr<File> file) {
     int handle = nextHandle_++;
@@ -159,7 +160,7 @@ class MemoryFileHost : public FileHost {
 
   HostTransferResult ReadFrom(File& file, char* data, std::size_t count,
                               std::int64_t offset) {
-    if (int error = Take(readError)) return {0, error};
+    if (HostRefusal refusal = Take(readError); refusal != HostRefusal::None) return {0, refusal};
     std::int64_t available = std::max<std::int64_t>(0, file.Length() - offset);
     std::size_t n = static_cast<std::size_t>(
         std::min<std::int64_t>(available, static_cast<std::int64_t>(count)));
@@ -169,23 +170,23 @@ class MemoryFileHost : public FileHost {
                     ? file.bytes[static_cast<std::size_t>(at)]
                     : 'S';
     }
-    return {n, 0};
+    return {n, HostRefusal::None};
   }
 
   HostTransferResult WriteTo(File& file, const char* data, std::size_t count,
                              std::int64_t offset, bool append = false) {
-    if (int error = Take(writeError)) return {0, error};
+    if (HostRefusal refusal = Take(writeError); refusal != HostRefusal::None) return {0, refusal};
     std::size_t n = std::min(count, writeRoom);
-    if (file.characterDevice) return {n, 0};  // vanishes
+    if (file.characterDevice) return {n, HostRefusal::None};  // vanishes
     if (append) offset = static_cast<std::int64_t>(file.bytes.size());
     if (offset + static_cast<std::int64_t>(n) > Sparse) {  // length alone
       file.length = std::max(file.Length(), offset + static_cast<std::int64_t>(n));
-      return {n, 0};
+      return {n, HostRefusal::None};
     }
     std::size_t at = static_cast<std::size_t>(offset);
     if (file.bytes.size() < at + n) file.bytes.resize(at + n, '\0');
     std::copy(data, data + n, file.bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    return {n, 0};
+    return {n, HostRefusal::None};
   }
 
   static constexpr std::int64_t Sparse = 1 << 20;

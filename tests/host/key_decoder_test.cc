@@ -1,6 +1,6 @@
 // Terminal bytes in, PC keys out: fed one byte at a time with the time since
 // the byte before, so no test waits for a clock.
-#include "host/key_decoder.h"
+#include "host/posix/key_decoder.h"
 
 #include <gtest/gtest.h>
 

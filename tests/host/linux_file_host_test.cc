@@ -1,5 +1,5 @@
 // The numbered files on real files: drive C: is a fresh directory.
-#include "host/linux_file_host.h"
+#include "host/posix/linux_file_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "files/file_table.h"
-#include "host/host_directory_cache.h"
+#include "host/posix/host_directory_cache.h"
 #include "support/expect_error.h"
 #include "support/temp_dir.h"
 

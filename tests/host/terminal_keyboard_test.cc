@@ -1,7 +1,7 @@
 // The terminal keyboard on a real pseudo-terminal in raw mode: bytes typed
 // at the other side come back as keys, in order, with type-ahead, the Esc
 // wait, interrupts as Ctrl-Break and the end of the terminal.
-#include "host/terminal_keyboard.h"
+#include "host/posix/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host/terminal_events.h"
+#include "host/posix/terminal_events.h"
 
 namespace {
 
@@ -70,26 +70,26 @@ class InterruptNoted {
 TEST(TerminalKeyboard, KeysTypedAheadWaitAndComeInOrder) {
   Pty pty;
   pty.Type("ab\x1b[D\xc3\xa9\r");
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('a'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('a'));
   EXPECT_TRUE(pty.keyboard->KeyWaiting());
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('b'));
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::Left));
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(0x82));
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(13));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('b'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Special(SpecialKey::Left));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(0x82));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(13));
   EXPECT_FALSE(pty.keyboard->KeyWaiting());
 }
 
 TEST(TerminalKeyboard, ALoneEscIsTheEscKeyWithoutAnotherByte) {
   Pty pty;
   pty.Type("\x1b");
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char(27));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(27));
 }
 
 TEST(TerminalKeyboard, ASequenceArrivingInTwoPiecesIsOneKey) {
   Pty pty;
   pty.Type("\x1b[1;");
   pid_t child = pty.TypeLater("5C", 10);
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::CtrlRight));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Special(SpecialKey::CtrlRight));
   waitpid(child, nullptr, 0);
 }
 
@@ -109,7 +109,7 @@ TEST(TerminalKeyboard, AnInterruptWhileALineIsTypedIsCtrlBreak) {
   InterruptNoted noted;
   pty.keyboard->AcceptInterrupts(true);
   pid_t child = InterruptLater(100);
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::Break));
+  EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::Interrupt);
   waitpid(child, nullptr, 0);
 }
 
@@ -119,7 +119,7 @@ TEST(TerminalKeyboard, AnInterruptBeforeTheLineBeganHasNoEffect) {
   raise(SIGINT);  // during the run, before the prompt
   pty.keyboard->AcceptInterrupts(true);
   pid_t child = pty.TypeLater("x", 50);
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('x'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('x'));
   waitpid(child, nullptr, 0);
 }
 
@@ -128,7 +128,7 @@ TEST(TerminalKeyboard, AnInterruptOutsideALineIsIgnoredAndTheWaitGoesOn) {
   InterruptNoted noted;
   pid_t interrupter = InterruptLater(30);
   pid_t typist = pty.TypeLater("y", 200);
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('y'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('y'));
   waitpid(interrupter, nullptr, 0);
   waitpid(typist, nullptr, 0);
 }
@@ -136,19 +136,19 @@ TEST(TerminalKeyboard, AnInterruptOutsideALineIsIgnoredAndTheWaitGoesOn) {
 TEST(TerminalKeyboard, EmptyTypeAheadDropsWhatWasTyped) {
   Pty pty;
   pty.Type("abc\x1b[");
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('a'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('a'));
   pty.keyboard->EmptyTypeAhead();
   pty.Type("d");
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('d'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('d'));
 }
 
 TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
   Pty pty;
   pty.Type("z");
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Char('z'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
   close(pty.master);
   pty.master = -1;
-  EXPECT_EQ(pty.keyboard->ReadKey(), Key::Special(SpecialKey::EndOfInput));
+  EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::InputEnded);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The terminal view's output read back through a terminal emulator.
-#include "host/terminal_screen_view.h"
+#include "host/posix/terminal_screen_view.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "host/terminal_events.h"
+#include "host/posix/terminal_events.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal on a real pseudo-terminal: raw mode taken, and everything put
 // back exactly as it was found, by the normal path and by the handlers' path.
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/terminal_screen_view.h"
+#include "host/posix/terminal_screen_view.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/run_time_error.h"
+#include "base/run_time_error.h"
 
 // The error number `action` raised, or 0 when it completed.
 template <typename Action>

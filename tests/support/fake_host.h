@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/linux_file_host.h"
+#include "host/posix/linux_file_host.h"
 
-// The process end in a test: Exit throws this instead of ending the test.
+// A test whose keyboard ran out of keys: it would have waited forever.
 struct ProcessExited {
   int code;
 };
@@ -57,7 +57,8 @@ class NullScreenView : public ScreenView {
 // only after the one before was taken, as with normal typing.
 class FakeKeyboard : public Keyboard {
  public:
-  std::deque<Key> keys;
+  std::deque<KeyWait> keys;
+  bool interruptsAccepted = false;
   std::size_t keysRead = 0;
   // Counts of keys read at which no key is waiting yet.
   std::set<std::size_t> gaps;
@@ -68,25 +69,29 @@ class FakeKeyboard : public Keyboard {
   bool KeyWaiting() override {
     return !keys.empty() && gaps.count(keysRead) == 0;
   }
-  Key ReadKey() override {
+  KeyWait ReadKey() override {
     if (onRead) onRead();
     if (keys.empty()) throw ProcessExited{-2};  // a test waited forever
-    Key key = keys.front();
+    KeyWait wait = keys.front();
     keys.pop_front();
     ++keysRead;
-    return key;
+    return wait;
   }
   void EmptyTypeAhead() override { keys.clear(); }
+  void AcceptInterrupts(bool on) override { interruptsAccepted = on; }
   void Type(const std::string& text) {
-    for (char c : text) keys.push_back(Key::Char(static_cast<unsigned char>(c)));
+    for (char c : text) Press(Key::Char(static_cast<unsigned char>(c)));
   }
-  void Press(Key key) { keys.push_back(key); }
+  void Press(Key key) { keys.push_back(KeyWait{KeyWaitEnd::Key, key}); }
+  // An interrupt from outside, and the end of all keys.
+  void Interrupt() { keys.push_back(KeyWait{KeyWaitEnd::Interrupt, {}}); }
+  void EndInput() { keys.push_back(KeyWait{KeyWaitEnd::InputEnded, {}}); }
   void TypeSeparately(const std::string& text) {
     for (char c : text) PressSeparately(Key::Char(static_cast<unsigned char>(c)));
   }
   void PressSeparately(Key key) {
     gaps.insert(keysRead + keys.size());
-    keys.push_back(key);
+    Press(key);
   }
 };
 
@@ -102,7 +107,6 @@ class FakeProcess : public ProcessHost {
     return !setUpFails;
   }
   std::uint16_t LoadSegment() override { return segment; }
-  [[noreturn]] void Exit(int code) override { throw ProcessExited{code}; }
 };
 
 // A whole host of fakes, with real files in `directory`.

@@ -1,0 +1,52 @@
+#include "host/posix/errno_refusals.h"
+
+#include <cerrno>
+
+namespace {
+
+struct ErrnoRefusal {
+  int error;
+  HostRefusal refusal;
+};
+
+// One row per errno the system gives a file call for a reason of its own.
+// clang-format off
+constexpr ErrnoRefusal ErrnoRefusals[] = {
+  {ENOENT,       HostRefusal::FileNotFound},
+  {ENOTDIR,      HostRefusal::PathNotFound},     // a directory of the path is missing
+  {ENAMETOOLONG, HostRefusal::PathNotFound},
+  {ELOOP,        HostRefusal::PathNotFound},     // the path leads nowhere
+  {EMFILE,       HostRefusal::TooManyFiles},
+  {ENFILE,       HostRefusal::TooManyFiles},     // system-wide
+  {EACCES,       HostRefusal::AccessDenied},
+  {EPERM,        HostRefusal::AccessDenied},
+  {EISDIR,       HostRefusal::AccessDenied},     // a directory opened as a file
+  {EXDEV,        HostRefusal::AccessDenied},     // a path that leaves drive C:
+  {EEXIST,       HostRefusal::AccessDenied},
+  {EROFS,        HostRefusal::WriteProtected},
+  {EAGAIN,       HostRefusal::LockViolation},    // a lock; a device that would block
+  {ETXTBSY,      HostRefusal::SharingViolation}, // a program being run
+  {EBUSY,        HostRefusal::SharingViolation},
+  {ENXIO,        HostRefusal::UnknownUnit},
+  {ENODEV,       HostRefusal::UnknownUnit},
+  {ENOMEDIUM,    HostRefusal::NotReady},         // no medium in the drive
+  {EMEDIUMTYPE,  HostRefusal::MediaError},
+  {ETIMEDOUT,    HostRefusal::TimedOut},
+  {EIO,          HostRefusal::IoFailure},
+  {ENOSPC,       HostRefusal::DiskFull},         // also a directory that cannot grow
+  {EDQUOT,       HostRefusal::DiskFull},         // the user's quota
+  {EFBIG,        HostRefusal::FileTooLarge},
+  {EINVAL,       HostRefusal::PositionRefused},
+  {EOVERFLOW,    HostRefusal::PositionRefused},
+};
+// clang-format on
+
+}  // namespace
+
+HostRefusal RefusalOfErrno(int error) {
+  if (error == 0) return HostRefusal::None;
+  for (const ErrnoRefusal& row : ErrnoRefusals) {
+    if (row.error == error) return row.refusal;
+  }
+  return HostRefusal::Other;
+}

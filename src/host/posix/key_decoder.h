@@ -1,0 +1,56 @@
+// Bytes typed at a terminal turned into keys of the PC keyboard.
+//
+// The decoder is pure: it is fed one byte at a time together with the time
+// that passed since the byte before, and is told when time passes with no
+// byte at all, so it needs no clock and its tests need no waiting.
+//
+// It accepts the union of what xterm, VTE-based terminals, tmux/screen, rxvt
+// and the Linux console send, and parses every escape sequence by its
+// structure (ESC [ parameters final, ESC O parameters letter, the Linux
+// console's ESC [ [ letter), so a sequence it does not know is one unknown
+// special key, never characters of the answer.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "base/key.h"
+
+class KeyDecoder {
+ public:
+  // A lone Esc is the Esc key once nothing has followed it for this long.
+  static constexpr int EscWaitMs = 40;
+  // A sequence or a UTF-8 character cut short is given up (one unknown key)
+  // once nothing has followed for this long; longer than EscWaitMs, since a
+  // slow link may split a sequence that was sent in one piece.
+  static constexpr int SequenceWaitMs = 250;
+
+  // One byte that arrived `elapsedMs` after the byte before it.
+  void Feed(unsigned char byte, int elapsedMs);
+  // Nothing has arrived for `elapsedMs` since the last byte.
+  void Wait(int elapsedMs);
+  // How long after the last byte an unfinished sequence is still waited
+  // for; -1 when none is held.
+  int PatienceMs() const;
+
+  bool HasKey() const { return !keys_.empty(); }
+  Key TakeKey();
+  // Drops every decoded key and any unfinished sequence.
+  void Clear();
+
+ private:
+  enum class State { Ground, Escape, Csi, LinuxFunction, Ss3, Utf8 };
+  void Take(unsigned char byte);
+  void Emit(Key key);
+  void Abandon(unsigned char byte);
+  void CollectParameter(unsigned char byte);
+
+  State state_ = State::Ground;  // where in a sequence the last byte left us
+  std::string parameters_;       // parameter bytes of ESC [ / ESC O so far
+  bool malformed_ = false;       // intermediates, or too many parameters
+  char32_t codePoint_ = 0;       // UTF-8: the character's bits so far
+  int utf8Missing_ = 0;          // UTF-8: continuation bytes still to come
+  int utf8Length_ = 0;           // UTF-8: bytes of the whole character
+  std::deque<Key> keys_;         // decoded keys not taken yet (type-ahead)
+};

@@ -1,0 +1,394 @@
+#include "host/posix/linux_file_host.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include "base/ascii_text.h"
+#include "host/common/cp437.h"
+#include "host/posix/errno_refusals.h"
+
+namespace {
+
+HostTransferResult Transfer(ssize_t n) {
+  if (n < 0) return HostTransferResult{0, RefusalOfErrno(errno)};
+  return HostTransferResult{static_cast<std::size_t>(n), HostRefusal::None};
+}
+
+// An open refused with errno value `error`.
+HostOpenResult Refused(int error) {
+  return HostOpenResult{-1, RefusalOfErrno(error)};
+}
+
+// The answer of a call that returns 0 or -1 with errno.
+HostRefusal Answer(int result) {
+  return result == 0 ? HostRefusal::None : RefusalOfErrno(errno);
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : dir + "/" + name;
+}
+
+const char* AtPath(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+// A full-name component as the host spells it. As in the system's own
+// directory entries, where both parts are padded with blanks, blanks at the
+// end of the name part or of the extension are no part of the name, and an
+// empty extension is none ("TITLE." is the file TITLE). Bytes 128-255 become
+// their code page 437 characters in UTF-8.
+std::string HostSpelling(std::string_view component) {
+  auto trimmed = [](std::string_view part) {
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    return part;
+  };
+  std::size_t dot = component.find('.');
+  std::string_view namePart = trimmed(component.substr(0, dot));
+  std::string_view extension =
+      dot == std::string_view::npos ? "" : trimmed(component.substr(dot + 1));
+  std::string dos(namePart);
+  if (!extension.empty()) dos += "." + std::string(extension);
+  std::string spelling;
+  for (char c : dos) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      spelling.push_back(c);
+    } else {
+      spelling += Cp437ToUtf8(byte);
+    }
+  }
+  return spelling;
+}
+
+// NUL, with any extension, is the null device in every directory.
+bool IsNullDevice(std::string_view component) {
+  std::string_view namePart = component.substr(0, component.find('.'));
+  while (!namePart.empty() && namePart.back() == ' ') namePart.remove_suffix(1);
+  return namePart == "NUL";
+}
+
+}  // namespace
+
+// A full name taken apart into what the host looks up.
+struct LinuxFileHost::HostName {
+  int error = 0;  // the name leads nowhere on this host
+  std::vector<std::string> directories;  // upper-case keys, in order
+  std::string last;  // key of the last component; "" names the directory
+  bool nullDevice = false;
+};
+
+// "C:\SUB\TITLE.RAW" -> directories {"SUB"}, last "TITLE.RAW".
+LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
+  HostName name;
+  // The network form ("\\HOST\SHARE") names no drive here, so no path is
+  // found; other drives do not exist.
+  if (fullName.size() < 2 || fullName[1] != ':') {
+    name.error = ENOTDIR;
+    return name;
+  }
+  if (fullName[0] != 'C') {
+    name.error = ENODEV;
+    return name;
+  }
+  std::vector<std::string_view> components;
+  std::string_view rest = std::string_view(fullName).substr(2);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsPathSeparator(rest[i])) {
+      std::string_view component = rest.substr(start, i - start);
+      if (!component.empty() || i == rest.size()) components.push_back(component);
+      start = i + 1;
+    }
+  }
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string_view component = components[i];
+    // Never a way out of drive C:, whatever the caller passes.
+    if (component == "." || component == "..") {
+      name.error = ENOENT;
+      return name;
+    }
+    if (i + 1 < components.size()) {
+      name.directories.push_back(HostSpelling(component));
+    } else {
+      name.last = HostSpelling(component);
+      name.nullDevice = IsNullDevice(component);
+    }
+  }
+  return name;
+}
+
+LinuxFileHost::LinuxFileHost(const std::string& directory,
+                             HostDevicePaths devices)
+    : devices_(std::move(devices)) {
+  root_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A file-size limit makes a write end short, as a full disk does, instead
+  // of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+LinuxFileHost::~LinuxFileHost() {
+  for (auto& [fd, handle] : handles_) {
+    if (handle.saved) tcsetattr(fd, TCSANOW, &*handle.saved);
+  }
+  if (root_ >= 0) close(root_);
+}
+
+char LinuxFileHost::CurrentDrive() { return 'C'; }
+bool LinuxFileHost::DriveExists(char drive) { return drive == 'C'; }
+std::optional<ByteString> LinuxFileHost::CurrentDirectory(char drive) {
+  if (drive != 'C') return std::nullopt;
+  return ByteString{};
+}
+
+// The host path of the directories of `name`, below drive C:. A name missing
+// from a cached directory is looked for once more in a fresh read (it may
+// have been made since); missing then, the path is not found.
+int LinuxFileHost::FindDirectory(const HostName& name, std::string& path) {
+  path.clear();
+  for (const std::string& key : name.directories) {
+    std::optional<std::string> entry = cache_.Find(root_, path, key);
+    if (!entry) {
+      cache_.Forget(path);
+      entry = cache_.Find(root_, path, key);
+    }
+    if (!entry) return ENOTDIR;
+    path = Join(path, *entry);
+  }
+  return 0;
+}
+
+// Forgets `dir` and every directory above it, after an entry has gone.
+void LinuxFileHost::ForgetAlong(const std::string& dir) {
+  cache_.Forget("");
+  for (std::size_t slash = dir.find('/'); slash != std::string::npos;
+       slash = dir.find('/', slash + 1)) {
+    cache_.Forget(dir.substr(0, slash));
+  }
+  cache_.Forget(dir);
+}
+
+// Opens below drive C: without ever following a symbolic link out of it.
+int LinuxFileHost::OpenBeneath(const std::string& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC | O_NOCTTY);
+  how.mode = 0666;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, root_, AtPath(path), &how, sizeof how);
+  if (fd < 0 && errno == ENOSYS) {
+    // Kernels before 5.6: at least the file itself is no link.
+    fd = openat(root_, AtPath(path), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+                0666);
+  }
+  return static_cast<int>(fd);
+}
+
+// Notes what the open found; a directory is no file.
+HostOpenResult LinuxFileHost::Opened(int fd, bool existed) {
+  struct stat st;
+  Handle handle;
+  if (fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      close(fd);
+      return Refused(EISDIR);
+    }
+    handle.characterDevice = S_ISCHR(st.st_mode);
+    handle.identity = HostFileIdentity{st.st_dev, st.st_ino};
+  }
+  handles_[fd] = handle;
+  return HostOpenResult{fd, HostRefusal::None, existed};
+}
+
+HostOpenResult LinuxFileHost::OpenNull(int flags) {
+  int fd = open(devices_.null.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Refused(errno);
+  return Opened(fd, true);
+}
+
+HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
+  HostName name = TakeApart(fullName);
+  if (name.error != 0) return Refused(name.error);
+  if (name.nullDevice) return OpenNull(O_RDONLY);
+  for (int attempt = 0;; ++attempt) {
+    std::string dir;
+    if (int error = FindDirectory(name, dir); error != 0) {
+      return Refused(error);
+    }
+    std::string path = dir;
+    if (!name.last.empty()) {
+      std::optional<std::string> entry = cache_.Find(root_, dir, name.last);
+      if (!entry) {
+        cache_.Forget(dir);
+        entry = cache_.Find(root_, dir, name.last);
+      }
+      if (!entry) return Refused(ENOENT);
+      path = Join(dir, *entry);
+    }
+    int fd = openat(root_, AtPath(path), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) return Opened(fd, true);
+    int error = errno;
+    // A cached entry has gone: look again in fresh reads.
+    if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
+      ForgetAlong(dir);
+      continue;
+    }
+    return Refused(error);
+  }
+}
+
+HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
+  HostName name = TakeApart(fullName);
+  if (name.error != 0) return Refused(name.error);
+  if (name.nullDevice) return OpenNull(O_RDWR);
+  if (name.last.empty()) return Refused(EISDIR);
+  for (int attempt = 0;; ++attempt) {
+    std::string dir;
+    if (int error = FindDirectory(name, dir); error != 0) {
+      return Refused(error);
+    }
+    // A name the cache does not know is made new, under the full name's
+    // spelling, without reading the directory again.
+    std::optional<std::string> entry = cache_.Find(root_, dir, name.last);
+    int flags = entry ? O_RDWR | O_CREAT : O_RDWR | O_CREAT | O_EXCL;
+    int fd = OpenBeneath(Join(dir, entry ? *entry : name.last), flags);
+    if (fd >= 0) {
+      if (entry) return Opened(fd, true);
+      cache_.Added(dir, name.last);
+      handles_[fd] = Handle{};  // a new regular file
+      return HostOpenResult{fd, HostRefusal::None, false};
+    }
+    int error = errno;
+    if (attempt == 0 && error == EEXIST) {  // made by someone else since
+      cache_.Forget(dir);
+      continue;
+    }
+    if (attempt == 0 && (error == ENOENT || error == ENOTDIR)) {
+      ForgetAlong(dir);
+      continue;
+    }
+    return Refused(error);
+  }
+}
+
+HostRefusal LinuxFileHost::Empty(int handle) {
+  return Answer(ftruncate(handle, 0));
+}
+
+HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
+  // Not waiting for a carrier at the open.
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Refused(errno);
+  termios saved;
+  if (tcgetattr(fd, &saved) != 0) {
+    int error = errno;
+    close(fd);
+    return Refused(error);
+  }
+  // Raw bytes, one at a time as they come; the options after the colon are
+  // not used.
+  termios raw = saved;
+  cfmakeraw(&raw);
+  raw.c_cflag |= CLOCAL | CREAD;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  int flags = fcntl(fd, F_GETFL);
+  if (tcsetattr(fd, TCSANOW, &raw) != 0 || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    tcsetattr(fd, TCSANOW, &saved);
+    close(fd);
+    return Refused(error);
+  }
+  Handle handle;
+  handle.characterDevice = true;
+  handle.saved = saved;
+  handles_[fd] = handle;
+  return HostOpenResult{fd, HostRefusal::None, true};
+}
+
+HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
+  switch (device) {
+    case HostDevice::Keyboard: {
+      // The terminal is in raw mode for the whole run (terminal.h), so its
+      // bytes come unechoed, one at a time.
+      int fd = open(devices_.keyboard.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) return Refused(errno);
+      Handle handle;
+      handle.characterDevice = true;
+      handles_[fd] = handle;
+      return HostOpenResult{fd, HostRefusal::None, true};
+    }
+    case HostDevice::Serial1: return OpenSerial(devices_.serial1);
+    case HostDevice::Serial2: return OpenSerial(devices_.serial2);
+  }
+  return Refused(ENODEV);
+}
+
+std::optional<HostFileIdentity> LinuxFileHost::IdentityOfHandle(int handle) {
+  auto it = handles_.find(handle);
+  if (it != handles_.end() && it->second.identity) return it->second.identity;
+  struct stat st;
+  if (fstat(handle, &st) != 0) return std::nullopt;
+  HostFileIdentity identity{st.st_dev, st.st_ino};
+  if (it != handles_.end()) it->second.identity = identity;
+  return identity;
+}
+
+HostTransferResult LinuxFileHost::ReadAt(int handle, char* data,
+                                         std::size_t count,
+                                         std::int64_t offset) {
+  return Transfer(pread(handle, data, count, static_cast<off_t>(offset)));
+}
+
+HostTransferResult LinuxFileHost::WriteAt(int handle, const char* data,
+                                          std::size_t count,
+                                          std::int64_t offset) {
+  return Transfer(pwrite(handle, data, count, static_cast<off_t>(offset)));
+}
+
+HostTransferResult LinuxFileHost::Read(int handle, char* data,
+                                       std::size_t count) {
+  return Transfer(read(handle, data, count));
+}
+
+HostTransferResult LinuxFileHost::Write(int handle, const char* data,
+                                        std::size_t count) {
+  return Transfer(write(handle, data, count));
+}
+
+bool LinuxFileHost::IsCharacterDevice(int handle) {
+  auto it = handles_.find(handle);
+  if (it != handles_.end()) return it->second.characterDevice;
+  struct stat st;
+  return fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+HostRefusal LinuxFileHost::SetRawTransfer(int handle) {
+  termios settings;
+  // A device without a line discipline (the null device) is raw already.
+  if (tcgetattr(handle, &settings) != 0) {
+    return errno == ENOTTY ? HostRefusal::None : RefusalOfErrno(errno);
+  }
+  termios raw = settings;
+  cfmakeraw(&raw);
+  if (tcsetattr(handle, TCSANOW, &raw) != 0) return RefusalOfErrno(errno);
+  // Put back at the close: the terminal is not this file's to keep.
+  auto it = handles_.find(handle);
+  if (it != handles_.end() && !it->second.saved) it->second.saved = settings;
+  return HostRefusal::None;
+}
+
+HostRefusal LinuxFileHost::Close(int handle) {
+  auto it = handles_.find(handle);
+  if (it != handles_.end()) {
+    if (it->second.saved) tcsetattr(handle, TCSANOW, &*it->second.saved);
+    handles_.erase(it);
+  }
+  return Answer(close(handle));
+}

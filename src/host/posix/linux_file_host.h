@@ -1,0 +1,80 @@
+// Drive C: is the directory the program was started in, its current
+// directory the root; there are no other drives. A full name becomes a host
+// path one component at a time, each found among the host directory's entries
+// without regard to the case of a-z (see host_directory_cache.h); a file that
+// does not exist is made with the full name's own spelling. Bytes 128-255 of
+// a name are their code page 437 characters, in UTF-8 on the host. A last
+// component with an empty extension ("TITLE.") names the host file "TITLE".
+// NUL, in any directory and with any extension, is the null device.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "host/file_host.h"
+#include "host/posix/host_directory_cache.h"
+
+// Where the devices of the device words are.
+struct HostDevicePaths {
+  std::string keyboard = "/dev/tty";  // KYBD: the terminal, in raw mode
+  std::string serial1 = "/dev/ttyS0";  // COM1:
+  std::string serial2 = "/dev/ttyS1";  // COM2:
+  std::string null = "/dev/null";      // NUL
+};
+
+class LinuxFileHost : public FileHost {
+ public:
+  // Takes `directory` (the working directory by default) as drive C:.
+  explicit LinuxFileHost(const std::string& directory = ".",
+                         HostDevicePaths devices = {});
+  ~LinuxFileHost() override;
+  LinuxFileHost(const LinuxFileHost&) = delete;
+  LinuxFileHost& operator=(const LinuxFileHost&) = delete;
+
+  char CurrentDrive() override;
+  bool DriveExists(char drive) override;
+  std::optional<ByteString> CurrentDirectory(char drive) override;
+
+  HostOpenResult OpenExisting(const ByteString& fullName) override;
+  HostOpenResult OpenOrCreate(const ByteString& fullName) override;
+  HostRefusal Empty(int handle) override;
+  HostOpenResult OpenDevice(HostDevice device) override;
+  std::optional<HostFileIdentity> IdentityOfHandle(int handle) override;
+
+  HostTransferResult ReadAt(int handle, char* data, std::size_t count,
+                            std::int64_t offset) override;
+  HostTransferResult WriteAt(int handle, const char* data, std::size_t count,
+                             std::int64_t offset) override;
+  HostTransferResult Read(int handle, char* data, std::size_t count) override;
+  HostTransferResult Write(int handle, const char* data,
+                           std::size_t count) override;
+
+  bool IsCharacterDevice(int handle) override;
+  HostRefusal SetRawTransfer(int handle) override;
+  HostRefusal Close(int handle) override;
+
+ private:
+  // What is known of an open handle, so that asking costs no system call.
+  struct Handle {
+    bool characterDevice = false;
+    std::optional<HostFileIdentity> identity;
+    std::optional<termios> saved;  // a terminal's settings to put back
+  };
+  struct HostName;
+  static HostName TakeApart(const ByteString& fullName);
+
+  int FindDirectory(const HostName& name, std::string& path);
+  void ForgetAlong(const std::string& dir);
+  int OpenBeneath(const std::string& path, int flags);
+  HostOpenResult Opened(int fd, bool existed);
+  HostOpenResult OpenNull(int flags);
+  HostOpenResult OpenSerial(const std::string& path);
+
+  int root_ = -1;  // drive C:
+  HostDevicePaths devices_;
+  HostDirectoryCache cache_;
+  std::unordered_map<int, Handle> handles_;
+};

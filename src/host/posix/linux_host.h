@@ -1,0 +1,28 @@
+// The real host: this process, its terminal, its files.
+#pragma once
+
+#include "host/host.h"
+#include "host/posix/linux_file_host.h"
+#include "host/posix/linux_process_host.h"
+#include "host/posix/linux_standard_streams.h"
+#include "host/posix/terminal.h"
+#include "host/posix/terminal_keyboard.h"
+#include "host/posix/terminal_screen_view.h"
+
+class LinuxHost {
+ public:
+  LinuxHost()
+      : screen_(terminal_),
+        keyboard_(terminal_, [this] { screen_.Flush(); }),
+        process_(terminal_) {}
+  Terminal& terminal() { return terminal_; }
+  Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
+
+ private:
+  Terminal terminal_;
+  LinuxFileHost files_;
+  LinuxStandardStreams streams_;
+  TerminalScreenView screen_;
+  TerminalKeyboard keyboard_;
+  LinuxProcessHost process_;
+};

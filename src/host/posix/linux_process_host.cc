@@ -1,0 +1,27 @@
+#include "host/posix/linux_process_host.h"
+
+#include <cstdint>
+
+#include "host/posix/process_signals.h"
+
+namespace {
+
+// A function of the program's own code: where it lies says where the code
+// was loaded.
+[[gnu::noinline]] void CodeAnchor() {}
+
+}  // namespace
+
+bool LinuxProcessHost::SetUp() {
+  // Handlers first: from the moment the terminal is raw, an end by signal
+  // puts it back.
+  return InstallProcessSignals(terminal_) && terminal_.EnterRawMode();
+}
+
+std::uint16_t LinuxProcessHost::LoadSegment() {
+  // The code's address in 4 KiB pages, cut to 16 bits: the system loads the
+  // program at a page it picks anew on every run, as a load segment varies
+  // between runs.
+  auto address = reinterpret_cast<std::uintptr_t>(&CodeAnchor);
+  return static_cast<std::uint16_t>(address >> 12);
+}

@@ -1,0 +1,37 @@
+#include "host/posix/linux_standard_streams.h"
+
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The console is this process's controlling terminal; another terminal a
+// stream was sent to counts as redirected, like any other device.
+bool IsControllingTerminal(int fd) {
+  return ::isatty(fd) == 1 && ::tcgetpgrp(fd) != -1;
+}
+
+}  // namespace
+
+bool LinuxStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
+bool LinuxStandardStreams::OutputIsConsole() { return IsControllingTerminal(1); }
+
+int LinuxStandardStreams::ReadInputByte() {
+  unsigned char byte;
+  for (;;) {
+    ssize_t n = ::read(0, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a refused write is ignored
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}

@@ -1,0 +1,27 @@
+// The process's signals for the whole run. Handlers only note events (see
+// terminal_events.h) or do the one async-signal-safe putting back of the
+// terminal before a signal takes its usual effect:
+//
+//   SIGINT                       noted: the Ctrl-Break key while a prompt
+//                                waits, of no effect at any other time
+//   SIGTERM SIGHUP SIGQUIT       terminal put back, then the signal's own
+//                                end (raised again with its default action)
+//   SIGSEGV SIGBUS SIGFPE SIGILL the same, on a stack of their own so that
+//   SIGABRT                      an exhausted stack still puts it back
+//   SIGTSTP                      terminal put back, the process stops; once
+//                                continued it takes the terminal again
+//   SIGCONT                      terminal taken again, the screen noted to
+//                                be drawn anew
+//   SIGPIPE                      ignored: a write to a closed pipe is
+//                                refused and the output goes on
+//
+// A signal that the process was started with ignored (SIGHUP under nohup,
+// say) stays ignored. Handlers that return restart the interrupted call;
+// waits that must see an interrupt use ppoll, which never restarts.
+#pragma once
+
+#include "host/posix/terminal.h"
+
+// Installs the handlers for `terminal`, which must outlive the process's
+// run. False when the system refuses one.
+bool InstallProcessSignals(Terminal& terminal);

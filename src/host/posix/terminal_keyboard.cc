@@ -1,0 +1,117 @@
+#include "host/posix/terminal_keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/posix/terminal_events.h"
+
+namespace {
+
+constexpr int NoLimit = -1;
+
+// Waits for the terminal to become readable. SIGINT is let through only
+// inside ppoll, after the flag has been looked at, so an interrupt can
+// neither slip in between unseen nor be missed by a wait without end.
+enum class Ready { Readable, TimedOut, Interrupted, OtherSignal };
+Ready WaitReadable(int fd, int timeoutMs) {
+  sigset_t interrupt, previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  if (TakeInterrupt()) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return Ready::Interrupted;
+  }
+  sigset_t during = previous;
+  sigdelset(&during, SIGINT);
+  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  pollfd p{fd, POLLIN, 0};
+  int n = ppoll(&p, 1, timeoutMs == NoLimit ? nullptr : &limit, &during);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (n > 0) return Ready::Readable;
+  if (n < 0 && errno == EINTR) {
+    return TakeInterrupt() ? Ready::Interrupted : Ready::OtherSignal;
+  }
+  return Ready::TimedOut;
+}
+
+}  // namespace
+
+int TerminalKeyboard::SinceLastByteMs() const {
+  auto elapsed = std::chrono::steady_clock::now() - lastByte_;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+  return static_cast<int>(std::min<long long>(ms.count(), 1000000));
+}
+
+TerminalKeyboard::Arrival TerminalKeyboard::Receive(int timeoutMs) {
+  if (timeoutMs == 0) {
+    pollfd p{terminal_.Fd(), POLLIN, 0};
+    if (poll(&p, 1, 0) != 1) return Arrival::Nothing;
+  } else {
+    Ready ready = WaitReadable(terminal_.Fd(), timeoutMs);
+    if (ready == Ready::Interrupted) return Arrival::Interrupt;
+    if (ready == Ready::OtherSignal) return Arrival::Signal;
+    if (ready == Ready::TimedOut) return Arrival::Nothing;
+  }
+  // Raw mode hands over what has arrived, at least one byte; a paste comes
+  // in one piece and so decodes to keys that are all waiting together.
+  unsigned char bytes[256];
+  ssize_t n = ::read(terminal_.Fd(), bytes, sizeof bytes);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Arrival::Nothing;
+  if (n <= 0) return Arrival::Closed;
+  int elapsed = SinceLastByteMs();
+  lastByte_ = std::chrono::steady_clock::now();
+  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], i == 0 ? elapsed : 0);
+  return Arrival::Bytes;
+}
+
+bool TerminalKeyboard::KeyWaiting() {
+  if (decoder_.HasKey()) return true;
+  if (!terminal_.Present()) return false;
+  if (Receive(0) == Arrival::Closed) decoder_.Wait(KeyDecoder::SequenceWaitMs);
+  decoder_.Wait(SinceLastByteMs());
+  return decoder_.HasKey();
+}
+
+KeyWait TerminalKeyboard::ReadKey() {
+  if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+  if (!terminal_.Present()) return KeyWait{KeyWaitEnd::InputEnded, {}};
+  if (!acceptInterrupts_) TakeInterrupt();  // noted at another time
+  for (;;) {
+    int patience = decoder_.PatienceMs();
+    int timeout =
+        patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
+    Arrival arrival = Receive(timeout == 0 ? 1 : timeout);
+    if (arrival == Arrival::Interrupt) {
+      if (acceptInterrupts_) return KeyWait{KeyWaitEnd::Interrupt, {}};
+      continue;  // taken, and so ignored
+    }
+    if (arrival == Arrival::Signal) {
+      // A continue or a resize: the screen may be lost; the wait goes on.
+      if (redrawScreen_) redrawScreen_();
+      continue;
+    }
+    if (arrival == Arrival::Closed) {
+      decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
+      if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+      return KeyWait{KeyWaitEnd::InputEnded, {}};
+    }
+    decoder_.Wait(SinceLastByteMs());
+    if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+  }
+}
+
+void TerminalKeyboard::AcceptInterrupts(bool on) {
+  if (on && !acceptInterrupts_) TakeInterrupt();  // before the line: dropped
+  acceptInterrupts_ = on;
+}
+
+void TerminalKeyboard::EmptyTypeAhead() {
+  decoder_.Clear();
+  if (terminal_.Present()) tcflush(terminal_.Fd(), TCIFLUSH);
+}

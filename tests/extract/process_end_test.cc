@@ -1,0 +1,455 @@
+// Every end of the process, driven through RunProcess on the fakes: the
+// report's bytes, the closing of files before the key prompt, the key prompt
+// and its conditions, the break, the start-up check, the exit codes.
+#include "extract/process_end.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <new>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/console_output.h"
+#include "console/line_input.h"
+#include "files/file_table.h"
+#include "base/message_table.h"
+#include "base/run_time_error.h"
+#include "support/expect_error.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A display that keeps what is drawn on it, row by row.
+class GridView : public NullScreenView {
+ public:
+  GridView() { Clear(); }
+  void Clear() { rows.assign(static_cast<std::size_t>(height), std::string(80, ' ')); }
+  void PutCells(int row, int column, std::string_view bytes) override {
+    Row(row).replace(static_cast<std::size_t>(column - 1), bytes.size(), bytes);
+  }
+  void BlankRows(int first, int last) override {
+    for (int row = first; row <= last; ++row) Row(row).assign(80, ' ');
+  }
+  void ScrollTextView() override {
+    rows.erase(rows.begin());
+    rows.insert(rows.begin() + (height - 2), std::string(80, ' '));
+  }
+  // Row `row` without its trailing blanks.
+  std::string Text(int row) const {
+    std::string text = rows[static_cast<std::size_t>(row - 1)];
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+  // Every row, trailing blanks removed, each ended by "|".
+  std::string Screen() const {
+    std::string all;
+    for (int row = 1; row <= height; ++row) all += Text(row) + "|";
+    return all;
+  }
+  std::vector<std::string> rows;
+
+ private:
+  std::string& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
+};
+
+// What a key prompt did, in order, with the output as it stood.
+struct KeyEvent {
+  std::string what;    // "empty" or "read"
+  std::string output;  // standard output, or the screen on the console
+  bool wadOpen;        // file number 1 still open
+};
+
+// A keyboard that always has a key to give and notes what was asked of it.
+class RecordingKeyboard : public Keyboard {
+ public:
+  explicit RecordingKeyboard(std::function<std::string()> output)
+      : output_(std::move(output)) {}
+  std::vector<KeyEvent> events;
+  bool KeyWaiting() override { return true; }
+  KeyWait ReadKey() override {
+    Note("read");
+    return KeyWait{KeyWaitEnd::Key, Key::Char('x')};
+  }
+  void EmptyTypeAhead() override { Note("empty"); }
+  void AcceptInterrupts(bool) override {}
+
+ private:
+  void Note(const std::string& what) {
+    bool open = RaisedError([] { SetPosition(1, 1); }) != Err::BadFileNameOrNumber;
+    events.push_back({what, output_(), open});
+  }
+  std::function<std::string()> output_;
+};
+
+// Real files in a temporary directory; the closes counted in `failing`
+// (1 = the first close after `closes` was last set to 0) are refused after
+// the handle is released, as the system does.
+class FailingCloseFiles : public LinuxFileHost {
+ public:
+  using LinuxFileHost::LinuxFileHost;
+  std::set<int> failing;
+  int closes = 0;
+  HostRefusal Close(int handle) override {
+    HostRefusal refusal = LinuxFileHost::Close(handle);
+    return failing.count(++closes) ? HostRefusal::IoFailure : refusal;
+  }
+};
+
+struct Ended {
+  int exitCode;
+  std::string output;
+};
+
+class ProcessEnd : public ::testing::Test {
+ protected:
+  ProcessEnd()
+      : files(dir.path()), fake(dir.path()), keyboard([this] { return Output(); }) {}
+
+  void OnConsole() {
+    fake.streams.inputIsConsole = true;
+    fake.streams.outputIsConsole = true;
+  }
+
+  // What the program has written: standard output, or the screen when
+  // standard output is the console.
+  std::string Output() const {
+    return fake.streams.outputIsConsole ? screen.Screen() : fake.streams.output;
+  }
+
+  Ended Run(const std::function<void()>& body) {
+    fake.streams.output.clear();
+    screen.Clear();
+    keyboard.events.clear();
+    Host host{files, fake.streams, screen, keyboard, fake.process};
+    const int code = RunProcess(host, body);
+    return {code, Output()};
+  }
+
+  TempDir dir;
+  FailingCloseFiles files;
+  FakeHost fake;
+  GridView screen;
+  RecordingKeyboard keyboard;
+};
+
+std::string Hex4(unsigned value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+  return text;
+}
+
+std::string ReportOf(std::string_view message, std::uint16_t site,
+                     std::uint16_t segment = 0x0A3C) {
+  return "\r\n" + std::string(message) + " in module MORBEKAN at address " +
+         Hex4(segment) + ":" + Hex4(site) + "\r\n";
+}
+
+const std::regex AnyReport(
+    "\r\n[^\r\n]+ in module MORBEKAN at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+
+// Every error number the program raises, with its message.
+const std::map<ErrorNumber, std::string> RaisedNumbers = {
+    {Err::IllegalFunctionCall, "Illegal function call"},
+    {Err::Overflow, "Overflow"},
+    {Err::OutOfMemory, "Out of memory"},
+    {Err::TypeMismatch, "Type mismatch"},
+    {Err::OutOfStringSpace, "Out of string space"},
+    {Err::DeviceTimeout, "Device timeout"},
+    {Err::DeviceFault, "Device fault"},
+    {Err::OutOfPaper, "Out of paper"},
+    {Err::BadFileNameOrNumber, "Bad file name or number"},
+    {Err::FileNotFound, "File not found"},
+    {Err::BadFileMode, "Bad file mode"},
+    {Err::FileAlreadyOpen, "File already open"},
+    {Err::DeviceIoError, "Device I/O error"},
+    {Err::DiskFull, "Disk full"},
+    {Err::InputPastEndOfFile, "Input past end of file"},
+    {Err::BadRecordNumber, "Bad record number"},
+    {Err::BadFileName, "Bad file name"},
+    {Err::TooManyFiles, "Too many files"},
+    {Err::DeviceUnavailable, "Device unavailable"},
+    {Err::PermissionDenied, "Permission denied"},
+    {Err::DiskNotReady, "Disk not ready"},
+    {Err::DiskMediaError, "Disk-media error"},
+    {Err::PathFileAccessError, "Path/File access error"},
+    {Err::PathNotFound, "Path not found"},
+    {Err::FeatureRemoved, "Feature removed"},
+};
+
+TEST_F(ProcessEnd, EveryRaisedNumberGivesItsReportAndExitCode255) {
+  for (const auto& [number, message] : RaisedNumbers) {
+    SCOPED_TRACE(number);
+    std::uint16_t site = 0;
+    Ended ended = Run([&, number = number] {
+      auto where = CallSite::Here();
+      site = CallSiteId(where);
+      RaiseRunTimeError(number, where);
+    });
+    EXPECT_EQ(ended.exitCode, 255);
+    EXPECT_EQ(ended.output, ReportOf(message, site));
+    EXPECT_TRUE(keyboard.events.empty()) << "no key prompt when redirected";
+  }
+}
+
+TEST_F(ProcessEnd, NumbersWithoutATextAreUnprintable) {
+  for (ErrorNumber number : {0, 1, 8, 100, 254, 256, 32767}) {
+    SCOPED_TRACE(number);
+    std::uint16_t site = 0;
+    Ended ended = Run([&] {
+      auto where = CallSite::Here();
+      site = CallSiteId(where);
+      RaiseRunTimeError(number, where);
+    });
+    EXPECT_EQ(ended.exitCode, 255);
+    EXPECT_EQ(ended.output, ReportOf("Unprintable error", site));
+  }
+}
+
+TEST_F(ProcessEnd, LocationIsUpperCaseHexWithLeadingZeros) {
+  struct Case {
+    std::uint16_t segment;
+    std::string group;
+  };
+  for (const Case& c : std::vector<Case>{{0x0000, "0000"},
+                                         {0x0A3C, "0A3C"},
+                                         {0x00ED, "00ED"},
+                                         {0xBEEF, "BEEF"},
+                                         {0xFFFF, "FFFF"}}) {
+    fake.process.segment = c.segment;
+    Ended ended = Run([] { RaiseRunTimeError(Err::DiskFull); });
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        ended.output, match,
+        std::regex(" at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n$")))
+        << ended.output;
+    EXPECT_EQ(match[1].str(), c.group);
+  }
+}
+
+// Rows of the screen, the rest blank.
+std::string Rows(std::vector<std::string> rows) {
+  std::string all;
+  for (const std::string& row : rows) all += row + "|";
+  for (std::size_t i = rows.size(); i < 25; ++i) all += "|";
+  return all;
+}
+
+TEST_F(ProcessEnd, OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst) {
+  OnConsole();
+  dir.Write("GAME.WAD", "wad");
+  std::uint16_t site = 0;
+  Ended ended = Run([&] {
+    WriteText("Answer:GAME.WAD");
+    WriteLineEnd();
+    OpenForReading("GAME.WAD", 1);
+    auto where = CallSite::Here();
+    site = CallSiteId(where);
+    RaiseRunTimeError(Err::FileNotFound, where);
+  });
+  const std::string report = "File not found in module MORBEKAN at address 0A3C:" +
+                             Hex4(site);
+  const std::string prompt = "Press any key to return to system";
+  EXPECT_EQ(ended.exitCode, 255);
+  EXPECT_EQ(fake.streams.output, "");
+  EXPECT_EQ(ended.output, Rows({"Answer:GAME.WAD", "", report, "", prompt}));
+  EXPECT_EQ(GetCursor(), (CursorPosition{6, 1}));
+  ASSERT_EQ(keyboard.events.size(), 3u);
+  EXPECT_EQ(keyboard.events[0].what, "empty");
+  EXPECT_EQ(keyboard.events[1].what, "read");
+  EXPECT_EQ(keyboard.events[2].what, "empty");
+  EXPECT_EQ(keyboard.events[0].output, ended.output);
+  for (const KeyEvent& event : keyboard.events) EXPECT_FALSE(event.wadOpen);
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ProcessEnd, KeyPromptNeedsBothStreamsOnTheConsole) {
+  struct Case {
+    bool in, out;
+    bool prompt;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, true, true}, {true, false, false}, {false, true, false},
+           {false, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.in << c.out);
+    fake.streams.inputIsConsole = c.in;
+    fake.streams.outputIsConsole = c.out;
+    Ended ended = Run([] { RaiseRunTimeError(Err::Overflow); });
+    EXPECT_EQ(ended.exitCode, 255);
+    EXPECT_NE(ended.output.find("Overflow in module MORBEKAN"), std::string::npos);
+    bool prompted =
+        ended.output.find("Press any key to return to system") != std::string::npos;
+    EXPECT_EQ(prompted, c.prompt);
+    EXPECT_EQ(!keyboard.events.empty(), c.prompt);
+  }
+}
+
+TEST_F(ProcessEnd, AFailingCloseIsReportedInItsTurnAndTheOthersStillClose) {
+  dir.Write("A", "a");
+  dir.Write("B", "b");
+  dir.Write("C", "c");
+  struct Case {
+    std::string name;
+    std::function<void()> end;
+    std::string before;  // what the end writes before the close's report
+    bool raises;         // the end is a run-time error of its own
+  };
+  const std::vector<Case> cases = {
+      {"failure", [] { RaiseRunTimeError(Err::DiskFull); }, "", true},
+      {"normal end", [] {}, "", false},
+      {"break", [] { throw BreakRequested{}; }, "*Break*", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.closes = 0;
+    Ended ended = Run([&] {
+      OpenForReading("A", 1);
+      OpenForReading("B", 2);
+      OpenForReading("C", 3);
+      files.closes = 0;
+      files.failing = {1, 2};  // two of the three closes of the end
+      c.end();
+    });
+    files.failing.clear();
+    EXPECT_EQ(ended.exitCode, 255);
+    EXPECT_EQ(files.closes, 3) << "every file is closed";
+    EXPECT_EQ(RaisedError([] { SetPosition(1, 1); }), Err::BadFileNameOrNumber);
+    std::string rest = ended.output;
+    ASSERT_EQ(rest.compare(0, c.before.size(), c.before), 0) << rest;
+    rest.erase(0, c.before.size());
+    int reports = 0;
+    std::smatch match;
+    while (std::regex_search(rest, match, AnyReport,
+                             std::regex_constants::match_continuous)) {
+      ++reports;
+      rest = match.suffix();
+    }
+    EXPECT_EQ(reports, (c.raises ? 1 : 0) + 2) << ended.output;
+    EXPECT_EQ(rest, "");
+  }
+}
+
+TEST_F(ProcessEnd, BreakWritesBreakAtTheCursorThenTheKeyPrompt) {
+  OnConsole();
+  dir.Write("GAME.WAD", "wad");
+  Ended ended = Run([] {
+    OpenForReading("GAME.WAD", 1);
+    WriteText("Answer:abc");
+    throw BreakRequested{};
+  });
+  EXPECT_EQ(ended.exitCode, 0);
+  EXPECT_EQ(ended.output,
+            Rows({"Answer:abc*Break*", "Press any key to return to system"}));
+  ASSERT_EQ(keyboard.events.size(), 4u);
+  // The type-ahead goes before "*Break*" is written; the file before the key.
+  EXPECT_EQ(keyboard.events[0].what, "empty");
+  EXPECT_EQ(keyboard.events[0].output, Rows({"Answer:abc"}));
+  EXPECT_TRUE(keyboard.events[0].wadOpen);
+  EXPECT_EQ(keyboard.events[2].what, "read");
+  EXPECT_FALSE(keyboard.events[2].wadOpen);
+}
+
+TEST_F(ProcessEnd, BreakWithRedirectedOutputWritesOnlyBreak) {
+  fake.streams.inputIsConsole = true;
+  Ended ended = Run([] { throw BreakRequested{}; });
+  EXPECT_EQ(ended.exitCode, 0);
+  EXPECT_EQ(ended.output, "*Break*");
+  for (const KeyEvent& event : keyboard.events) EXPECT_NE(event.what, "read");
+}
+
+TEST_F(ProcessEnd, NormalEndWritesNothingAndClosesEverything) {
+  OnConsole();
+  dir.Write("GAME.WAD", "wad");
+  files.closes = 0;
+  Ended ended = Run([] { OpenForReading("GAME.WAD", 1); });
+  EXPECT_EQ(ended.exitCode, 0);
+  EXPECT_EQ(ended.output, Rows({}));
+  EXPECT_TRUE(keyboard.events.empty());
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ProcessEnd, MemoryTheLibraryCannotGetIsReportedAsOutOfMemory) {
+  Ended ended = Run([] { throw std::bad_alloc(); });
+  EXPECT_EQ(ended.exitCode, 255);
+  EXPECT_TRUE(std::regex_match(ended.output, AnyReport)) << ended.output;
+  EXPECT_EQ(ended.output.substr(0, 19), "\r\nOut of memory in ");
+}
+
+TEST_F(ProcessEnd, StartUpChecksTheSystemVersionAndTheSetUp) {
+  const std::string r6004 =
+      "\r\nrun-time error R6004\r\n- MS-DOS 2.10 or later required";
+  const std::string setUpFailure = "Error during run-time initialization";
+  struct Case {
+    SystemVersion version;
+    bool setUpFails;
+    int exitCode;
+    std::string output;
+    bool ran;
+  };
+  // Failures at start-up end with 255, the too-old system and the set-up
+  // failure included: a failure is not reported as success.
+  const std::vector<Case> cases = {
+      {{1, 0}, false, 255, "", false},
+      {{1, 99}, false, 255, "", false},
+      {{2, 0}, false, 255, r6004, false},
+      {{2, 9}, false, 255, r6004, false},
+      {{2, 10}, false, 0, "", true},
+      {{5, 0}, false, 0, "", true},
+      {{5, 0}, true, 255, setUpFailure, false},
+      {{1, 0}, true, 255, "", false},  // the version is looked at first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version.major << "." << c.version.minor
+                                    << (c.setUpFails ? " set-up fails" : ""));
+    OnConsole();
+    fake.process.version = c.version;
+    fake.process.setUpFails = c.setUpFails;
+    bool ran = false;
+    Ended ended = Run([&] { ran = true; });
+    EXPECT_EQ(ended.exitCode, c.exitCode);
+    // Before the run there is no screen yet: straight to standard output.
+    EXPECT_EQ(fake.streams.output, c.output);
+    EXPECT_EQ(ran, c.ran);
+    EXPECT_TRUE(keyboard.events.empty());
+  }
+}
+
+// The second group of the location names the failing step: the same step
+// gives the same group every time, and no two places in the program that
+// raise share one.
+TEST(CallSite, SameStepSameIdAndEveryRaiseInTheProgramHasItsOwn) {
+  auto site = [] { return CallSiteId(CallSite::Here()); };
+  EXPECT_EQ(site(), site());
+  EXPECT_EQ(CallSiteId("/a/b/file_table.cc", 10),
+            CallSiteId("/elsewhere/file_table.cc", 10));
+
+  std::map<std::uint16_t, std::string> seen;
+  int sites = 0;
+  const std::filesystem::path sources =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+      "src";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+    if (entry.path().extension() != ".cc") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (std::uint32_t number = 1; std::getline(in, line); ++number) {
+      std::size_t at = line.find("RaiseRunTimeError(");
+      if (at == std::string::npos) continue;
+      if (line.find("void RaiseRunTimeError(") != std::string::npos) continue;
+      const std::string where =
+          entry.path().filename().string() + ":" + std::to_string(number);
+      auto [it, fresh] =
+          seen.emplace(CallSiteId(entry.path().string(), number), where);
+      EXPECT_TRUE(fresh) << where << " has the location of " << it->second;
+      ++sites;
+    }
+  }
+  EXPECT_GT(sites, 0);
+}
+
+}  // namespace
