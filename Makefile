@@ -38,7 +38,7 @@ bench: deps build
 
 fuzz:
 	sh scripts/install-deps.sh fuzz
-	sh fuzz/run.sh
+	sh fuzz/run.sh $(BUILD)-fuzz
 
 format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i

@@ -1,5 +1,3 @@
-// fuzz-sources: src/console/line_editor.cc src/console/console_output.cc src/console/screen_model.cc
-//
 // The line editor under random keys, on screens of random size (down to one
 // column and a text view of one row), after a prompt of random length. The
 // first three input bytes choose width, height and prompt; then each byte is
