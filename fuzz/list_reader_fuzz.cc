@@ -160,8 +160,8 @@ class Model {
   bool ended_ = false;
 };
 
-void CheckBuffer() {
-  const TextInputBuffer& text = TextBufferOf(2);
+void CheckBuffer(FileTable& table) {
+  const TextInputBuffer& text = table.TextBufferOf(2);
   CHECK(0 <= text.next && text.next <= text.valid);
   CHECK(text.valid <= TextInputBuffer::BlockSize);
 }
@@ -193,32 +193,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   CheckTrim(ByteString(data));
 
   FakeFiles files(data, chunk, device);
-  StartFiles(files);
-  OpenForTextInput("LIST", 2);
+  FileTable table(files);
+  table.OpenForTextInput("LIST", 2);
   Model model(data);
   // Each field takes at least one byte or fails, so this bounds the loop.
   const std::size_t maxFields = data.size() + 2;
   std::size_t fields = 0;
   for (;;) {
     CHECK(fields++ <= maxFields);
-    const bool atEnd = AtEnd(2);
-    CheckBuffer();
+    const bool atEnd = AtEnd(table, 2);
+    CheckBuffer(table);
     CHECK(atEnd == model.AtEnd());
-    CHECK(AtEnd(2) == atEnd);  // asked twice, it moves nothing
+    CHECK(AtEnd(table, 2) == atEnd);  // asked twice, it moves nothing
     int expectedError = 0;
     const ByteString expected = model.ReadField(expectedError);
     int error = 0;
     ByteString value;
     try {
-      value = ReadField(2);
+      value = ReadField(table, 2);
     } catch (const RunTimeError& e) {
       error = e.number;
     }
     CHECK(error == expectedError);
     if (error != 0) break;
-    CheckBuffer();
+    CheckBuffer(table);
     CHECK(value == expected);
   }
-  CloseAllFiles();
+  table.CloseAllFiles();
   return 0;
 }
