@@ -160,8 +160,9 @@ struct UnquotedStops {
 };
 constexpr UnquotedStops unquotedStops;
 
-// Scanning the buffer in place, for the runs of bytes without a role.
-// once (the bytes of a little-endian word); the rest one by one.
+// Scanning the buffer in place, for the runs of bytes without a role. Where
+// eight bytes are at hand they are tested at once (the bytes of a
+// little-endian word); the rest one by one.
 constexpr std::uint64_t EveryByte = 0x0101010101010101u;
 constexpr bool WordScan = std::endian::native == std::endian::little;
 
