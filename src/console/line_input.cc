@@ -1,6 +1,7 @@
 #include "console/line_input.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/field_text.h"
 #include "base/message_table.h"
@@ -39,6 +40,11 @@ void LineInput::ShowWaitingCursor(const LineEditor& editor) {
 // The next key: a byte of redirected standard input with the meaning of its
 // code, or a key from the keyboard (typed-ahead keys first).
 Key LineInput::AwaitKey(const LineEditor& editor) {
+  if (!keysGiven_.empty()) {
+    const Key key = keysGiven_.front();
+    keysGiven_.pop_front();
+    return key;
+  }
   if (console_.InputRedirected()) {
     ShowWaitingCursor(editor);
     int byte = streams_.ReadInputByte();
@@ -72,9 +78,7 @@ EditOutcome LineInput::HandleKey(LineEditor& editor, Key key) {
   if (!OnlyJoinsGroup(editor, key)) HideCursor();  // it draws
   EditOutcome outcome = TakeKey(editor, key);
   if (outcome != EditOutcome::Editing) return outcome;
-  // Typed keys are applied as soon as no further key is waiting; keys read
-  // from a file wait for a command key or a full group.
-  if (!console_.InputRedirected() && !keyboard_.KeyWaiting()) {
+  if (TimeToApply()) {
     if (!editor.group.empty()) {
       HideCursor();
       ApplyGroup(editor);
@@ -82,6 +86,18 @@ EditOutcome LineInput::HandleKey(LineEditor& editor, Key key) {
     ShowWaitingCursor(editor);
   }
   return outcome;
+}
+
+// Typed keys are applied as soon as no further key is waiting (the keys of
+// an answer given ahead are all waiting, as typed-ahead keys are); keys read
+// from a file wait for a command key or a full group.
+bool LineInput::TimeToApply() {
+  return keysGiven_.empty() && !console_.InputRedirected() &&
+         !keyboard_.KeyWaiting();
+}
+
+void LineInput::SetAnswersGiven(std::vector<ByteString> answers) {
+  answersGiven_ = std::move(answers);
 }
 
 ByteString LineInput::EditLine() {
@@ -113,6 +129,13 @@ TakenAnswer TakeAnswer(const ByteString& line) {
 
 ByteString LineInput::Ask(const ByteString& prompt, CallSite where) {
   const StepSite step(where);
+  if (questionsAsked_ < answersGiven_.size()) {
+    for (char c : answersGiven_[questionsAsked_]) {
+      keysGiven_.push_back(Key::Char(static_cast<unsigned char>(c)));
+    }
+    keysGiven_.push_back(Key::Char(13));
+  }
+  ++questionsAsked_;
   for (;;) {
     console_.WriteText(prompt);
     ByteString line = EditLine();

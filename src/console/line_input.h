@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <vector>
 
 #include "base/byte_string.h"
 #include "base/call_site.h"
@@ -41,12 +43,19 @@ class LineInput {
   // input).
   ByteString EditLine();
 
+  // Answers given ahead (on the command line), one per question in the
+  // order asked: the first line of question n is answers[n] typed, before
+  // any key typed ahead, and Enter. A line refused with "Redo from start"
+  // is asked again from the keys.
+  void SetAnswersGiven(std::vector<ByteString> answers);
+
  private:
   void SetCursorShape(CursorShape shape);
   void HideCursor() { SetCursorShape(CursorShape::Hidden); }
   void ShowWaitingCursor(const LineEditor& editor);
   Key AwaitKey(const LineEditor& editor);
   EditOutcome HandleKey(LineEditor& editor, Key key);
+  bool TimeToApply();
 
   Console& console_;
   Keyboard& keyboard_;
@@ -54,4 +63,7 @@ class LineInput {
   // The cursor is shown only while a key is awaited; this is what was last
   // asked of the console, so the shape is set once per wait, not per key.
   CursorShape cursorShape_ = CursorShape::Hidden;
+  std::vector<ByteString> answersGiven_;
+  std::size_t questionsAsked_ = 0;
+  std::deque<Key> keysGiven_;  // what is left of an answer given ahead
 };

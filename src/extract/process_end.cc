@@ -20,6 +20,7 @@ constexpr int MostOpenFiles = 255;
 // Exit codes.
 constexpr int Success = 0;
 constexpr int Failure = 255;
+constexpr int UsageFailure = 2;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
@@ -153,7 +154,21 @@ int EndBeforeTheRun(Host& host, std::string_view text) {
 
 }  // namespace
 
-int RunProcess(Host& host, const ProcessBody& body) {
+int RunProcess(Host& host, const CommandLine& commandLine,
+               const ProcessBody& body) {
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      host.streams.WriteOutput(HelpText());
+      return Success;
+    case CommandLine::Action::Version:
+      host.streams.WriteOutput(VersionText());
+      return Success;
+    case CommandLine::Action::UsageError:
+      host.streams.WriteError(UsageErrorText(commandLine.problem));
+      return UsageFailure;
+    case CommandLine::Action::Run:
+      break;
+  }
   if (std::optional<ByteString> refusal = SystemVersionRefusal(host.process)) {
     return EndBeforeTheRun(host, *refusal);
   }
@@ -168,6 +183,7 @@ int RunProcess(Host& host, const ProcessBody& body) {
     files.emplace(host.files);
     console.emplace(host.streams, host.screen);
     input.emplace(*console, host.keyboard, host.streams);
+    input->SetAnswersGiven(commandLine.answers);
   } catch (const std::bad_alloc&) {
     return EndBeforeTheRun(host, setUpFailure);
   }

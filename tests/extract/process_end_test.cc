@@ -134,7 +134,7 @@ class ProcessEnd : public ::testing::Test {
     keyboard.events.clear();
     Host host{files, fake.streams, screen, keyboard, fake.process};
     const int code =
-        RunProcess(host, [&](FileTable& f, Console& c, LineInput&) {
+        RunProcess(host, CommandLine{}, [&](FileTable& f, Console& c, LineInput&) {
           table = &f;
           console = &c;
           body();

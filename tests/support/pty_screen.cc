@@ -56,6 +56,11 @@ PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
+  std::vector<char*> argv{const_cast<char*>("wadextract")};
+  for (const std::string& a : options.arguments) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(120);
@@ -74,7 +79,7 @@ PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
       close(out);
     }
     if (options.before) options.before();
-    execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
+    execv(WADEXTRACT_BINARY, argv.data());
     _exit(121);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -18,6 +18,8 @@ struct PtyOptions {
   std::string stdoutFile;
   // Runs in the child just before the program starts.
   std::function<void()> before;
+  // The program's command-line arguments.
+  std::vector<std::string> arguments;
 };
 
 class PtyScreen {
