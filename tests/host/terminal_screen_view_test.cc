@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "host/posix/terminal.h"
 #include "host/posix/terminal_events.h"
 
 namespace {
@@ -94,7 +95,8 @@ class Emulator {
 struct View : ::testing::Test {
   View() { TakeResumed(); }
   Emulator emulator;
-  TerminalScreenView view{emulator.Fd(), 80, 25, TerminalKind::Xterm};
+  Terminal terminal{dup(emulator.Fd())};
+  TerminalScreenView view{terminal, 80, 25, TerminalKind::Xterm};
 };
 
 TEST_F(View, CellsShowTheirPcSymbols) {
@@ -174,11 +176,13 @@ TEST(TerminalKind, LinuxConsoleHasItsOwnShapes) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   {
-    TerminalScreenView view(fds[1], 80, 25, TerminalKind::LinuxConsole);
+    Terminal terminal(dup(fds[1]));
+    TerminalScreenView view(terminal, 80, 25, TerminalKind::LinuxConsole);
     view.SetCursorShape(CursorShape::Underline);
     view.SetCursorShape(CursorShape::Block);
+    EXPECT_NE(terminal.PendingUndo().find("\x1b[?0c"), std::string::npos);
     view.Restore();
-    EXPECT_NE(TerminalResetSequence().find("\x1b[?0c"), std::string::npos);
+    EXPECT_EQ(terminal.PendingUndo(), "");
   }
   char buffer[512];
   ssize_t n = read(fds[0], buffer, sizeof buffer);
@@ -246,12 +250,17 @@ TEST_F(View, RestoreGivesBackWholeScreenScrollingAndKeepsTheCursor) {
   EXPECT_EQ(emulator.Row(25), "shell");
 }
 
-TEST_F(View, ResetSequenceKeepsTheCursorWhereItStands) {
+// What the handlers send when a signal ends the run mid-way.
+TEST_F(View, TheUndoKeptForTheHandlersKeepsTheCursorWhereItStands) {
+  view.SetCursorShape(CursorShape::Underline);
+  view.SetCursorShape(CursorShape::Hidden);
   view.PutCells(10, 1, "text");
   view.PlaceCursor(10, 5);
   view.Flush();
   emulator.Pump();
-  emulator.Feed(std::string(TerminalResetSequence()));
+  EXPECT_FALSE(emulator.visible_);
+  emulator.Feed(std::string(terminal.PendingUndo()));
+  EXPECT_EQ(emulator.shape_, VTERM_PROP_CURSORSHAPE_BLOCK);  // the default
   EXPECT_EQ(emulator.Cursor(), (std::pair{10, 5}));
   EXPECT_TRUE(emulator.visible_);
   emulator.Feed("\x1b[25;1H\nafter");
