@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "host/common/cp437.h"
 #include "host/posix/terminal_events.h"
@@ -41,9 +40,12 @@ std::size_t OutputCapacity(int width, int height) {
   return std::max<std::size_t>(4096, 3 * cells + 24 * height + 512);
 }
 
+// From the C library: even the nothrow operator new throws inside and ends
+// in std::terminate when the memory is so short that the exception itself
+// finds no room.
 template <typename T>
-std::unique_ptr<T[]> Allocate(std::size_t count) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+Buffer<T> Allocate(std::size_t count) {
+  return Buffer<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +41,13 @@
 #include "host/posix/terminal.h"
 
 enum class TerminalKind { Xterm, LinuxConsole };
+
+// Memory of the C library (std::malloc), given back with std::free.
+struct FreeMemory {
+  void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T>
+using Buffer = std::unique_ptr<T[], FreeMemory>;
 
 // The kind that TERM names: the Linux console for "linux", else xterm.
 TerminalKind TerminalKindOf(const char* term);
@@ -99,11 +107,11 @@ class TerminalScreenView : public ScreenView {
   int windowHeight_;
   TerminalKind kind_;
   bool ready_ = false;
-  std::unique_ptr<unsigned char[]> screen_;  // W x H: the byte of every cell
+  Buffer<unsigned char> screen_;  // W x H: the byte of every cell
   // While windowed: what the window shows, by window row (stride W).
-  std::unique_ptr<unsigned char[]> shown_;
+  Buffer<unsigned char> shown_;
   int topRow_ = 0, leftColumn_ = 1;  // the screen cell at the window's 1,1
-  std::unique_ptr<char[]> out_;      // output held until Flush
+  Buffer<char> out_;                 // output held until Flush
   std::size_t outLength_ = 0;
   std::size_t outCapacity_ = 0;
   bool setUp_ = false;  // region and colours sent since start/redraw/restore
