@@ -2,9 +2,8 @@
 // around the one it needs to start: it either reaches the first question or
 // ends with its set-up failure, never by a signal (an abort from a lack of
 // memory that found no handling).
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -39,16 +38,19 @@ LimitedRun RunUnder(const std::string& directory, rlim_t limit) {
   // The system's loader refuses before any of the program runs.
   if (exitCode == 127) return {Outcome::NotLoaded, sent};
   if (exitCode == 255 && sent.size() >= 36 &&
-      sent.compare(sent.size() - 36, 36, "Error during run-time initialization") == 0) {
+      sent.compare(sent.size() - 36, 36,
+                   "Error during run-time initialization") == 0) {
     return {Outcome::SetUpFailed, ""};
   }
   return {Outcome::Other, "exit " + std::to_string(exitCode) + ", signal " +
-                              std::to_string(screen.TermSignal()) + ": " + sent};
+                              std::to_string(screen.TermSignal()) + ": " +
+                              sent};
 }
 
 TEST(MemoryLimit, EveryLimitGivesThePromptOrTheSetUpFailure) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a sanitized program cannot start under an address-space limit";
+  GTEST_SKIP()
+      << "a sanitized program cannot start under an address-space limit";
 #endif
   TempDir dir;
   constexpr rlim_t Page = 4096;
@@ -58,7 +60,8 @@ TEST(MemoryLimit, EveryLimitGivesThePromptOrTheSetUpFailure) {
   ASSERT_EQ(RunUnder(dir.path(), high).outcome, Outcome::Prompt);
   while (high - low > Page) {
     const rlim_t middle = (low + high) / 2 / Page * Page;
-    (RunUnder(dir.path(), middle).outcome == Outcome::NotLoaded ? low : high) = middle;
+    (RunUnder(dir.path(), middle).outcome == Outcome::NotLoaded ? low : high) =
+        middle;
   }
   // From there, page by page, up to the first limit that gives the prompt.
   int setUpFailures = 0;

@@ -47,7 +47,8 @@ std::string MaskAddress(std::string row) {
 
 Shot ShotOf(const PtyScreen& screen) {
   Shot shot;
-  for (const std::string& row : screen.Rows()) shot.rows.push_back(MaskAddress(row));
+  for (const std::string& row : screen.Rows())
+    shot.rows.push_back(MaskAddress(row));
   shot.cursorRow = screen.CursorRow();
   shot.cursorColumn = screen.CursorColumn();
   return shot;
@@ -81,8 +82,10 @@ Shot WindowOf(const Shot& full, int rows, int columns) {
 // them, the cursor stands after the last, the label row is blank.
 Shot ScreenOf(const std::vector<std::string>& lines, int height) {
   Shot shot;
-  const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(height - 1));
-  shot.rows.assign(lines.end() - static_cast<std::ptrdiff_t>(shown), lines.end());
+  const std::size_t shown =
+      std::min(lines.size(), static_cast<std::size_t>(height - 1));
+  shot.rows.assign(lines.end() - static_cast<std::ptrdiff_t>(shown),
+                   lines.end());
   shot.cursorRow = static_cast<int>(shot.rows.size());
   shot.cursorColumn = static_cast<int>(shot.rows.back().size()) + 1;
   shot.rows.resize(static_cast<std::size_t>(height));
@@ -95,8 +98,9 @@ Shot ScreenOf(const std::vector<std::string>& lines, int height) {
   if (screen.WaitFor([&] { return ShotOf(screen) == expected; }, timeoutMs)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "expected:\n" << Describe(expected)
-                                       << "shown:\n" << Describe(ShotOf(screen));
+  return ::testing::AssertionFailure() << "expected:\n"
+                                       << Describe(expected) << "shown:\n"
+                                       << Describe(ShotOf(screen));
 }
 
 // The first place where `bytes` draw outside a window of rows x columns:
@@ -108,12 +112,14 @@ std::string OutsideTheWindow(const std::string& bytes, int rows, int columns) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       std::size_t end = i + 2;
-      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e))
+        ++end;
       if (end >= bytes.size()) break;
       const std::string parameters = bytes.substr(i + 2, end - i - 2);
       const char final = bytes[end];
       int first = 0, second = 0;
-      const int count = std::sscanf(parameters.c_str(), "%d;%d", &first, &second);
+      const int count =
+          std::sscanf(parameters.c_str(), "%d;%d", &first, &second);
       if (final == 'H' && count == 2) {
         if (first > rows || second > columns) return "address " + parameters;
         column = second;
@@ -157,7 +163,8 @@ void WriteRun(const TempDir& dir, int entries, int size) {
   dir.Write("GAME.WAD", PatternBytes(100000));
   std::string list;
   for (int i = 0; i < entries; ++i) {
-    list += EntryName(i) + "," + std::to_string(i * 7) + "," + std::to_string(size) + "\r\n";
+    list += EntryName(i) + "," + std::to_string(i * 7) + "," +
+            std::to_string(size) + "\r\n";
   }
   list += "LAST,0";
   dir.Write("LIST.TXT", list);
@@ -165,12 +172,14 @@ void WriteRun(const TempDir& dir, int entries, int size) {
 
 // Every line the run writes, prompts to key prompt.
 std::vector<std::string> LinesOfTheRun(int entries) {
-  std::vector<std::string> lines = {WadPrompt + "GAME.WAD", ListPrompt + "LIST.TXT",
-                                    ExtensionPrompt + "RAW"};
-  for (int i = 0; i < entries; ++i) lines.push_back("Extracting " + EntryName(i) + ".RAW");
-  lines.insert(lines.end(),
-               {"", "Input past end of file in module MORBEKAN at address ####:####", "",
-                "Press any key to return to system"});
+  std::vector<std::string> lines = {
+      WadPrompt + "GAME.WAD", ListPrompt + "LIST.TXT", ExtensionPrompt + "RAW"};
+  for (int i = 0; i < entries; ++i)
+    lines.push_back("Extracting " + EntryName(i) + ".RAW");
+  lines.insert(
+      lines.end(),
+      {"", "Input past end of file in module MORBEKAN at address ####:####", "",
+       "Press any key to return to system"});
   return lines;
 }
 
@@ -178,7 +187,8 @@ bool AtQuestion(PtyScreen& screen, const std::string& prompt) {
   return screen.WaitFor([&] {
     const std::string row = screen.Row(screen.CursorRow());
     return row.size() >= prompt.size() &&
-           row.compare(row.size() - prompt.size(), prompt.size(), prompt) == 0 &&
+           row.compare(row.size() - prompt.size(), prompt.size(), prompt) ==
+               0 &&
            screen.CursorColumn() == static_cast<int>(row.size()) + 1;
   });
 }
@@ -231,7 +241,7 @@ TEST(Resize, AWindowShrunkAtTheFirstQuestionShowsThePartAroundTheCursor) {
 // the screen grown back shows every row the run wrote.
 TEST(Resize, ProgressLinesInAShrunkWindowAndTheWholeScreenWhenItGrowsBack) {
   struct Case {
-    int rows, columns;        // at start
+    int rows, columns;  // at start
     int smallRows, smallColumns;
   };
   const Case cases[] = {
@@ -240,8 +250,9 @@ TEST(Resize, ProgressLinesInAShrunkWindowAndTheWholeScreenWhenItGrowsBack) {
   };
   constexpr int Entries = 30;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " to " +
-                 std::to_string(c.smallColumns) + "x" + std::to_string(c.smallRows));
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                 " to " + std::to_string(c.smallColumns) + "x" +
+                 std::to_string(c.smallRows));
     TempDir dir;
     WriteRun(dir, Entries, 10);
     PtyScreen screen(dir.path(), SizeOf(c.rows, c.columns));
@@ -249,13 +260,15 @@ TEST(Resize, ProgressLinesInAShrunkWindowAndTheWholeScreenWhenItGrowsBack) {
     ASSERT_TRUE(AtQuestion(screen, ExtensionPrompt));
     const std::size_t mark = screen.Output().size();
     screen.Resize(c.smallRows, c.smallColumns);
-    ASSERT_TRUE(Shows(screen, WindowOf(ShotOf(screen), c.smallRows, c.smallColumns)));
+    ASSERT_TRUE(
+        Shows(screen, WindowOf(ShotOf(screen), c.smallRows, c.smallColumns)));
     screen.Type("RAW\r");
     ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
 
     const Shot full = ScreenOf(LinesOfTheRun(Entries), c.rows);
     EXPECT_TRUE(Shows(screen, WindowOf(full, c.smallRows, c.smallColumns)));
-    EXPECT_EQ(OutsideTheWindow(screen.Output().substr(mark), c.smallRows, c.smallColumns),
+    EXPECT_EQ(OutsideTheWindow(screen.Output().substr(mark), c.smallRows,
+                               c.smallColumns),
               "");
     screen.Resize(c.rows, c.columns);
     EXPECT_TRUE(Shows(screen, full));
@@ -271,21 +284,24 @@ TEST(Resize, AResizeDuringALongExtractionIsDrawnAtOnce) {
   WriteRun(dir, Entries, 20000);
   PtyScreen screen(dir.path(), SizeOf(25, 80));
   ASSERT_TRUE(AnswerPrompts(screen, {"GAME.WAD", "LIST.TXT", "RAW"}));
-  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(EntryName(40) + ".RAW"); }, 20000));
+  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(EntryName(40) + ".RAW"); },
+                             20000));
   const std::size_t mark = screen.Output().size();
   screen.Resize(20, 60);
   // The cursor stands on the screen's row 24: the window's last row, with
   // the latest progress line above it.
   ASSERT_TRUE(screen.WaitFor([&] {
     return screen.CursorRow() == 20 && screen.CursorColumn() == 1 &&
-           screen.Row(19).rfind("Extracting E", 0) == 0 && screen.Row(20).empty();
+           screen.Row(19).rfind("Extracting E", 0) == 0 &&
+           screen.Row(20).empty();
   }));
   ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }, 60000));
   // The redraw came while the extraction went on: progress lines follow it.
   const std::string& sent = screen.Output();
   const std::size_t redraw = sent.find("\x1b[2J", mark);
   ASSERT_NE(redraw, std::string::npos);
-  EXPECT_LT(sent.find("Extracting E", redraw), sent.find("Press any key", redraw));
+  EXPECT_LT(sent.find("Extracting E", redraw),
+            sent.find("Press any key", redraw));
   const Shot full = ScreenOf(LinesOfTheRun(Entries), 25);
   EXPECT_TRUE(Shows(screen, WindowOf(full, 20, 60)));
   EXPECT_EQ(OutsideTheWindow(SentAfterTheRedraw(screen, mark), 20, 60), "");
