@@ -198,7 +198,6 @@ SpecialKey Lookup(Intro intro, std::string_view parameters, char final) {
   return SpecialKey::Unknown;
 }
 
-
 bool IsParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
@@ -309,7 +308,9 @@ void KeyDecoder::Take(unsigned char b) {
       } else if (b == 'O') {
         state_ = State::Ss3;
       } else if (b >= 32 && b <= 126) {
-        // A terminal sends Alt with a key as Esc and the key at once.
+        // A terminal sends Alt with a key as Esc and the key at once. ('['
+        // and 'O' begin sequences instead: Alt with them is told only when
+        // the sequence is cut short, as one unknown key, which beeps too.)
         Emit(Key::Special(SpecialKey::Alt));
       } else if (IsUtf8Lead(b)) {
         StartUtf8(b);
