@@ -258,10 +258,11 @@ TEST(Resize, ProgressLinesInAShrunkWindowAndTheWholeScreenWhenItGrowsBack) {
     PtyScreen screen(dir.path(), SizeOf(c.rows, c.columns));
     ASSERT_TRUE(AnswerPrompts(screen, {"GAME.WAD", "LIST.TXT"}));
     ASSERT_TRUE(AtQuestion(screen, ExtensionPrompt));
+    const Shot atTheQuestion = ShotOf(screen);
     const std::size_t mark = screen.Output().size();
     screen.Resize(c.smallRows, c.smallColumns);
     ASSERT_TRUE(
-        Shows(screen, WindowOf(ShotOf(screen), c.smallRows, c.smallColumns)));
+        Shows(screen, WindowOf(atTheQuestion, c.smallRows, c.smallColumns)));
     screen.Type("RAW\r");
     ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
 
