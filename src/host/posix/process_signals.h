@@ -12,6 +12,8 @@
 //                                continued it takes the terminal again
 //   SIGCONT                      terminal taken again, the screen noted to
 //                                be drawn anew
+//   SIGWINCH                     the screen noted to be drawn anew, for the
+//                                window's new size
 //   SIGPIPE                      ignored: a write to a closed pipe is
 //                                refused and the output goes on
 //
