@@ -67,7 +67,7 @@ constexpr SpecialKey Specials[] = {
     SpecialKey::PageUp,   SpecialKey::PageDown,  SpecialKey::Insert,
     SpecialKey::Delete,   SpecialKey::CtrlLeft,  SpecialKey::CtrlRight,
     SpecialKey::CtrlHome, SpecialKey::CtrlEnd,   SpecialKey::CtrlPgDn,
-    SpecialKey::F1,       SpecialKey::Unknown,
+    SpecialKey::F1,       SpecialKey::Unknown,   SpecialKey::Alt,
 };
 
 void Check(const LineEditor& e, const Grid& grid, int width, int height) {
