@@ -80,15 +80,6 @@ void Console::EchoChar(unsigned char c) {
   screen_.Write(c);
 }
 
-void Console::EchoText(const ByteString& text) {
-  ConsoleBatch batch(*this);
-  if (outputRedirected_) {
-    for (std::size_t i = 0; i < text.size(); ++i) EchoChar(ByteAt(text, i));
-    return;
-  }
-  screen_.WriteRun(text);
-}
-
 void Console::WriteText(const ByteString& text) {
   if (outputRedirected_) {
     for (std::size_t i = 0; i < text.size(); ++i) WriteRedirected(ByteAt(text, i));

@@ -50,8 +50,6 @@ class Console {
   // As WriteChar on the screen, also while output is redirected; nothing
   // reaches standard output (an echoed 7 rings only on the console).
   void EchoChar(unsigned char c);
-  // EchoChar for every byte, drawn at once.
-  void EchoText(const ByteString& text);
   void WriteText(const ByteString& text);
   void WriteLineEnd();
   // Starts a new line first when the text does not fit in the rest of the

@@ -189,7 +189,7 @@ TEST_F(Console, RedirectedColumnCounterDrivesTheFitRule) {
 
 TEST_F(Console, ClearActsOnTheScreenEvenWhenRedirected) {
   Start(false);
-  screen->EchoText("typed");
+  for (char c : std::string("typed")) screen->EchoChar(c);
   streams.output.clear();
   screen->ClearScreen();
   EXPECT_EQ(view.Row(1), "");
@@ -200,7 +200,7 @@ TEST_F(Console, ClearActsOnTheScreenEvenWhenRedirected) {
 TEST_F(Console, EchoReachesTheScreenOnly) {
   Start(false);
   streams.output.clear();
-  screen->EchoText("GAME.WAD");
+  for (char c : std::string("GAME.WAD")) screen->EchoChar(c);
   screen->EchoChar(13);
   screen->EchoChar(7);
   EXPECT_EQ(view.Row(1), "GAME.WAD");
@@ -227,7 +227,7 @@ TEST_F(Console, BatchJoinsOperationsIntoOneWrite) {
   {
     ConsoleBatch batch(*screen);
     screen->SetCursor({5, 10});
-    screen->EchoText("abc");
+    for (char c : std::string("abc")) screen->EchoChar(c);
     screen->ShowCursor(CursorShape::Block);
     screen->SetCursor({5, 11});
     EXPECT_EQ(view.writes, 0);
