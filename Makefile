@@ -40,7 +40,10 @@ windows:
 	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
 	  sh cmake/wine-run.sh --init $(abspath $(WINDOWS_BUILD))/wine-prefix
 
-run: deps build
+# Only the tool and its demo folder, not the test programs.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target wadextract demo
 	cd $(BUILD)/demo && ../wadextract
 
 install: build
@@ -55,7 +58,7 @@ bench: deps build
 
 fuzz:
 	sh scripts/install-deps.sh fuzz
-	sh fuzz/run.sh
+	sh fuzz/run.sh $(BUILD)-fuzz
 
 format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i

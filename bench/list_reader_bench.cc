@@ -27,19 +27,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   LinuxFileHost host(argv[1]);
-  StartFiles(host);
+  FileTable files(host);
   const int runs = std::atoi(argv[3]);
   std::vector<double> seconds;
   std::size_t entries = 0, bytes = 0;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    OpenForTextInput(argv[2], 2);
+    files.OpenForTextInput(argv[2], 2);
     entries = bytes = 0;
-    while (!AtEnd(2)) {
-      for (int i = 0; i < 3; ++i) bytes += ReadField(2).size();
+    while (!AtEnd(files, 2)) {
+      for (int i = 0; i < 3; ++i) bytes += ReadField(files, 2).size();
       ++entries;
     }
-    CloseFile(2);
+    files.CloseFile(2);
     seconds.push_back(std::chrono::duration<double>(
                           std::chrono::steady_clock::now() - start)
                           .count());

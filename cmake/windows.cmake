@@ -5,6 +5,8 @@ wad_layer(wad_host_windows host/windows wad_host_common)
 
 add_executable(wadextract src/extract/main.cc)
 target_link_libraries(wadextract PRIVATE wad_extract wad_host_windows)
+# wmain: the command line in UTF-16.
+target_link_options(wadextract PRIVATE -municode)
 
 # The README and the manual as text with CR LF line ends, for Notepad.
 set(WAD_TEXT_DIR ${CMAKE_BINARY_DIR}/text)

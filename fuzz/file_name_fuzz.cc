@@ -1,4 +1,3 @@
-// fuzz-sources: src/files/file_name.cc src/files/run_time_error.cc
 // Any name either is refused (64, 68) or becomes a full name that keeps the
 // rules: at most 129 characters, a drive or the network form, no "." or ".."
 // components, components of at most 8 + 3 characters with one full stop,
@@ -8,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/file_name.h"
 #include "base/run_time_error.h"
+#include "files/file_name.h"
 
 namespace {
 

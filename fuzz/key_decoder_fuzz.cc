@@ -1,5 +1,3 @@
-// fuzz-sources: src/host/key_decoder.cc src/host/cp437.cc
-//
 // The key decoder on arbitrary byte streams, broken escape sequences and
 // UTF-8 included. The input is pairs: a byte from the terminal and the gap
 // before it (0..255, times 2 ms). Checked on every input:

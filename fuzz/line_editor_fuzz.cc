@@ -1,5 +1,3 @@
-// fuzz-sources: src/console/line_editor.cc src/console/console_output.cc src/console/screen_model.cc
-//
 // The line editor under random keys, on screens of random size (down to one
 // column and a text view of one row), after a prompt of random length. The
 // first three input bytes choose width, height and prompt; then each byte is
@@ -69,7 +67,7 @@ constexpr SpecialKey Specials[] = {
     SpecialKey::PageUp,   SpecialKey::PageDown,  SpecialKey::Insert,
     SpecialKey::Delete,   SpecialKey::CtrlLeft,  SpecialKey::CtrlRight,
     SpecialKey::CtrlHome, SpecialKey::CtrlEnd,   SpecialKey::CtrlPgDn,
-    SpecialKey::F1,       SpecialKey::Unknown,
+    SpecialKey::F1,       SpecialKey::Unknown,   SpecialKey::Alt,
 };
 
 void Check(const LineEditor& e, const Grid& grid, int width, int height) {
@@ -79,7 +77,7 @@ void Check(const LineEditor& e, const Grid& grid, int width, int height) {
   for (char c : e.line) {
     if (c == 0 || c == 9 || c == 10 || c == 13) std::abort();
   }
-  CursorPosition cursor = GetCursor();
+  CursorPosition cursor = e.console->GetCursor();
   if (cursor.row < 1 || cursor.row > height - 1) std::abort();
   if (cursor.column < 1 || cursor.column > width) std::abort();
   for (std::size_t i = 0; i < e.line.size(); ++i) {
@@ -101,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const int height = 2 + data[1] % 30;
   Streams streams;
   Grid grid(width, height);
-  StartConsole(streams, grid);
-  ClearScreen();
-  WriteText(std::string(data[2] % 200, 'p'));
-  LineEditor editor = StartEditing(true);
+  Console console(streams, grid);
+  console.ClearScreen();
+  console.WriteText(std::string(data[2] % 200, 'p'));
+  LineEditor editor = StartEditing(console, true);
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t b = data[i];
     Key key = b >= 0xF0 ? Key::Special(Specials[(b - 0xF0) % std::size(Specials)])
@@ -113,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (i % 3 != 0) ApplyGroup(editor);  // no further key waiting
     if (outcome == EditOutcome::Finished || outcome == EditOutcome::Break) {
       Check(editor, grid, width, height);
-      WriteLineEnd();
-      WriteText(std::string(b % 90, 'q'));
-      editor = StartEditing(true);
+      console.WriteLineEnd();
+      console.WriteText(std::string(b % 90, 'q'));
+      editor = StartEditing(console, true);
     }
     Check(editor, grid, width, height);
   }

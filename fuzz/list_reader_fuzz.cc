@@ -1,5 +1,3 @@
-// fuzz-sources: src/listinput/list_reader.cc src/listinput/field_text.cc src/files/file_table.cc src/files/file_name.cc src/files/errno_map.cc src/files/run_time_error.cc
-//
 // The resource list reader on arbitrary bytes, through the real file layer
 // over a fake file service that delivers the bytes in reads of varying
 // length (the first input byte chooses them). Checked on every input:
@@ -16,16 +14,16 @@
 #include <string_view>
 #include <vector>
 
-#include "files/file_table.h"
-#include "base/run_time_error.h"
-#include "host/file_host.h"
 #include "base/field_text.h"
+#include "base/run_time_error.h"
+#include "files/file_table.h"
+#include "host/file_host.h"
 #include "listinput/list_reader.h"
 
 namespace {
 
-#define CHECK(condition) \
-  do {                   \
+#define CHECK(condition)                \
+  do {                                  \
     if (!(condition)) __builtin_trap(); \
   } while (0)
 
@@ -38,34 +36,39 @@ class FakeFiles : public FileHost {
   char CurrentDrive() override { return 'C'; }
   bool DriveExists(char drive) override { return drive == 'C'; }
   std::optional<ByteString> CurrentDirectory(char) override { return ""; }
-  HostOpenResult OpenExisting(const ByteString&) override { return {7, 0}; }
-  HostOpenResult OpenOrCreate(const ByteString&) override { return {-1, 13}; }
-  int Empty(int) override { return 13; }
-  HostOpenResult OpenDevice(HostDevice) override { return {-1, 13}; }
+  HostOpenResult OpenExisting(const ByteString&) override {
+    return {7, HostRefusal::None};
+  }
+  HostOpenResult OpenOrCreate(const ByteString&) override {
+    return {-1, HostRefusal::AccessDenied};
+  }
+  HostRefusal Empty(int) override { return HostRefusal::AccessDenied; }
+  HostOpenResult OpenDevice(HostDevice) override {
+    return {-1, HostRefusal::AccessDenied};
+  }
   std::optional<HostFileIdentity> IdentityOfHandle(int) override {
     return HostFileIdentity{1, 1};
   }
   HostTransferResult ReadAt(int, char*, std::size_t, std::int64_t) override {
-    return {0, 13};
+    return {0, HostRefusal::AccessDenied};
   }
   HostTransferResult WriteAt(int, const char*, std::size_t,
                              std::int64_t) override {
-    return {0, 13};
+    return {0, HostRefusal::AccessDenied};
   }
   HostTransferResult Read(int handle, char* data, std::size_t count) override {
     CHECK(handle == 7);
-    const std::size_t n =
-        std::min({count, chunk_, data_.size() - position_});
+    const std::size_t n = std::min({count, chunk_, data_.size() - position_});
     std::memcpy(data, data_.data() + position_, n);
     position_ += n;
-    return {n, 0};
+    return {n, HostRefusal::None};
   }
   HostTransferResult Write(int, const char*, std::size_t) override {
-    return {0, 13};
+    return {0, HostRefusal::AccessDenied};
   }
   bool IsCharacterDevice(int) override { return device_; }
-  int SetRawTransfer(int) override { return 0; }
-  int Close(int) override { return 0; }
+  HostRefusal SetRawTransfer(int) override { return HostRefusal::None; }
+  HostRefusal Close(int) override { return HostRefusal::None; }
 
  private:
   std::string_view data_;
@@ -157,8 +160,8 @@ class Model {
   bool ended_ = false;
 };
 
-void CheckBuffer() {
-  const TextInputBuffer& text = TextBufferOf(2);
+void CheckBuffer(FileTable& table) {
+  const TextInputBuffer& text = table.TextBufferOf(2);
   CHECK(0 <= text.next && text.next <= text.valid);
   CHECK(text.valid <= TextInputBuffer::BlockSize);
 }
@@ -190,32 +193,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   CheckTrim(ByteString(data));
 
   FakeFiles files(data, chunk, device);
-  StartFiles(files);
-  OpenForTextInput("LIST", 2);
+  FileTable table(files);
+  table.OpenForTextInput("LIST", 2);
   Model model(data);
   // Each field takes at least one byte or fails, so this bounds the loop.
   const std::size_t maxFields = data.size() + 2;
   std::size_t fields = 0;
   for (;;) {
     CHECK(fields++ <= maxFields);
-    const bool atEnd = AtEnd(2);
-    CheckBuffer();
+    const bool atEnd = AtEnd(table, 2);
+    CheckBuffer(table);
     CHECK(atEnd == model.AtEnd());
-    CHECK(AtEnd(2) == atEnd);  // asked twice, it moves nothing
+    CHECK(AtEnd(table, 2) == atEnd);  // asked twice, it moves nothing
     int expectedError = 0;
     const ByteString expected = model.ReadField(expectedError);
     int error = 0;
     ByteString value;
     try {
-      value = ReadField(2);
+      value = ReadField(table, 2);
     } catch (const RunTimeError& e) {
       error = e.number;
     }
     CHECK(error == expectedError);
     if (error != 0) break;
-    CheckBuffer();
+    CheckBuffer(table);
     CHECK(value == expected);
   }
-  CloseAllFiles();
+  table.CloseAllFiles();
   return 0;
 }

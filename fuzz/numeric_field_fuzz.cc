@@ -1,4 +1,3 @@
-// fuzz-sources: src/listinput/numeric_field.cc src/listinput/extended_float.cc src/files/run_time_error.cc
 // Any bytes as an offset or size text: the conversion either yields a value
 // or raises error 6 or 13; it never crashes, hangs or leaves defined
 // behaviour, and it never reads past the 128-byte window.

@@ -1,5 +1,3 @@
-// fuzz-sources: src/console/screen_model.cc
-//
 // The screen model under random bytes and operations, on screens of random
 // size (down to one column and a text view of one row). The first two input
 // bytes choose width and height; then each byte picks an operation, and

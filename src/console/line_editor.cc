@@ -137,17 +137,17 @@ bool IsWordByte(unsigned char c) {
 // The cell where position i of the line stands: the line runs on from its
 // start over as many rows as it needs.
 CursorPosition CellOf(const LineEditor& e, std::size_t i) {
-  const int width = ScreenWidth();
+  const int width = e.console->ScreenWidth();
   const long offset = e.startColumn - 1 + static_cast<long>(i);
   return CursorPosition{e.startRow + static_cast<int>(offset / width),
                         static_cast<int>(offset % width) + 1};
 }
 
-int LastTextRow() { return ScreenHeight() - 1; }
+int LastTextRow(const LineEditor& e) { return e.console->ScreenHeight() - 1; }
 
 // A new row at the bottom of the text view; the line moves up with it.
 void ScrollLineUp(LineEditor& e) {
-  ScrollTextView();
+  e.console->ScrollTextView();
   --e.startRow;
 }
 
@@ -159,19 +159,19 @@ void ScrollLineUp(LineEditor& e) {
 void DrawCell(LineEditor& e, std::size_t i, unsigned char c) {
   CursorPosition cell = CellOf(e, i);
   if (cell.row < 1) return;
-  CursorPosition at = GetCursor();
+  CursorPosition at = e.console->GetCursor();
   bool follows = (at.row == cell.row && at.column == cell.column) ||
                  (cell.column == 1 && at.row == cell.row - 1 &&
-                  at.column == ScreenWidth() + 1);
+                  at.column == e.console->ScreenWidth() + 1);
   if (!follows) {
-    while (cell.row > LastTextRow()) {
+    while (cell.row > LastTextRow(e)) {
       ScrollLineUp(e);
       cell = CellOf(e, i);
     }
-    SetCursor(cell);
+    e.console->SetCursor(cell);
   }
-  EchoChar(c);
-  int landed = GetCursor().row;  // above cell.row when the view scrolled
+  e.console->EchoChar(c);
+  int landed = e.console->GetCursor().row;  // above cell.row when the view scrolled
   if (landed < cell.row) e.startRow -= cell.row - landed;
 }
 
@@ -181,13 +181,13 @@ void DrawCell(LineEditor& e, std::size_t i, unsigned char c) {
 // drawn) when it lies below the text view.
 void PlaceCursor(LineEditor& e) {
   if (!e.shown) return;
-  if (CellOf(e, e.position).row > LastTextRow()) {
+  if (CellOf(e, e.position).row > LastTextRow(e)) {
     std::size_t p = e.position;
     DrawCell(e, p, p < e.line.size() ? ByteAt(e.line, p) : ' ');
   }
   CursorPosition cell = CellOf(e, e.position);
   if (cell.row < 1) cell = CursorPosition{1, 1};  // scrolled away above
-  SetCursor(cell);
+  e.console->SetCursor(cell);
 }
 
 // The one redraw that ends every verb: the line from `from` on, blanks for
@@ -212,7 +212,7 @@ void ApplyText(LineEditor& e, const ByteString& text) {
   const std::size_t newLength =
       e.insert ? oldLength + text.size() : std::max(oldLength, p + text.size());
   if (newLength > MaxAnswerLength) {
-    Beep();  // the whole group is refused
+    e.console->Beep();  // the whole group is refused
     return;
   }
   if (e.insert) {
@@ -289,14 +289,15 @@ void DeleteLine(LineEditor& e) {
 
 }  // namespace
 
-LineEditor StartEditing(bool shown) {
+LineEditor StartEditing(Console& console, bool shown) {
   LineEditor e;
+  e.console = &console;
   e.shown = shown;
   if (shown) {
     // A prompt that ended in the last column leaves the pending wrap state;
     // the line starts on the next row (scrolled in if need be).
-    CompletePendingWrap();
-    CursorPosition start = GetCursor();
+    e.console->CompletePendingWrap();
+    CursorPosition start = e.console->GetCursor();
     e.startRow = start.row;
     e.startColumn = start.column;
   }
@@ -310,7 +311,7 @@ bool OnlyJoinsGroup(const LineEditor& e, Key key) {
 void ApplyGroup(LineEditor& e) {
   if (e.group.empty()) return;
   std::optional<ConsoleBatch> batch;  // the redraw goes out in one piece
-  if (e.shown) batch.emplace();
+  if (e.shown) batch.emplace(*e.console);
   ByteString group;
   group.swap(e.group);
   ApplyText(e, group);
@@ -324,7 +325,7 @@ EditOutcome TakeKey(LineEditor& e, Key key) {
     return EditOutcome::Editing;
   }
   std::optional<ConsoleBatch> batch;  // the key's redraw, in one piece
-  if (e.shown) batch.emplace();
+  if (e.shown) batch.emplace(*e.console);
   ApplyGroup(e);  // in the mode that was in force
   if (EndsInsertMode(command)) e.insert = false;
   switch (command) {
@@ -373,13 +374,13 @@ EditOutcome TakeKey(LineEditor& e, Key key) {
     case Command::Ignore:
       break;
     case Command::ToggleLabels:
-      ToggleKeyLabels();  // the cursor stays where it was
+      e.console->ToggleKeyLabels();  // the cursor stays where it was
       break;
     case Command::Break:
       MoveTo(e, e.line.size());  // "*Break*" follows the typed text
       return EditOutcome::Break;
     case Command::Refuse:
-      Beep();
+      e.console->Beep();
       break;
   }
   return EditOutcome::Editing;

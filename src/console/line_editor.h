@@ -20,7 +20,10 @@ inline constexpr std::size_t MaxAnswerLength = 255;
 // each group with one redraw.
 inline constexpr std::size_t KeyGroupLength = 16;
 
+class Console;
+
 struct LineEditor {
+  Console* console = nullptr;  // where the line is drawn
   ByteString line;            // the answer line, 0..MaxAnswerLength bytes
   std::size_t position = 0;   // editing position, 0..line.size()
   bool insert = false;        // insert mode; off is overtype
@@ -39,7 +42,7 @@ enum class EditOutcome {
 
 // An empty line in overtype mode, shown from the cursor on (taking the wrap
 // first when the cursor is in the pending wrap state) when `shown`.
-LineEditor StartEditing(bool shown);
+LineEditor StartEditing(Console& console, bool shown);
 
 // One key: a character joins the key group (the full group is applied
 // first); any other key applies the group, ends insert mode where its row

@@ -5,16 +5,27 @@
 
 #include <functional>
 
+#include "console/console_output.h"
+#include "console/line_input.h"
+#include "extract/command_line.h"
+#include "files/file_table.h"
 #include "host/host.h"
 
-// Runs the program: the start-up check of the system's version and the
-// process's set-up, then `body`, then the end the run took, and returns the
-// exit code for main to return. It is the only place that catches a
-// RunTimeError or a break:
+// What the run is: the program's own work, on the objects of one run.
+using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
+
+// Runs the program: --help, --version and a usage error answered at once
+// (exit codes 0, 0 and 2, the screen untouched); else the start-up check of
+// the system's version and the process's set-up, the open-file table, the
+// console and the line input built (with the answers of the command line),
+// then `body`, then the end the run took; returns the exit code for main to
+// return. It is the only place that catches a RunTimeError or a break:
 // - `body` returns: the normal end; every file closed, nothing written, 0.
 // - a RunTimeError escapes: the report, every file closed, the key prompt
 //   when the console is both input and output, 255.
 // - a break (BreakRequested) escapes: type-ahead emptied, "*Break*" at the
 //   cursor, every file closed, the key prompt, 0.
 // A close that fails at the end is reported in its turn and makes it 255.
-int RunProcess(Host& host, const std::function<void()>& body);
+// No memory for the objects of the run is the set-up failure.
+int RunProcess(Host& host, const CommandLine& commandLine,
+               const ProcessBody& body);

@@ -2,13 +2,10 @@
 
 #include <new>
 
-#include "files/file_table.h"
 #include "base/run_time_error.h"
+#include "extract/file_numbers.h"
 
 namespace {
-
-constexpr FileNumber WadFile = 1;
-constexpr FileNumber OutputFile = 3;
 
 // floor(size / ChunkSize): division rounding toward minus infinity.
 std::int64_t FullChunkCount(std::int64_t size) {
@@ -17,19 +14,19 @@ std::int64_t FullChunkCount(std::int64_t size) {
   return quotient;
 }
 
-void CopyChunk(ByteString& buffer, std::int64_t readPosition,
-               std::int64_t writePosition) {
-  SetPosition(WadFile, readPosition);
-  ReadBytes(WadFile, buffer);
-  SetPosition(OutputFile, writePosition);
-  WriteBytes(OutputFile, buffer);
+void CopyChunk(FileTable& files, ByteString& buffer,
+               std::int64_t readPosition, std::int64_t writePosition) {
+  files.SetPosition(WadFile, readPosition);
+  files.ReadBytes(WadFile, buffer);
+  files.SetPosition(OutputFile, writePosition);
+  files.WriteBytes(OutputFile, buffer);
 }
 
 }  // namespace
 
-void CopyResource(const ByteString& outputName, std::int32_t offset,
-                  std::int32_t size) {
-  CreateForWriting(outputName, OutputFile);
+void CopyResource(FileTable& files, const ByteString& outputName,
+                  std::int32_t offset, std::int32_t size) {
+  files.CreateForWriting(outputName, OutputFile);
 
   // One buffer for every chunk of this resource; the remainder reuses it.
   ByteString buffer;
@@ -49,7 +46,7 @@ void CopyResource(const ByteString& outputName, std::int32_t offset,
   std::int64_t writePosition = 1;
   if (size >= ChunkSize) {
     for (std::int64_t k = 0; k < count; ++k) {
-      CopyChunk(buffer, std::int64_t{offset} + 1 + k * ChunkSize,
+      CopyChunk(files, buffer, std::int64_t{offset} + 1 + k * ChunkSize,
                 1 + k * ChunkSize);
     }
     readPosition = std::int64_t{offset} + 1 + count * ChunkSize;
@@ -59,5 +56,5 @@ void CopyResource(const ByteString& outputName, std::int32_t offset,
   // Done also for a remainder of 0: both files are still positioned, so an
   // out-of-range read position is refused even when nothing is read.
   buffer.resize(static_cast<std::size_t>(remainder));
-  CopyChunk(buffer, readPosition, writePosition);
+  CopyChunk(files, buffer, readPosition, writePosition);
 }

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "files/file_table.h"
 
 inline constexpr std::int32_t ChunkSize = 32000;
 
 // Creates the output file empty as file number 3 and copies `size` bytes
 // from `offset` (counted from 0) into it. File number 3 stays open.
-void CopyResource(const ByteString& outputName, std::int32_t offset,
-                  std::int32_t size);
+void CopyResource(FileTable& files, const ByteString& outputName,
+                  std::int32_t offset, std::int32_t size);

@@ -3,30 +3,15 @@
 // RunTimeError; none returns an error.
 #pragma once
 
-#include "base/run_time_error.h"
-
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "base/byte_string.h"
+#include "base/call_site.h"
 #include "host/file_host.h"
 
 using FileNumber = int;
-
-// Binds the file layer to the host's file services. Call once at start.
-void StartFiles(FileHost& host);
-
-void OpenForReading(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
-void CreateForWriting(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
-void OpenForTextInput(const ByteString& name, FileNumber number, CallSite where = CallSite::Here());
-// Positions count the first byte of a file as 1; valid ones are
-// 1..2147483647, anything else is error 63.
-void SetPosition(FileNumber number, std::int64_t position, CallSite where = CallSite::Here());
-// Fills the whole buffer from the current position; bytes past the end of
-// the file become zero bytes.
-void ReadBytes(FileNumber number, ByteString& buffer, CallSite where = CallSite::Here());
-void WriteBytes(FileNumber number, const ByteString& buffer, CallSite where = CallSite::Here());
-void CloseFile(FileNumber number, CallSite where = CallSite::Here());
-void CloseAllFiles(CallSite where = CallSite::Here());
 
 // The block buffer of a text-input file, filled by the file layer and read
 // by the resource list reader.
@@ -39,9 +24,78 @@ struct TextInputBuffer {
   int blockSize = BlockSize;  // 1 for a character device
 };
 
-// The text buffer of `number`: 52 when it is not open, 54 when it is not open
-// for text input.
-TextInputBuffer& TextBufferOf(FileNumber number);
-// Refills the text buffer with one system read; returns false at the
-// physical end of the file. A refused read is error 70 or 75.
-bool FillTextBuffer(FileNumber number);
+// What a file number reaches: a disk file (anything the system opens by
+// name, its own devices such as NUL included) or a device of a device word.
+enum class FileKind { Disk, Keyboard, Serial1, Serial2 };
+
+// The open-file table of one run, over the host's file services.
+class FileTable {
+ public:
+  explicit FileTable(FileHost& host) : host_(host) {}
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  void OpenForReading(const ByteString& name, FileNumber number,
+                      CallSite where = CallSite::Here());
+  void CreateForWriting(const ByteString& name, FileNumber number,
+                        CallSite where = CallSite::Here());
+  void OpenForTextInput(const ByteString& name, FileNumber number,
+                        CallSite where = CallSite::Here());
+  // Positions count the first byte of a file as 1; valid ones are
+  // 1..2147483647, anything else is error 63.
+  void SetPosition(FileNumber number, std::int64_t position,
+                   CallSite where = CallSite::Here());
+  // Fills the whole buffer from the current position; bytes past the end of
+  // the file become zero bytes.
+  void ReadBytes(FileNumber number, ByteString& buffer,
+                 CallSite where = CallSite::Here());
+  void WriteBytes(FileNumber number, const ByteString& buffer,
+                  CallSite where = CallSite::Here());
+  // A number that is not open is ignored; the number is free again whatever
+  // the system answers.
+  void CloseFile(FileNumber number, CallSite where = CallSite::Here());
+  void CloseAllFiles(CallSite where = CallSite::Here());
+
+  // The text buffer of `number`: 52 when it is not open, 54 when it is not
+  // open for text input.
+  TextInputBuffer& TextBufferOf(FileNumber number);
+  // Refills the text buffer with one system read; returns false at the
+  // physical end of the file. A refused read is error 70 or 75.
+  bool FillTextBuffer(FileNumber number);
+
+ private:
+  using Kind = FileKind;
+  enum class Mode { ByteAccess, TextInput };
+  enum class OpenKind { Reading, Creating, TextInput };
+
+  struct OpenFile {
+    Kind kind = Kind::Disk;
+    Mode mode = Mode::ByteAccess;
+    bool writable = false;  // granted read and write access
+    ByteString fullName;    // empty for a device word
+    int handle = -1;
+    bool characterDevice = false;
+    std::int64_t position = 1;  // byte access: where the next transfer starts
+    std::unique_ptr<TextInputBuffer> text;  // text input only
+  };
+
+  OpenFile& OpenEntry(FileNumber number);
+  void ForgetEntry(FileNumber number);
+  void CheckNumberFree(FileNumber number);
+  void CheckNotOpenByName(const ByteString& fullName, OpenKind how);
+  bool OpenUnderAnotherName(int handle);
+  [[noreturn]] void DropHandleAndRaise(int handle, int errorNumber);
+  static bool IsDevice(const OpenFile& file);
+  int SystemOpen(const ByteString& fullName, OpenKind how);
+  OpenFile& AddEntry(FileNumber number, OpenFile file);
+  void OpenDevice(Kind device, FileNumber number);
+  void Open(const ByteString& name, FileNumber number, OpenKind how);
+  void CloseAfterShortWrite(FileNumber number);
+
+  FileHost& host_;
+  std::map<FileNumber, OpenFile> openFiles_;
+  // The entry found last: the list reader asks for the same file over and
+  // over. Every erase forgets it.
+  FileNumber lastNumber_ = -1;
+  OpenFile* lastEntry_ = nullptr;
+};

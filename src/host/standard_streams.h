@@ -14,4 +14,6 @@ class StandardStreams {
   // Writes the bytes to standard output in one system write, unbuffered; a
   // refused write is ignored.
   virtual void WriteOutput(std::string_view bytes) = 0;
+  // The same to standard error (only a usage error goes there).
+  virtual void WriteError(std::string_view bytes) = 0;
 };

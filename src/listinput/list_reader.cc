@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "base/run_time_error.h"
 #include "base/field_text.h"
@@ -27,71 +28,50 @@ constexpr int EndOfData = -1;
 // string, as the program has always allowed.
 constexpr std::size_t MaxRawTextLength = MaxByteStringLength - 1;
 
-// The byte stream of one open text-input file, over the file layer's block
-// buffer. The buffer, its position and the end-of-data flag live in the file
-// layer, so the stream survives between calls; this is only a view of it.
-class TextStream {
- public:
-  explicit TextStream(FileNumber number)
-      : number_(number), text_(TextBufferOf(number)) {}
-
-  // The next byte (0..255), or EndOfData. The end of data is the physical
-  // end of the file or the first 1Ah, whichever comes first; once met it
-  // stays, and nothing after a 1Ah is ever delivered.
-  int Take() {
-    if (text_.endOfData) return EndOfData;
-    if (text_.next >= text_.valid && !FillTextBuffer(number_)) {
-      text_.endOfData = true;
-      return EndOfData;
-    }
-    const unsigned char byte =
-        static_cast<unsigned char>(text_.bytes[text_.next++]);
-    if (byte == EndMark) {
-      text_.endOfData = true;
-      return EndOfData;
-    }
-    return byte;
-  }
-
-  // Hands back the byte Take delivered last; the next Take delivers it
-  // again. That byte is always still in the buffer: a refill happens only
-  // when a byte is taken, and the refilled byte is the one handed back.
-  void GiveBack() { --text_.next; }
-
-  // The bytes still in the buffer (none once the data has ended), for a
-  // scan in place that then skips what it took. Nothing past the valid
-  // bytes is ever looked at.
-  const char* Buffered(int& count) const {
-    count = text_.endOfData ? 0 : text_.valid - text_.next;
-    return text_.bytes + text_.next;
-  }
-  void Skip(int count) { text_.next += count; }
-  TextInputBuffer& buffer() { return text_; }
-
- private:
-  FileNumber number_;
-  TextInputBuffer& text_;
-};
-
-// The raw text of the field being read. It refuses to grow past the limit at
-// once, so a field of megabytes never takes more than the limit in memory.
+// The raw text of the field being read. It refuses to grow past the limit
+// at once, so a field of megabytes never takes more than the limit in
+// memory. While the text is one run of the block buffer it is only a view
+// of it, settled into a string of its own before the buffer is refilled.
 class RawText {
  public:
-  void Append(unsigned char byte) {
-    if (text_.size() >= MaxRawTextLength) {
+  // `bytes` stand in the block buffer.
+  void AppendFromBuffer(const char* bytes, std::size_t count) {
+    if (count > MaxRawTextLength - Length()) {
       RaiseRunTimeError(Err::IllegalFunctionCall);
     }
-    Grow([&] { text_.push_back(static_cast<char>(byte)); });
-  }
-  void Append(const char* bytes, std::size_t count) {
-    if (count > MaxRawTextLength - text_.size()) {
-      RaiseRunTimeError(Err::IllegalFunctionCall);
+    if (text_.empty() && pendingLength_ == 0) {
+      pending_ = bytes;
+      pendingLength_ = count;
+    } else if (text_.empty() && pending_ + pendingLength_ == bytes) {
+      pendingLength_ += count;
+    } else {
+      AppendAfterSettling(bytes, count);
     }
-    Grow([&] { text_.append(bytes, count); });
   }
-  const ByteString& text() const { return text_; }
+  // Before the buffer changes: the view becomes a string of its own.
+  void Settle() {
+    if (pendingLength_ == 0) return;
+    Grow([&] { text_.append(pending_, pendingLength_); });
+    pendingLength_ = 0;
+  }
+  // The field's value: TrimFieldText of the raw text.
+  ByteString Value() {
+    const std::string_view raw =
+        text_.empty() ? std::string_view(pending_, pendingLength_)
+                      : std::string_view(text_);
+    const std::string_view value = TrimFieldTextView(raw).value;
+    ByteString result;
+    Grow([&] { result.assign(value); });
+    return result;
+  }
 
  private:
+  std::size_t Length() const { return text_.size() + pendingLength_; }
+  [[gnu::noinline]] void AppendAfterSettling(const char* bytes,
+                                             std::size_t count) {
+    Settle();
+    Grow([&] { text_.append(bytes, count); });
+  }
   // No memory for the text is "Out of string space".
   template <typename Change>
   void Grow(Change&& change) {
@@ -102,6 +82,71 @@ class RawText {
     }
   }
   ByteString text_;
+  const char* pending_ = nullptr;  // the view's bytes, after those of text_
+  std::size_t pendingLength_ = 0;
+};
+
+// The byte stream of one open text-input file, over the file layer's block
+// buffer. The buffer, its position and the end-of-data flag live in the file
+// layer, so the stream survives between calls; this is only a view of it.
+class TextStream {
+ public:
+  // `raw` (if any) is settled before every refill of the buffer.
+  TextStream(FileTable& files, FileNumber number, RawText* raw = nullptr)
+      : files_(files),
+        number_(number),
+        text_(files.TextBufferOf(number)),
+        raw_(raw) {}
+
+  // The next byte (0..255), or EndOfData. The end of data is the physical
+  // end of the file or the first 1Ah, whichever comes first; once met it
+  // stays, and nothing after a 1Ah is ever delivered.
+  int Take() {
+    if (text_.endOfData || text_.next >= text_.valid) return TakeAfterRefill();
+    return Deliver();
+  }
+
+  // Hands back the byte Take delivered last; the next Take delivers it
+  // again. That byte is always still in the buffer: a refill happens only
+  // when a byte is taken, and the refilled byte is the one handed back.
+  void GiveBack() { --text_.next; }
+  // Where the byte Take delivered last stands in the buffer.
+  const char* LastTaken() const { return text_.bytes + text_.next - 1; }
+
+  // The bytes still in the buffer (none once the data has ended), for a
+  // scan in place that then skips what it took. Nothing past the valid
+  // bytes is ever looked at.
+  const char* Buffered(int& count) const {
+    count = text_.endOfData ? 0 : text_.valid - text_.next;
+    return text_.bytes + text_.next;
+  }
+  void Skip(int count) { text_.next += count; }
+
+ private:
+  int Deliver() {
+    const unsigned char byte =
+        static_cast<unsigned char>(text_.bytes[text_.next++]);
+    if (byte == EndMark) {
+      text_.endOfData = true;
+      return EndOfData;
+    }
+    return byte;
+  }
+  // Out of the way of the bytes that stand in the buffer.
+  [[gnu::noinline]] int TakeAfterRefill() {
+    if (text_.endOfData) return EndOfData;
+    if (raw_) raw_->Settle();
+    if (!files_.FillTextBuffer(number_)) {
+      text_.endOfData = true;
+      return EndOfData;
+    }
+    return Deliver();
+  }
+
+  FileTable& files_;
+  FileNumber number_;
+  TextInputBuffer& text_;
+  RawText* raw_;
 };
 
 // The bytes with a role in an unquoted field (comma, CR, LF, NUL, the end
@@ -115,9 +160,9 @@ struct UnquotedStops {
 };
 constexpr UnquotedStops unquotedStops;
 
-// Scanning the buffer in place, for the whole-field path and the runs of
-// the byte-by-byte path. Where eight bytes are at hand they are tested at
-// once (the bytes of a little-endian word); the rest one by one.
+// Scanning the buffer in place, for the runs of bytes without a role. Where
+// eight bytes are at hand they are tested at once (the bytes of a
+// little-endian word); the rest one by one.
 constexpr std::uint64_t EveryByte = 0x0101010101010101u;
 constexpr bool WordScan = std::endian::native == std::endian::little;
 
@@ -190,6 +235,27 @@ const char* FindQuotedStop(const char* p, const char* end) {
       });
 }
 
+// The bytes that follow in the buffer up to the next one with a role (as
+// `findStop` finds it) go into the raw text as one run.
+// Whether there were any.
+template <typename FindStop>
+bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
+  int available = 0;
+  const char* const run = stream.Buffered(available);
+  const int length = static_cast<int>(findStop(run, run + available) - run);
+  if (length == 0) return false;
+  raw.AppendFromBuffer(run, static_cast<std::size_t>(length));
+  stream.Skip(length);
+  return true;
+}
+
+// The spaces before a field that stand in the buffer, skipped at once.
+void SkipBufferedSpaces(TextStream& stream) {
+  int available = 0;
+  const char* const run = stream.Buffered(available);
+  stream.Skip(static_cast<int>(SkipSpaces(run, run + available) - run));
+}
+
 // After a CR that ends a field: an LF right after it belongs to the line
 // end; any other byte starts the next field.
 void ConsumeLineEnd(TextStream& stream) {
@@ -201,11 +267,14 @@ void ConsumeLineEnd(TextStream& stream) {
 // are part of the text; the closing quote is not.
 void CollectQuoted(TextStream& stream, RawText& raw) {
   for (;;) {
+    AppendRun(stream, raw, [](const char* p, const char* end) {
+      return FindQuotedStop(p, end);
+    });
     const int byte = stream.Take();
     if (byte == EndOfData) return;  // cut short: ends with what it has
     if (byte == Nul) continue;
     if (byte == DoubleQuote) break;
-    raw.Append(static_cast<unsigned char>(byte));
+    raw.AppendFromBuffer(stream.LastTaken(), 1);  // first of a refilled buffer
   }
   // After the closing quote: spaces, then the separator. Anything else is
   // handed back as the first byte of the next field.
@@ -216,12 +285,18 @@ void CollectQuoted(TextStream& stream, RawText& raw) {
   stream.GiveBack();
 }
 
-// An unquoted field from `byte`, its first byte. A comma or a CR ends it.
-// LFs are dropped, and so is a CR right after one or more LFs: a line ended
-// by LF CR therefore does not end the field, it joins the next line to it.
-void CollectUnquoted(TextStream& stream, RawText& raw, int byte) {
+// An unquoted field from the next byte on. A comma or a CR ends it. LFs
+// are dropped, and so is a CR right after one or more LFs: a line ended by
+// LF CR therefore does not end the field, it joins the next line to it.
+void CollectUnquoted(TextStream& stream, RawText& raw) {
   bool afterLineFeed = false;
-  for (;; byte = stream.Take()) {
+  for (;;) {
+    if (AppendRun(stream, raw, [](const char* p, const char* end) {
+          return FindUnquotedStop(p, end);
+        })) {
+      afterLineFeed = false;
+    }
+    const int byte = stream.Take();
     switch (byte) {
       case EndOfData:
       case Comma:
@@ -238,118 +313,45 @@ void CollectUnquoted(TextStream& stream, RawText& raw, int byte) {
       case Nul:
         afterLineFeed = false;
         continue;
-      default:
+      default:  // the first byte of a refilled buffer
         afterLineFeed = false;
-        raw.Append(static_cast<unsigned char>(byte));
-        // The ordinary bytes that follow in the buffer go in as one run.
-        int available = 0;
-        const char* const run = stream.Buffered(available);
-        const int length =
-            static_cast<int>(FindUnquotedStop(run, run + available) - run);
-        if (length > 0) {
-          raw.Append(run, static_cast<std::size_t>(length));
-          stream.Skip(length);
-        }
+        raw.AppendFromBuffer(stream.LastTaken(), 1);
     }
   }
 }
 
-// Where the next read starts after the CR at `cr`, as ConsumeLineEnd would
-// leave it; null when that needs a refill or meets the end mark.
-const char* AfterLineEnd(const char* cr, const char* end) {
-  if (cr + 1 == end || cr[1] == EndMark) return nullptr;
-  return cr[1] == LineFeed ? cr + 2 : cr + 1;
-}
-
-// The common case in one scan: a field that stands whole in the buffer with
-// its separator, and holds none of the bytes that need the rules above (LF,
-// NUL, the end mark). It reads exactly as the byte-by-byte path; anything
-// else is left to that path, with nothing consumed. The value is a view into
-// the buffer.
-bool ReadFieldInBuffer(TextInputBuffer& text, std::string_view& value) {
-  if (text.endOfData) return false;
-  const char* const end = text.bytes + text.valid;
-  const char* p = SkipSpaces(text.bytes + text.next, end);
-  if (p == end) return false;
-  const char* const start = p;
-  const char* after;  // where the next read starts
-  if (*p == DoubleQuote) {
-    p = FindQuotedStop(p + 1, end);
-    if (p == end || *p != DoubleQuote) return false;
-    // The raw text is the opening quote and what follows up to the closing
-    // one, with no quote or NUL in it: its value is all of it but the quote.
-    value = std::string_view(start + 1, p - start - 1);
-    p = SkipSpaces(p + 1, end);
-    if (p == end || *p == EndMark) return false;
-    if (*p == Comma) {
-      after = p + 1;
-    } else if (*p == CarriageReturn) {
-      if (!(after = AfterLineEnd(p, end))) return false;
-    } else {
-      after = p;  // handed back: the first byte of the next field
-    }
-  } else {
-    p = FindUnquotedStop(p, end);
-    if (p == end) return false;
-    if (*p == Comma) {
-      after = p + 1;
-    } else if (*p == CarriageReturn) {
-      if (!(after = AfterLineEnd(p, end))) return false;
-    } else {
-      return false;
-    }
-    // The raw text holds no comma or NUL and starts with no space. Unless it
-    // starts with a tab (which TrimFieldText skips, and a quote after it
-    // would count), its value is itself without trailing spaces.
-    const std::string_view raw(start, p - start);
-    if (!raw.empty() && raw.front() == '\t') {
-      value = TrimFieldTextView(raw).value;
-    } else {
-      const std::size_t last = raw.find_last_not_of(' ');
-      value = raw.substr(0, last == std::string_view::npos ? 0 : last + 1);
-    }
-  }
-  text.next = static_cast<int>(after - text.bytes);
-  return true;
-}
-
-// Every field the fast path leaves: the rules taken literally, one byte at
-// a time, refilling the buffer as it runs empty.
-ByteString ReadFieldByteByByte(TextStream& stream) {
+// One field by the rules, byte by byte where a byte has a role, refilling
+// the buffer as it runs empty; the bytes without one go in as runs.
+ByteString ReadFieldFrom(TextStream& stream, RawText& raw) {
+  SkipBufferedSpaces(stream);
   int byte = stream.Take();
   while (byte == Space) byte = stream.Take();
   if (byte == EndOfData) RaiseRunTimeError(Err::InputPastEndOfFile);
 
-  RawText raw;
   if (byte == DoubleQuote) {
-    raw.Append(DoubleQuote);  // TrimFieldText recognises the quoted form by it
+    // TrimFieldText recognises the quoted form by the opening quote.
+    raw.AppendFromBuffer(stream.LastTaken(), 1);
     CollectQuoted(stream, raw);
   } else {
-    CollectUnquoted(stream, raw, byte);
+    stream.GiveBack();
+    CollectUnquoted(stream, raw);
   }
-  try {
-    return TrimFieldText(raw.text()).value;
-  } catch (const std::bad_alloc&) {
-    RaiseRunTimeError(Err::OutOfStringSpace);
-  }
+  return raw.Value();
 }
 
 }  // namespace
 
-bool AtEnd(FileNumber number, CallSite where) {
+bool AtEnd(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
-  TextStream stream(number);
+  TextStream stream(files, number);
   if (stream.Take() == EndOfData) return true;
   stream.GiveBack();
   return false;
 }
 
-ByteString ReadField(FileNumber number, CallSite where) {
+ByteString ReadField(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
-  TextStream stream(number);
-  // The value is a view into the buffer, taken before anything refills it.
-  if (std::string_view value; ReadFieldInBuffer(stream.buffer(), value)) {
-    return ByteString(value);
-  }
-  return ReadFieldByteByByte(stream);
+  RawText raw;
+  TextStream stream(files, number, &raw);
+  return ReadFieldFrom(stream, raw);
 }

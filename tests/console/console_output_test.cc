@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/fake_host.h"
 
 namespace {
+
+// The console the test acts on.
+std::optional<Console> screen;
 
 // Standard output and the display share one log, so their order shows.
 struct Log {
@@ -92,8 +96,8 @@ struct ConsoleTest : ::testing::Test {
   void Start(bool outputIsConsole, bool inputIsConsole = true) {
     streams.outputIsConsole = outputIsConsole;
     streams.inputIsConsole = inputIsConsole;
-    StartConsole(streams, view);
-    ClearScreen();
+    screen.emplace(streams, view);
+    screen->ClearScreen();
     log.text.clear();
     view.writes = 0;
   }
@@ -115,12 +119,12 @@ TEST_F(Console, ProgressLineFitsOrStartsOnTheNextRow) {
   };
   for (const Case& c : cases) {
     Start(true);
-    PrintText("Extracting ");
-    PrintTextLine(std::string(c.nameLength, 'N'));
+    screen->PrintText("Extracting ");
+    screen->PrintTextLine(std::string(c.nameLength, 'N'));
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(view.Row(static_cast<int>(i) + 1), c.rows[i]) << c.nameLength;
     }
-    EXPECT_EQ(GetCursor(), c.cursor) << c.nameLength;
+    EXPECT_EQ(screen->GetCursor(), c.cursor) << c.nameLength;
     EXPECT_EQ(view.cursor, c.cursor) << c.nameLength;
     // One write to the display per call.
     EXPECT_EQ(view.writes, 2) << c.nameLength;
@@ -140,8 +144,8 @@ TEST_F(Console, RedirectedProgressLinesCarryTheExtraLineEnd) {
   for (const Case& c : cases) {
     Start(false);
     streams.output.clear();
-    PrintText("Extracting ");
-    PrintTextLine(std::string(c.nameLength, 'N'));
+    screen->PrintText("Extracting ");
+    screen->PrintTextLine(std::string(c.nameLength, 'N'));
     EXPECT_EQ(streams.output, c.transcript) << c.nameLength;
     EXPECT_EQ(view.Row(1), "") << c.nameLength;
   }
@@ -149,14 +153,14 @@ TEST_F(Console, RedirectedProgressLinesCarryTheExtraLineEnd) {
 
 TEST_F(Console, FitRuleNeverLeavesAnEmptyRow) {
   Start(true);
-  WriteText(std::string(80, 'x'));  // pending wrap
-  PrintText("abc");
+  screen->WriteText(std::string(80, 'x'));  // pending wrap
+  screen->PrintText("abc");
   EXPECT_EQ(view.Row(2), "abc");
-  PrintText(std::string(300, 'y'));  // 256 or more: a new line first
+  screen->PrintText(std::string(300, 'y'));  // 256 or more: a new line first
   EXPECT_EQ(view.Row(2), "abc");
   EXPECT_EQ(view.Row(3), std::string(80, 'y'));
-  WriteLineEnd();
-  PrintText(std::string(300, 'z'));  // at column 1: nothing added
+  screen->WriteLineEnd();
+  screen->PrintText(std::string(300, 'z'));  // at column 1: nothing added
   EXPECT_EQ(view.Row(7), std::string(80, 'z'));
 }
 
@@ -164,43 +168,43 @@ TEST_F(Console, RedirectedBytesGoOutOneWriteEach) {
   Start(false);
   streams.output.clear();
   streams.outputWrites = 0;
-  WriteText("a\tb\x0c\a\rc\nd");
+  screen->WriteText("a\tb\x0c\a\rc\nd");
   EXPECT_EQ(streams.output, "a\tb\x0c\a\r\nc\r\nd");
   EXPECT_EQ(streams.outputWrites, 9);
   EXPECT_EQ(view.writes, 0);  // the screen is not touched
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 1}));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{1, 1}));
 }
 
 TEST_F(Console, RedirectedColumnCounterDrivesTheFitRule) {
   Start(false);
   streams.output.clear();
-  WriteText(std::string(75, 'p'));
-  PrintText("12345");  // 75 + 5 = 80 fits
-  PrintText("6");      // column 81: a line end first
-  WriteLineEnd();
-  PrintText(std::string(80, 'q'));
+  screen->WriteText(std::string(75, 'p'));
+  screen->PrintText("12345");  // 75 + 5 = 80 fits
+  screen->PrintText("6");      // column 81: a line end first
+  screen->WriteLineEnd();
+  screen->PrintText(std::string(80, 'q'));
   EXPECT_EQ(streams.output, std::string(75, 'p') + "12345\r\n6\r\n" +
                                 std::string(80, 'q'));
 }
 
 TEST_F(Console, ClearActsOnTheScreenEvenWhenRedirected) {
   Start(false);
-  EchoText("typed");
+  for (char c : std::string("typed")) screen->EchoChar(c);
   streams.output.clear();
-  ClearScreen();
+  screen->ClearScreen();
   EXPECT_EQ(view.Row(1), "");
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 1}));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{1, 1}));
   EXPECT_EQ(streams.output, "");
 }
 
 TEST_F(Console, EchoReachesTheScreenOnly) {
   Start(false);
   streams.output.clear();
-  EchoText("GAME.WAD");
-  EchoChar(13);
-  EchoChar(7);
+  for (char c : std::string("GAME.WAD")) screen->EchoChar(c);
+  screen->EchoChar(13);
+  screen->EchoChar(7);
   EXPECT_EQ(view.Row(1), "GAME.WAD");
-  EXPECT_EQ(GetCursor(), (CursorPosition{2, 1}));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{2, 1}));
   EXPECT_EQ(streams.output, "");
 }
 
@@ -208,12 +212,12 @@ TEST_F(Console, BeepWritesSevenToStandardOutputAfterWhatTheScreenHolds) {
   for (bool console : {true, false}) {
     Start(console);
     streams.output.clear();
-    Beep();
+    screen->Beep();
     EXPECT_EQ(streams.output, "\a");
-    EXPECT_EQ(GetCursor(), (CursorPosition{1, 1}));
+    EXPECT_EQ(screen->GetCursor(), (CursorPosition{1, 1}));
   }
   Start(true);
-  PrintText("AB\aCD");
+  screen->PrintText("AB\aCD");
   EXPECT_EQ(log.text, "screen|out:\a|screen|");
   EXPECT_EQ(view.Row(1), "ABCD");
 }
@@ -221,11 +225,11 @@ TEST_F(Console, BeepWritesSevenToStandardOutputAfterWhatTheScreenHolds) {
 TEST_F(Console, BatchJoinsOperationsIntoOneWrite) {
   Start(true);
   {
-    ConsoleBatch batch;
-    SetCursor({5, 10});
-    EchoText("abc");
-    ShowCursor(CursorShape::Block);
-    SetCursor({5, 11});
+    ConsoleBatch batch(*screen);
+    screen->SetCursor({5, 10});
+    for (char c : std::string("abc")) screen->EchoChar(c);
+    screen->ShowCursor(CursorShape::Block);
+    screen->SetCursor({5, 11});
     EXPECT_EQ(view.writes, 0);
   }
   EXPECT_EQ(view.writes, 1);
@@ -235,23 +239,23 @@ TEST_F(Console, BatchJoinsOperationsIntoOneWrite) {
 
 TEST_F(Console, DisplayCursorStandsInColumn80InThePendingWrap) {
   Start(true);
-  WriteText(std::string(80, 'x'));
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 81}));
+  screen->WriteText(std::string(80, 'x'));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{1, 81}));
   EXPECT_EQ(view.cursor, (CursorPosition{1, 80}));
-  CompletePendingWrap();
-  EXPECT_EQ(GetCursor(), (CursorPosition{2, 1}));
+  screen->CompletePendingWrap();
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{2, 1}));
 }
 
 TEST_F(Console, ReportOnTheConsoleIsDrawnAsSystemOutput) {
   Start(true);
-  WriteText("Enter:abc");
-  WriteLineEnd();
+  screen->WriteText("Enter:abc");
+  screen->WriteLineEnd();
   const int before = view.writes;
-  WriteReportText("\r\nFile not found in module MORBEKAN at address 0A3C:00ED\r\n");
+  screen->WriteReportText("\r\nFile not found in module MORBEKAN at address 0A3C:00ED\r\n");
   EXPECT_EQ(view.Row(1), "Enter:abc");
   EXPECT_EQ(view.Row(2), "");
   EXPECT_EQ(view.Row(3), "File not found in module MORBEKAN at address 0A3C:00ED");
-  EXPECT_EQ(GetCursor(), (CursorPosition{4, 1}));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{4, 1}));
   EXPECT_EQ(view.writes, before + 1);  // the whole report at once
   EXPECT_EQ(streams.output, "");
 }
@@ -260,7 +264,7 @@ TEST_F(Console, ReportOnRedirectedOutputIsTheBytes) {
   Start(false);
   streams.output.clear();
   const std::string report = "\r\nDisk full in module MORBEKAN at address 0A3C:0010\r\n";
-  WriteReportText(report);
+  screen->WriteReportText(report);
   EXPECT_EQ(streams.output, report);
   EXPECT_EQ(view.Row(1), "");
 }
@@ -269,28 +273,28 @@ TEST_F(Console, WithoutADisplayBothStreamsCountAsRedirected) {
   view.display = false;
   streams.outputIsConsole = true;
   streams.inputIsConsole = true;
-  StartConsole(streams, view);
-  EXPECT_TRUE(OutputRedirected());
-  EXPECT_TRUE(InputRedirected());
+  screen.emplace(streams, view);
+  EXPECT_TRUE(screen->OutputRedirected());
+  EXPECT_TRUE(screen->InputRedirected());
   view.display = true;
-  StartConsole(streams, view);
-  EXPECT_FALSE(OutputRedirected());
-  EXPECT_FALSE(InputRedirected());
+  screen.emplace(streams, view);
+  EXPECT_FALSE(screen->OutputRedirected());
+  EXPECT_FALSE(screen->InputRedirected());
   streams.inputIsConsole = false;
-  StartConsole(streams, view);
-  EXPECT_FALSE(OutputRedirected());
-  EXPECT_TRUE(InputRedirected());
+  screen.emplace(streams, view);
+  EXPECT_FALSE(screen->OutputRedirected());
+  EXPECT_TRUE(screen->InputRedirected());
 }
 
 TEST_F(Console, RestoreTurnsTheLabelsOffAndKeepsTheCursorAndTheScreen) {
   Start(true);
-  ToggleKeyLabels();
+  screen->ToggleKeyLabels();
   EXPECT_EQ(view.Row(25),
             "1       2       3       4       5       6       7       8       9"
             "       10");
-  PrintTextLine("Extracting A.RAW");
-  RestoreConsole();
-  EXPECT_FALSE(KeyLabelsOn());
+  screen->PrintTextLine("Extracting A.RAW");
+  screen->RestoreConsole();
+  EXPECT_FALSE(screen->KeyLabelsOn());
   EXPECT_EQ(view.Row(25), "");
   EXPECT_EQ(view.Row(1), "Extracting A.RAW");
   EXPECT_EQ(view.cursor, (CursorPosition{2, 1}));
@@ -299,11 +303,11 @@ TEST_F(Console, RestoreTurnsTheLabelsOffAndKeepsTheCursorAndTheScreen) {
 
 TEST_F(Console, SecondToggleBlanksTheLabelRow) {
   Start(true);
-  WriteText("prompt:");
-  ToggleKeyLabels();
-  ToggleKeyLabels();
+  screen->WriteText("prompt:");
+  screen->ToggleKeyLabels();
+  screen->ToggleKeyLabels();
   EXPECT_EQ(view.Row(25), "");
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 8}));
+  EXPECT_EQ(screen->GetCursor(), (CursorPosition{1, 8}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // standard streams.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class GridView : public ScreenView {
   std::vector<std::string> rows_;
 };
 
+// The console and line input of a test, the most recent one being the one
+// that Screen() and Input() give.
 struct EditorConsole {
   explicit EditorConsole(int width = 80, int height = 25,
                          bool inputIsConsole = true,
@@ -67,9 +70,17 @@ struct EditorConsole {
       : view(width, height) {
     streams.inputIsConsole = inputIsConsole;
     streams.outputIsConsole = outputIsConsole;
-    StartConsole(streams, view);
-    StartLineInput(keyboard, streams);
-    ClearScreen();
+    screen.emplace(streams, view);
+    input.emplace(*screen, keyboard, streams);
+    Current() = this;
+    screen->ClearScreen();
+  }
+  ~EditorConsole() {
+    if (Current() == this) Current() = nullptr;
+  }
+  static EditorConsole*& Current() {
+    static EditorConsole* current = nullptr;
+    return current;
   }
   // Beeps so far (each is the byte 7 on standard output).
   int Beeps() const {
@@ -81,4 +92,9 @@ struct EditorConsole {
   FakeStreams streams;
   GridView view;
   FakeKeyboard keyboard;
+  std::optional<Console> screen;
+  std::optional<LineInput> input;
 };
+
+inline Console& Screen() { return *EditorConsole::Current()->screen; }
+inline LineInput& Input() { return *EditorConsole::Current()->input; }

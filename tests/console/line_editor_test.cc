@@ -21,8 +21,8 @@ struct Editing {
   explicit Editing(const std::string& prompt = "Q:", int width = 80,
                    int height = 25)
       : console(width, height) {
-    WriteText(prompt);
-    editor = StartEditing(true);
+    Screen().WriteText(prompt);
+    editor = StartEditing(Screen(), true);
   }
   EditOutcome Press(Key key) {
     EditOutcome outcome = TakeKey(editor, key);
@@ -180,7 +180,7 @@ TEST(LineEditorKeys, EveryKeyOfTheTableInBothModesAtThreePositions) {
         e.Paste("ab cd");
         e.MoveTo(starts[at]);
         if (insert) e.Press(S(SpecialKey::Insert));
-        const bool labels = KeyLabelsOn();
+        const bool labels = Screen().KeyLabelsOn();
 
         EditOutcome outcome = e.Press(k.key);
 
@@ -195,12 +195,12 @@ TEST(LineEditorKeys, EveryKeyOfTheTableInBothModesAtThreePositions) {
                                                               : !insert;
         EXPECT_EQ(e.editor.insert, insertAfter);
         EXPECT_EQ(e.console.Beeps(), k.beeps ? 1 : 0);
-        EXPECT_EQ(KeyLabelsOn(), k.key == C(20) ? !labels : labels);
+        EXPECT_EQ(Screen().KeyLabelsOn(), k.key == C(20) ? !labels : labels);
         // The screen shows the line after the prompt, with the cells of
         // removed characters blanked, and the cursor at the position.
         EXPECT_EQ(e.console.view.Row(1), Trimmed("Q:" + std::string(want.line)));
-        EXPECT_EQ(GetCursor().row, 1);
-        EXPECT_EQ(GetCursor().column, 3 + static_cast<int>(want.position));
+        EXPECT_EQ(Screen().GetCursor().row, 1);
+        EXPECT_EQ(Screen().GetCursor().column, 3 + static_cast<int>(want.position));
         EXPECT_EQ(e.console.view.cursorColumn, 3 + static_cast<int>(want.position));
       }
     }
@@ -357,7 +357,7 @@ TEST(LineEditorGroups, SeventeenCharactersArrivingTogetherAreAppliedAs16And1) {
   console.keyboard.PressSeparately(C('0'));  // the paste starts here
   console.keyboard.Type("123456789ABCDEF#");
   console.keyboard.PressSeparately(C(13));
-  ByteString line = EditLine();
+  ByteString line = Input().EditLine();
   EXPECT_EQ(line, std::string(240, 'a') + "#");
   EXPECT_EQ(console.Beeps(), 1);
 }
@@ -367,7 +367,7 @@ TEST(LineEditorGroups, CharactersTypedOneByOneAreAppliedOneByOne) {
   console.keyboard.TypeSeparately(std::string(240, 'a'));
   console.keyboard.TypeSeparately("0123456789ABCDEF#");
   console.keyboard.PressSeparately(C(13));
-  ByteString line = EditLine();
+  ByteString line = Input().EditLine();
   EXPECT_EQ(line, std::string(240, 'a') + "0123456789ABCDE");
   EXPECT_EQ(console.Beeps(), 2);  // F and #
 }
@@ -383,7 +383,7 @@ TEST(LineEditorGroups, ACommandKeyAppliesTheGroupInTheModeInForceFirst) {
   console.keyboard.Press(S(SpecialKey::Left));
   console.keyboard.Type("Z");
   console.keyboard.Press(C(13));
-  EXPECT_EQ(EditLine(), "xZabc");
+  EXPECT_EQ(Input().EditLine(), "xZabc");
 }
 
 TEST(LineEditorGroups, RedirectedBytesGoInGroupsOf16UntilACommandKey) {
@@ -391,7 +391,7 @@ TEST(LineEditorGroups, RedirectedBytesGoInGroupsOf16UntilACommandKey) {
   // the next 16 a group refused whole, the last one a group at Enter.
   EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
   console.streams.input = std::string(240, 'a') + std::string(17, 'b') + "\r";
-  EXPECT_EQ(EditLine(), std::string(240, 'a') + "b");
+  EXPECT_EQ(Input().EditLine(), std::string(240, 'a') + "b");
   EXPECT_EQ(console.Beeps(), 1);
   EXPECT_EQ(console.view.Row(1), std::string(80, 'a'));
   EXPECT_EQ(console.view.Row(4), "b");
@@ -403,16 +403,16 @@ TEST(LineEditorScreen, TheLineWrapsAtTheMarginAndTheCursorNeverWaitsInColumn81) 
   const std::string prompt(70, 'p');
   Editing e(prompt);
   e.Paste("0123456789");  // exactly fills the row
-  EXPECT_EQ(GetCursor().row, 2);
-  EXPECT_EQ(GetCursor().column, 1);
+  EXPECT_EQ(Screen().GetCursor().row, 2);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
   e.Paste("abc");
   EXPECT_EQ(e.console.view.Row(1), prompt + "0123456789");
   EXPECT_EQ(e.console.view.Row(2), "abc");
-  EXPECT_EQ(GetCursor().column, 4);
+  EXPECT_EQ(Screen().GetCursor().column, 4);
   // Back from column 1 to the last column of the row above.
   for (int i = 0; i < 4; ++i) e.Press(S(SpecialKey::Left));
-  EXPECT_EQ(GetCursor().row, 1);
-  EXPECT_EQ(GetCursor().column, 80);
+  EXPECT_EQ(Screen().GetCursor().row, 1);
+  EXPECT_EQ(Screen().GetCursor().column, 80);
   // Deleting there pulls the next row's text back over the margin.
   e.Press(S(SpecialKey::Delete));
   EXPECT_EQ(e.console.view.Row(1), prompt + "012345678a");
@@ -420,57 +420,57 @@ TEST(LineEditorScreen, TheLineWrapsAtTheMarginAndTheCursorNeverWaitsInColumn81) 
   e.Press(C(27));
   EXPECT_EQ(e.console.view.Row(1), prompt);
   EXPECT_EQ(e.console.view.Row(2), "");
-  EXPECT_EQ(GetCursor().row, 1);
-  EXPECT_EQ(GetCursor().column, 71);
+  EXPECT_EQ(Screen().GetCursor().row, 1);
+  EXPECT_EQ(Screen().GetCursor().column, 71);
 }
 
 TEST(LineEditorScreen, APromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
   const std::string prompt(80, 'p');
   Editing e(prompt);
-  EXPECT_EQ(GetCursor().row, 2);
-  EXPECT_EQ(GetCursor().column, 1);
+  EXPECT_EQ(Screen().GetCursor().row, 2);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
   e.Paste("ab");
   EXPECT_EQ(e.console.view.Row(2), "ab");
   e.Press(S(SpecialKey::Home));
-  EXPECT_EQ(GetCursor().row, 2);
-  EXPECT_EQ(GetCursor().column, 1);
+  EXPECT_EQ(Screen().GetCursor().row, 2);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
 }
 
 TEST(LineEditorScreen, ALineRunningPastTheTextViewScrollsItAndKeepsRow25) {
   EditorConsole console;
-  ToggleKeyLabels();  // row 25 must stay as it is
+  Screen().ToggleKeyLabels();  // row 25 must stay as it is
   const std::string labels = console.view.RowBytes(25);
-  for (int i = 0; i < 23; ++i) WriteLineEnd();
-  WriteText("top");
-  WriteLineEnd();
+  for (int i = 0; i < 23; ++i) Screen().WriteLineEnd();
+  Screen().WriteText("top");
+  Screen().WriteLineEnd();
   const std::string prompt(70, 'p');
-  WriteText(prompt);  // on row 24, the last of the text view
-  LineEditor editor = StartEditing(true);
+  Screen().WriteText(prompt);  // on row 24, the last of the text view
+  LineEditor editor = StartEditing(Screen(), true);
   for (char c : std::string("0123456789")) TakeKey(editor, C(c));
   ApplyGroup(editor);
   // The position after the last column is shown on a new row 24.
   EXPECT_EQ(console.view.Row(22), "top");
   EXPECT_EQ(console.view.Row(23), prompt + "0123456789");
   EXPECT_EQ(console.view.Row(24), "");
-  EXPECT_EQ(GetCursor().row, 24);
-  EXPECT_EQ(GetCursor().column, 1);
+  EXPECT_EQ(Screen().GetCursor().row, 24);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
   for (char c : std::string("abcdefghij")) TakeKey(editor, C(c));
   ApplyGroup(editor);
   TakeKey(editor, S(SpecialKey::Home));
-  EXPECT_EQ(GetCursor().row, 23);
-  EXPECT_EQ(GetCursor().column, 71);
+  EXPECT_EQ(Screen().GetCursor().row, 23);
+  EXPECT_EQ(Screen().GetCursor().column, 71);
   TakeKey(editor, S(SpecialKey::End));
-  EXPECT_EQ(GetCursor().row, 24);
-  EXPECT_EQ(GetCursor().column, 11);
+  EXPECT_EQ(Screen().GetCursor().row, 24);
+  EXPECT_EQ(Screen().GetCursor().column, 11);
   EXPECT_EQ(console.view.Row(24), "abcdefghij");
   EXPECT_EQ(console.view.RowBytes(25), labels);
 }
 
 TEST(LineEditorScreen, AFullLineOverFourRowsAtTheBottomOfTheScreen) {
   EditorConsole console;
-  for (int i = 0; i < 23; ++i) WriteLineEnd();
-  WriteText("Name:");
-  LineEditor editor = StartEditing(true);
+  for (int i = 0; i < 23; ++i) Screen().WriteLineEnd();
+  Screen().WriteText("Name:");
+  LineEditor editor = StartEditing(Screen(), true);
   std::string text;
   for (int i = 0; i < 255; ++i) text += static_cast<char>('A' + i % 26);
   for (char c : text) TakeKey(editor, C(c));
@@ -480,11 +480,11 @@ TEST(LineEditorScreen, AFullLineOverFourRowsAtTheBottomOfTheScreen) {
   EXPECT_EQ(console.view.Row(22), text.substr(75, 80));
   EXPECT_EQ(console.view.Row(23), text.substr(155, 80));
   EXPECT_EQ(console.view.Row(24), text.substr(235));
-  EXPECT_EQ(GetCursor().row, 24);
-  EXPECT_EQ(GetCursor().column, 21);
+  EXPECT_EQ(Screen().GetCursor().row, 24);
+  EXPECT_EQ(Screen().GetCursor().column, 21);
   TakeKey(editor, S(SpecialKey::Home));
-  EXPECT_EQ(GetCursor().row, 21);
-  EXPECT_EQ(GetCursor().column, 6);
+  EXPECT_EQ(Screen().GetCursor().row, 21);
+  EXPECT_EQ(Screen().GetCursor().column, 6);
   TakeKey(editor, C(27));
   for (int row = 22; row <= 24; ++row) EXPECT_EQ(console.view.Row(row), "");
   EXPECT_EQ(console.view.Row(21), "Name:");
@@ -498,9 +498,9 @@ TEST(LineEditorScreen, RowsScrolledAwayAboveATinyScreenAreNotDrawn) {
   EXPECT_EQ(e.console.view.Row(1), std::string(10, 'x'));
   EXPECT_EQ(e.console.view.Row(2), "yz");
   e.Press(S(SpecialKey::Home));
-  EXPECT_GE(GetCursor().row, 1);
-  EXPECT_LE(GetCursor().row, 2);
-  EXPECT_LE(GetCursor().column, 10);
+  EXPECT_GE(Screen().GetCursor().row, 1);
+  EXPECT_LE(Screen().GetCursor().row, 2);
+  EXPECT_LE(Screen().GetCursor().column, 10);
 }
 
 // --- The cursor while a key is awaited ----------------------------------------
@@ -514,7 +514,7 @@ TEST(LineEditorCursor, ShownWhileWaitingUnderlineOrBlockAndHiddenOtherwise) {
   console.keyboard.TypeSeparately("b");
   console.keyboard.PressSeparately(S(SpecialKey::Home));  // ends insert mode
   console.keyboard.PressSeparately(C(13));
-  EXPECT_EQ(EditLine(), "ab");
+  EXPECT_EQ(Input().EditLine(), "ab");
   EXPECT_EQ(shapes, (std::vector<CursorShape>{
                         CursorShape::Underline, CursorShape::Underline,
                         CursorShape::Block, CursorShape::Block,
@@ -527,7 +527,7 @@ TEST(LineEditorCursor, NotShownForKeysAlreadyWaiting) {
   std::vector<CursorShape> shapes;
   console.keyboard.onRead = [&] { shapes.push_back(console.view.shape); };
   console.keyboard.Type("ab\r");  // typed ahead
-  EXPECT_EQ(EditLine(), "ab");
+  EXPECT_EQ(Input().EditLine(), "ab");
   EXPECT_EQ(shapes, std::vector<CursorShape>(3, CursorShape::Hidden));
 }
 
@@ -555,7 +555,7 @@ TEST(LineEditorRedirected, EachByteIsTheKeyWithThatCode) {
     SCOPED_TRACE(c.name);
     EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
     console.streams.input = c.input;
-    EXPECT_EQ(EditLine(), c.line);
+    EXPECT_EQ(Input().EditLine(), c.line);
     EXPECT_EQ(console.view.Row(1), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
   }
 }
@@ -565,7 +565,7 @@ TEST(LineEditorRedirected, TheEndOfInputWhileAKeyIsAwaitedIsError62) {
     SCOPED_TRACE(input);
     EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
     console.streams.input = input;
-    EXPECT_EQ(RaisedError([] { EditLine(); }), Err::InputPastEndOfFile);
+    EXPECT_EQ(RaisedError([] { Input().EditLine(); }), Err::InputPastEndOfFile);
     EXPECT_EQ(console.view.shape, CursorShape::Hidden);
   }
 }
@@ -574,14 +574,14 @@ TEST(LineEditorRedirected, AKeyboardThatIsGoneIsError62Too) {
   EditorConsole console;
   console.keyboard.Type("ab");
   console.keyboard.EndInput();
-  EXPECT_EQ(RaisedError([] { EditLine(); }), Err::InputPastEndOfFile);
+  EXPECT_EQ(RaisedError([] { Input().EditLine(); }), Err::InputPastEndOfFile);
 }
 
 TEST(LineEditorRedirected, BothStreamsRedirectedShowNothing) {
   EditorConsole console(80, 25, false, false);
   console.streams.input = "abc\x1d\x1dX\r";
   const int flushes = console.view.flushes;
-  EXPECT_EQ(EditLine(), "aXc");
+  EXPECT_EQ(Input().EditLine(), "aXc");
   EXPECT_EQ(console.view.Row(1), "");
   EXPECT_EQ(console.view.flushes, flushes);  // not a single screen change
   EXPECT_EQ(console.streams.output, "aXc");  // the line, written at Enter
@@ -593,7 +593,7 @@ TEST(LineEditorRedirected, OutputRedirectedGetsTheWholeLineOnceAtEnter) {
   console.keyboard.PressSeparately(S(SpecialKey::Left));
   console.keyboard.TypeSeparately("c");
   console.keyboard.PressSeparately(C(13));
-  EXPECT_EQ(EditLine(), "abc");
+  EXPECT_EQ(Input().EditLine(), "abc");
   EXPECT_EQ(console.streams.output, "abc");  // no echo, no edits
   EXPECT_EQ(console.view.Row(1), "abc");     // the echo is on the screen
 }

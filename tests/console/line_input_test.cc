@@ -46,10 +46,10 @@ TEST(Ask, TheAnswerFollowsThePromptAndTheNextPromptStartsTheNextRow) {
   EditorConsole console;
   console.keyboard.TypeSeparately("TITLE\r");
   console.keyboard.TypeSeparately("x\r");
-  EXPECT_EQ(Ask(FirstPrompt), "TITLE");
-  EXPECT_EQ(GetCursor().row, 2);
-  EXPECT_EQ(GetCursor().column, 1);
-  EXPECT_EQ(Ask("Next:"), "x");
+  EXPECT_EQ(Input().Ask(FirstPrompt), "TITLE");
+  EXPECT_EQ(Screen().GetCursor().row, 2);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
+  EXPECT_EQ(Input().Ask("Next:"), "x");
   EXPECT_EQ(console.view.Row(1), FirstPrompt + "TITLE");
   EXPECT_EQ(console.view.Row(2), "Next:x");
 }
@@ -60,20 +60,20 @@ TEST(Ask, ARefusedLineShowsRedoFromStartAndAsksAgain) {
     EditorConsole console;
     console.keyboard.TypeSeparately(refused + "\r");
     console.keyboard.TypeSeparately("\"a,b\"\r");
-    EXPECT_EQ(Ask("Q:"), "a,b");
+    EXPECT_EQ(Input().Ask("Q:"), "a,b");
     EXPECT_EQ(console.view.Row(1), "Q:" + refused);
     EXPECT_EQ(console.view.Row(2), "");
     EXPECT_EQ(console.view.Row(3), "Redo from start");
     EXPECT_EQ(console.view.Row(4), "Q:\"a,b\"");
-    EXPECT_EQ(GetCursor().row, 5);
+    EXPECT_EQ(Screen().GetCursor().row, 5);
   }
 }
 
 TEST(Ask, ARedirectedTranscriptHoldsPromptAnswerAndLineEnds) {
   EditorConsole console(80, 25, /*inputIsConsole=*/false, false);
   console.streams.input = "a,b\r\"a,b\"\rsecond\r";
-  EXPECT_EQ(Ask("Q:"), "a,b");
-  EXPECT_EQ(Ask("R:"), "second");
+  EXPECT_EQ(Input().Ask("Q:"), "a,b");
+  EXPECT_EQ(Input().Ask("R:"), "second");
   EXPECT_EQ(console.streams.output,
             "Q:a,b\r\n\r\nRedo from start\r\nQ:\"a,b\"\r\nR:second\r\n");
 }
@@ -86,13 +86,13 @@ TEST(Ask, APromptAndAnswerThatFillTheRowLeaveTheNextRowEmpty) {
   console.keyboard.TypeSeparately("x\r");
   CursorPosition atEnter;
   console.keyboard.onRead = [&] {
-    if (console.keyboard.keysRead == answer.size()) atEnter = GetCursor();
+    if (console.keyboard.keysRead == answer.size()) atEnter = Screen().GetCursor();
   };
-  EXPECT_EQ(Ask(FirstPrompt), answer);
+  EXPECT_EQ(Input().Ask(FirstPrompt), answer);
   EXPECT_EQ(atEnter.row, 2);  // while editing: column 1 of the next row
   EXPECT_EQ(atEnter.column, 1);
   EXPECT_EQ(console.view.cursorRow, 3);
-  EXPECT_EQ(Ask("Next:"), "x");
+  EXPECT_EQ(Input().Ask("Next:"), "x");
   EXPECT_EQ(console.view.Row(1), FirstPrompt + answer);
   EXPECT_EQ(console.view.Row(2), "");
   EXPECT_EQ(console.view.Row(3), "Next:x");
@@ -105,17 +105,17 @@ TEST(Ask, EnterInsideTheLineEndsItFromThere) {
   console.keyboard.TypeSeparately("abc");
   console.keyboard.PressSeparately(Key::Special(SpecialKey::Home));
   console.keyboard.PressSeparately(Key::Char(13));
-  EXPECT_EQ(Ask("Q:"), "abc");
+  EXPECT_EQ(Input().Ask("Q:"), "abc");
   EXPECT_EQ(console.view.Row(1), "Q:abc");
-  EXPECT_EQ(GetCursor().row, 2);
-  EXPECT_EQ(GetCursor().column, 1);
+  EXPECT_EQ(Screen().GetCursor().row, 2);
+  EXPECT_EQ(Screen().GetCursor().column, 1);
 }
 
 TEST(Ask, KeysTypedAheadServeTheNextPrompts) {
   EditorConsole console;
   console.keyboard.Type("one\rtwo\r");
-  EXPECT_EQ(Ask("A:"), "one");
-  EXPECT_EQ(Ask("B:"), "two");
+  EXPECT_EQ(Input().Ask("A:"), "one");
+  EXPECT_EQ(Input().Ask("B:"), "two");
   EXPECT_EQ(console.view.Row(1), "A:one");
   EXPECT_EQ(console.view.Row(2), "B:two");
 }
@@ -127,8 +127,8 @@ TEST(Ask, EveryLineStartsInOvertypeMode) {
   console.keyboard.TypeSeparately("\rcd");
   console.keyboard.PressSeparately(Key::Special(SpecialKey::Home));
   console.keyboard.TypeSeparately("X\r");
-  EXPECT_EQ(Ask("A:"), "ab");
-  EXPECT_EQ(Ask("B:"), "Xd");
+  EXPECT_EQ(Input().Ask("A:"), "ab");
+  EXPECT_EQ(Input().Ask("B:"), "Xd");
 }
 
 TEST(Ask, OutputRedirectedShowsTheAnswersOnePerRowOnTheScreen) {
@@ -136,8 +136,8 @@ TEST(Ask, OutputRedirectedShowsTheAnswersOnePerRowOnTheScreen) {
   console.keyboard.TypeSeparately("one\r");
   console.keyboard.TypeSeparately("a,b\r");
   console.keyboard.TypeSeparately("two\r");
-  EXPECT_EQ(Ask("Q1:"), "one");
-  EXPECT_EQ(Ask("Q2:"), "two");
+  EXPECT_EQ(Input().Ask("Q1:"), "one");
+  EXPECT_EQ(Input().Ask("Q2:"), "two");
   EXPECT_EQ(console.view.Row(1), "one");
   EXPECT_EQ(console.view.Row(2), "a,b");
   EXPECT_EQ(console.view.Row(3), "two");
@@ -146,34 +146,22 @@ TEST(Ask, OutputRedirectedShowsTheAnswersOnePerRowOnTheScreen) {
 }
 
 TEST(Ask, CtrlCEndsTheLineWithABreakAfterTheTypedText) {
-  FakeStreams streams;
-  streams.inputIsConsole = false;
-  streams.outputIsConsole = true;
-  streams.input = "abc\x0b\x03" "def\r";  // Ctrl-C with the cursor at 0
-  GridView view(80, 25);
-  FakeKeyboard keyboard;
-  StartConsole(streams, view);
-  StartLineInput(keyboard, streams);
-  EXPECT_THROW(Ask("Q:"), BreakRequested);
-  EXPECT_EQ(view.Row(1), "Q:abc");
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 6}));
+  EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
+  console.streams.input = "abc\x0b\x03" "def\r";  // Ctrl-C with the cursor at 0
+  EXPECT_THROW(Input().Ask("Q:"), BreakRequested);
+  EXPECT_EQ(console.view.Row(1), "Q:abc");
+  EXPECT_EQ(Screen().GetCursor(), (CursorPosition{1, 6}));
 }
 
 TEST(Ask, AnInterruptFromOutsideIsABreakWhileTheLineIsTyped) {
-  FakeStreams streams;
-  streams.inputIsConsole = true;
-  streams.outputIsConsole = true;
-  GridView view(80, 25);
-  FakeKeyboard keyboard;
-  StartConsole(streams, view);
-  StartLineInput(keyboard, streams);
-  keyboard.Type("ab");
-  keyboard.Press(Key::Special(SpecialKey::Home));
-  keyboard.Interrupt();
-  EXPECT_THROW(Ask("Q:"), BreakRequested);
-  EXPECT_EQ(view.Row(1), "Q:ab");
-  EXPECT_EQ(GetCursor(), (CursorPosition{1, 5}));
-  EXPECT_FALSE(keyboard.interruptsAccepted) << "accepted only while typing";
+  EditorConsole console;
+  console.keyboard.Type("ab");
+  console.keyboard.Press(Key::Special(SpecialKey::Home));
+  console.keyboard.Interrupt();
+  EXPECT_THROW(Input().Ask("Q:"), BreakRequested);
+  EXPECT_EQ(console.view.Row(1), "Q:ab");
+  EXPECT_EQ(Screen().GetCursor(), (CursorPosition{1, 5}));
+  EXPECT_FALSE(console.keyboard.interruptsAccepted) << "accepted only while typing";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // terminal emulator: what a user at xterm or at the Linux console sees.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/pty_screen.h"
@@ -136,6 +139,57 @@ TEST(LineEditing, ALoneEscClearsTheLine) {
   screen.Type("xyz\r");
   ASSERT_TRUE(RowIs(screen, 2, Second));
   EXPECT_EQ(screen.Row(1), First + "xyz");
+}
+
+// A terminal sends Alt with a key as Esc and the key in one piece: the PC's
+// Alt key, which the editor answers with one beep, the line kept. Esc then
+// a control byte is still Esc and that key.
+TEST(LineEditing, AltWithACharacterBeepsOnceAndKeepsTheLine) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(RowIs(screen, 1, First));
+  screen.Type("abc");
+  ASSERT_TRUE(RowIs(screen, 1, First + "abc"));
+  for (const std::string alt : {"\x1bx", "\x1b\xc3\xa9"}) {
+    const std::size_t mark = screen.Output().size();
+    screen.Type(alt);
+    ASSERT_TRUE(screen.WaitFor([&] {
+      return screen.Output().find('\a', mark) != std::string::npos;
+    }));
+    screen.Settle(150);  // well past the Esc timeout
+    const std::string sent = screen.Output().substr(mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1);
+    EXPECT_EQ(screen.Row(1), First + "abc");
+    EXPECT_EQ(screen.CursorColumn(), static_cast<int>(First.size()) + 4);
+  }
+  screen.Type("d\x1b\x03");  // Esc erases the line, Ctrl-C breaks
+  ASSERT_TRUE(screen.WaitForText("*Break*"));
+  EXPECT_EQ(screen.Row(1), First + "*Break*");
+  EXPECT_EQ(AnswerKeyPrompt(screen), 0);
+}
+
+// Keys typed while the shell still had the terminal (sleep 2; wadextract)
+// went through its line settings, which made Enter a line feed: typed
+// ahead, it still finishes the answer. A Ctrl-J typed later does nothing.
+TEST(LineEditing, EnterTypedBeforeTheStartFinishesTheAnswer) {
+  TempDir dir;
+  PtyOptions options;
+  options.before = [] {
+    // The program starts once the typed line waits in the cooked terminal.
+    for (int tries = 0; tries < 500; ++tries) {
+      int waiting = 0;
+      if (ioctl(0, FIONREAD, &waiting) == 0 && waiting >= 9) return;
+      usleep(10000);
+    }
+  };
+  PtyScreen screen(dir.path(), options);
+  screen.Type("DEMO.WAD\r");
+  ASSERT_TRUE(RowIs(screen, 2, Second));
+  EXPECT_EQ(screen.Row(1), First + "DEMO.WAD");
+  screen.Type("ab\n");
+  screen.Settle(100);
+  EXPECT_EQ(screen.Row(2), Second + "ab");
+  EXPECT_EQ(screen.Row(3), "");
 }
 
 TEST(LineEditing, CharactersOfThePcCharacterSetTypedAsUtf8) {

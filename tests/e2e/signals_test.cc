@@ -134,15 +134,6 @@ char StateOf(pid_t pid) {
                                                                : all[close + 2];
 }
 
-// Answers the key prompt once it waits: a key typed during its pause would
-// be emptied away with the type-ahead, so keys go until the program ends.
-void AnswerKeyPrompt(PtyScreen& screen) {
-  for (int tries = 0; tries < 20 && screen.Running(); ++tries) {
-    screen.Settle(100);
-    screen.Type("k");
-  }
-}
-
 bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
   return screen.WaitFor([&] { return StateOf(pid) == state; });
 }
@@ -311,6 +302,75 @@ TEST(Signals, EveryEndOfTheRunPutsTheTerminalBack) {
     EXPECT_EQ(program.now(), program.before());
     EXPECT_TRUE(screen.CursorVisible());
   }
+}
+
+// At "Press any key to return to system", after a run-time error and after
+// *Break*: a resize, a stop and continue, and an interrupt from outside are
+// no keys. The prompt goes on waiting, and one key then ends the run.
+TEST(Signals, AtTheKeyPromptOnlyAKeyEndsTheWait) {
+  struct Ending {
+    std::string name;
+    std::string typed;  // at the first prompt
+    int exitCode;
+  };
+  const std::vector<Ending> endings = {
+      {"run-time error", "NONE.WAD\rLIST.TXT\rRAW\r", 255},
+      {"break", "abc\x03", 0},
+  };
+  enum class Event { Resize, StopAndContinue, Interrupt };
+  const std::pair<Event, const char*> events[] = {
+      {Event::Resize, "resize"},
+      {Event::StopAndContinue, "stop and continue"},
+      {Event::Interrupt, "interrupt"},
+  };
+  for (const Ending& ending : endings) {
+    for (const auto& [event, eventName] : events) {
+      SCOPED_TRACE(ending.name + ", " + eventName);
+      TempDir dir;
+      ProgramOnTerminal program(dir.path(), /*asAJob=*/true);
+      PtyScreen& screen = program.screen();
+      ASSERT_TRUE(screen.WaitForText("extract from:"));
+      screen.Type(ending.typed);
+      ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
+      screen.Settle(200);  // past the prompt's pause: the key is awaited
+      switch (event) {
+        case Event::Resize:
+          screen.Resize(30, 100);
+          break;
+        case Event::StopAndContinue:
+          kill(program.pid(), SIGTSTP);
+          ASSERT_TRUE(WaitForState(screen, program.pid(), 'T'));
+          kill(program.pid(), SIGCONT);
+          ASSERT_TRUE(screen.WaitFor([&] { return program.Raw(); }));
+          break;
+        case Event::Interrupt:
+          kill(program.pid(), SIGINT);
+          break;
+      }
+      screen.Settle(300);
+      ASSERT_TRUE(screen.Running());
+      EXPECT_TRUE(AtKeyPrompt(screen));  // drawn anew where it was lost
+      screen.Type("k");
+      EXPECT_EQ(screen.WaitExit(), ending.exitCode);
+      EXPECT_EQ(program.now(), program.before());
+    }
+  }
+}
+
+// A terminal that goes away while the key prompt waits ends the run: no
+// key can come any more.
+TEST(Signals, AHangUpAtTheKeyPromptEndsTheRun) {
+  TempDir dir;
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  screen.Type("abc\x03");
+  ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
+  screen.Settle(200);
+  screen.HangUp();
+  const int exitCode = screen.WaitExit();
+  EXPECT_TRUE(exitCode == 0 || screen.TermSignal() == SIGHUP)
+      << exitCode << " " << screen.TermSignal();
+  EXPECT_FALSE(screen.Running());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // that only records them: sizes of 2 GiB are checked without 2 GiB of data.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <ostream>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "support/expect_error.h"
 
 namespace {
+
+// The open-file table the test acts on.
+std::optional<FileTable> table;
 
 constexpr int WadHandle = 10;
 constexpr int OutputHandle = 11;
@@ -74,17 +79,17 @@ class RecordingFileHost : public FileHost {
 class CopyPositionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartFiles(host_);
-    OpenForReading("GAME.WAD", 1);
+    table.emplace(host_);
+    table->OpenForReading("GAME.WAD", 1);
   }
-  void TearDown() override { CloseAllFiles(); }
+  void TearDown() override { table->CloseAllFiles(); }
 
   // The transfers of one copy: full chunks, then the remainder.
   std::vector<Transfer> Copy(std::int32_t offset, std::int32_t size,
                              int* error = nullptr) {
     host_.transfers.clear();
-    int raised = RaisedError([&] { CopyResource("OUT.RAW", offset, size); });
-    CloseFile(3);
+    int raised = RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
+    table->CloseFile(3);
     if (error) *error = raised;
     return host_.transfers;
   }

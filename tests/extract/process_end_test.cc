@@ -26,6 +26,10 @@
 
 namespace {
 
+// The objects of the run under test, while it runs.
+FileTable* table = nullptr;
+Console* console = nullptr;
+
 // A display that keeps what is drawn on it, row by row.
 class GridView : public NullScreenView {
  public:
@@ -52,7 +56,9 @@ class GridView : public NullScreenView {
     for (int row = 1; row <= height; ++row) all += Text(row) + "|";
     return all;
   }
+  void PlaceCursor(int row, int column) override { cursor = {row, column}; }
   std::vector<std::string> rows;
+  CursorPosition cursor;  // where the display's cursor was placed last
 
  private:
   std::string& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
@@ -81,7 +87,7 @@ class RecordingKeyboard : public Keyboard {
 
  private:
   void Note(const std::string& what) {
-    bool open = RaisedError([] { SetPosition(1, 1); }) != Err::BadFileNameOrNumber;
+    bool open = RaisedError([] { table->SetPosition(1, 1); }) != Err::BadFileNameOrNumber;
     events.push_back({what, output_(), open});
   }
   std::function<std::string()> output_;
@@ -127,7 +133,14 @@ class ProcessEnd : public ::testing::Test {
     screen.Clear();
     keyboard.events.clear();
     Host host{files, fake.streams, screen, keyboard, fake.process};
-    const int code = RunProcess(host, body);
+    const int code =
+        RunProcess(host, CommandLine{}, [&](FileTable& f, Console& c, LineInput&) {
+          table = &f;
+          console = &c;
+          body();
+        });
+    table = nullptr;
+    console = nullptr;
     return {code, Output()};
   }
 
@@ -245,9 +258,9 @@ TEST_F(ProcessEnd, OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst)
   dir.Write("GAME.WAD", "wad");
   std::uint16_t site = 0;
   Ended ended = Run([&] {
-    WriteText("Answer:GAME.WAD");
-    WriteLineEnd();
-    OpenForReading("GAME.WAD", 1);
+    console->WriteText("Answer:GAME.WAD");
+    console->WriteLineEnd();
+    table->OpenForReading("GAME.WAD", 1);
     auto where = CallSite::Here();
     site = CallSiteId(where);
     RaiseRunTimeError(Err::FileNotFound, where);
@@ -258,7 +271,7 @@ TEST_F(ProcessEnd, OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst)
   EXPECT_EQ(ended.exitCode, 255);
   EXPECT_EQ(fake.streams.output, "");
   EXPECT_EQ(ended.output, Rows({"Answer:GAME.WAD", "", report, "", prompt}));
-  EXPECT_EQ(GetCursor(), (CursorPosition{6, 1}));
+  EXPECT_EQ(screen.cursor, (CursorPosition{6, 1}));
   ASSERT_EQ(keyboard.events.size(), 3u);
   EXPECT_EQ(keyboard.events[0].what, "empty");
   EXPECT_EQ(keyboard.events[1].what, "read");
@@ -308,9 +321,9 @@ TEST_F(ProcessEnd, AFailingCloseIsReportedInItsTurnAndTheOthersStillClose) {
     SCOPED_TRACE(c.name);
     files.closes = 0;
     Ended ended = Run([&] {
-      OpenForReading("A", 1);
-      OpenForReading("B", 2);
-      OpenForReading("C", 3);
+      table->OpenForReading("A", 1);
+      table->OpenForReading("B", 2);
+      table->OpenForReading("C", 3);
       files.closes = 0;
       files.failing = {1, 2};  // two of the three closes of the end
       c.end();
@@ -318,7 +331,6 @@ TEST_F(ProcessEnd, AFailingCloseIsReportedInItsTurnAndTheOthersStillClose) {
     files.failing.clear();
     EXPECT_EQ(ended.exitCode, 255);
     EXPECT_EQ(files.closes, 3) << "every file is closed";
-    EXPECT_EQ(RaisedError([] { SetPosition(1, 1); }), Err::BadFileNameOrNumber);
     std::string rest = ended.output;
     ASSERT_EQ(rest.compare(0, c.before.size(), c.before), 0) << rest;
     rest.erase(0, c.before.size());
@@ -338,8 +350,8 @@ TEST_F(ProcessEnd, BreakWritesBreakAtTheCursorThenTheKeyPrompt) {
   OnConsole();
   dir.Write("GAME.WAD", "wad");
   Ended ended = Run([] {
-    OpenForReading("GAME.WAD", 1);
-    WriteText("Answer:abc");
+    table->OpenForReading("GAME.WAD", 1);
+    console->WriteText("Answer:abc");
     throw BreakRequested{};
   });
   EXPECT_EQ(ended.exitCode, 0);
@@ -366,7 +378,7 @@ TEST_F(ProcessEnd, NormalEndWritesNothingAndClosesEverything) {
   OnConsole();
   dir.Write("GAME.WAD", "wad");
   files.closes = 0;
-  Ended ended = Run([] { OpenForReading("GAME.WAD", 1); });
+  Ended ended = Run([] { table->OpenForReading("GAME.WAD", 1); });
   EXPECT_EQ(ended.exitCode, 0);
   EXPECT_EQ(ended.output, Rows({}));
   EXPECT_TRUE(keyboard.events.empty());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "files/file_table.h"
 #include "support/native_file_host.h"
 #include "support/expect_error.h"
@@ -9,20 +11,23 @@
 
 namespace {
 
+// The open-file table the test acts on.
+std::optional<FileTable> table;
+
 // The copy through the real file layer on real files in a fresh directory.
 class ResourceCopyTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartFiles(files_); }
-  void TearDown() override { CloseAllFiles(); }
+  void SetUp() override { table.emplace(files_); }
+  void TearDown() override { table->CloseAllFiles(); }
 
   void OpenWad(const std::string& bytes) {
     dir_.Write("GAME.WAD", bytes);
-    OpenForReading("GAME.WAD", 1);
+    table->OpenForReading("GAME.WAD", 1);
   }
   // Copies and closes the output, as the driver does.
   int Copy(std::int32_t offset, std::int32_t size) {
-    int error = RaisedError([&] { CopyResource("OUT.RAW", offset, size); });
-    CloseFile(3);
+    int error = RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
+    table->CloseFile(3);
     return error;
   }
   std::string Output() { return dir_.Read("OUT.RAW"); }
@@ -110,7 +115,7 @@ TEST_F(ResourceCopyTest, ASecondCopyOfTheSameNameStartsEmpty) {
 TEST_F(ResourceCopyTest, TheWadFileItselfIsFileAlreadyOpen) {
   const std::string wad = PatternBytes(1000);
   OpenWad(wad);
-  EXPECT_EQ(RaisedError([] { CopyResource("game.wad", 0, 10); }), 55);
+  EXPECT_EQ(RaisedError([] { CopyResource(*table, "game.wad", 0, 10); }), 55);
   EXPECT_EQ(dir_.Read("GAME.WAD"), wad);
 }
 

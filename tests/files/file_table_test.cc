@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "support/expect_error.h"
 
 namespace {
+
+// The open-file table the test acts on.
+std::optional<FileTable> table;
 
 using namespace std::string_literals;
 
@@ -20,12 +25,12 @@ const ByteString Out = "C:\\GAMES\\OUT.RAW";
 class FileTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartFiles(host_);
+    table.emplace(host_);
     host_.Put(Wad, "0123456789");
   }
   void TearDown() override {
     host_.closeError = HostRefusal::None;
-    CloseAllFiles();
+    table->CloseAllFiles();
     EXPECT_EQ(host_.OpenHandles(), 0) << "a handle was not released";
   }
   MemoryFileHost host_;
@@ -56,18 +61,18 @@ TEST_P(OpenRefusalTest, RaisesItsNumberAndLeavesNothingBehind) {
 }
 
 auto Read(const ByteString& name, FileNumber n) {
-  return [=] { OpenForReading(name, n); };
+  return [=] { table->OpenForReading(name, n); };
 }
 auto Create(const ByteString& name, FileNumber n) {
-  return [=] { CreateForWriting(name, n); };
+  return [=] { table->CreateForWriting(name, n); };
 }
 auto Text(const ByteString& name, FileNumber n) {
-  return [=] { OpenForTextInput(name, n); };
+  return [=] { table->OpenForTextInput(name, n); };
 }
 // The three opens, one after the other, each expected to succeed.
 auto Opened(std::function<void(MemoryFileHost&)> more = {}) {
   return [more](MemoryFileHost& host) {
-    OpenForReading("wad1.wad", 1);
+    table->OpenForReading("wad1.wad", 1);
     if (more) more(host);
   };
 }
@@ -103,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(DeviceWords, OpenRefusalTest, ::testing::Values(
     Refusal{"device word on number 0", {}, Read("LPT1:", 0), 52},
     Refusal{"device word on an open number", Opened(), Text("PIPE:", 1), 55},
     Refusal{"serial port open under another number",
-            [](MemoryFileHost&) { OpenForTextInput("COM1:", 4); },
+            [](MemoryFileHost&) { table->OpenForTextInput("COM1:", 4); },
             Text("com1:1200", 5), 55},
     Refusal{"no such port", [](MemoryFileHost& h) { h.deviceError = HostRefusal::FileNotFound; },
             Text("COM2:", 2), 68},
@@ -124,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(AlreadyOpen, OpenRefusalTest, ::testing::Values(
     Refusal{"through the directory", Opened(), Create("\\games\\wad1.wad", 3), 55},
     Refusal{"create of a name open for text", Opened([](MemoryFileHost& h) {
               h.Put("C:\\GAMES\\LIST.TXT");
-              OpenForTextInput("list.txt", 2);
+              table->OpenForTextInput("list.txt", 2);
             }) , Create("LIST.TXT", 3), 55},
     Refusal{"reading a name open through create", [](MemoryFileHost&) {
-              CreateForWriting("out.raw", 3);
+              table->CreateForWriting("out.raw", 3);
             }, Read("OUT.RAW", 1), 55},
     Refusal{"text input of a name open through create", [](MemoryFileHost&) {
-              CreateForWriting("out.raw", 3);
+              table->CreateForWriting("out.raw", 3);
             }, Text("out.raw", 2), 55},
     // Two names of one file: the create is refused before it empties it.
     Refusal{"create through a link to an open file",
@@ -187,50 +192,50 @@ INSTANTIATE_TEST_SUITE_P(SystemOpen, OpenRefusalTest, ::testing::Values(
 TEST_F(FileTableTest, FailedOpenLeavesTheNumberFree) {
   host_.rawError = HostRefusal::IoFailure;
   host_.Put("C:\\GAMES\\TTY").characterDevice = true;
-  EXPECT_EQ(RaisedError([] { OpenForReading("tty", 1); }), 57);
-  EXPECT_EQ(RaisedError([] { SetPosition(1, 1); }), 52);
-  OpenForReading("wad1.wad", 1);
+  EXPECT_EQ(RaisedError([] { table->OpenForReading("tty", 1); }), 57);
+  EXPECT_EQ(RaisedError([] { table->SetPosition(1, 1); }), 52);
+  table->OpenForReading("wad1.wad", 1);
 }
 
 TEST_F(FileTableTest, SameFileTwiceForReadingIsAllowed) {
-  OpenForReading("wad1.wad", 1);
-  OpenForReading("WAD1.WAD", 4);
-  OpenForTextInput(".\\wad1.wad", 2);
+  table->OpenForReading("wad1.wad", 1);
+  table->OpenForReading("WAD1.WAD", 4);
+  table->OpenForTextInput(".\\wad1.wad", 2);
   ByteString a(4, ' '), b(4, ' ');
-  SetPosition(4, 3);
-  ReadBytes(1, a);
-  ReadBytes(4, b);
+  table->SetPosition(4, 3);
+  table->ReadBytes(1, a);
+  table->ReadBytes(4, b);
   EXPECT_EQ(a, "0123");
   EXPECT_EQ(b, "2345");
 }
 
 TEST_F(FileTableTest, CreateEmptiesOnlyAfterEveryCheck) {
   host_.Put(Out, "old contents");
-  CreateForWriting("out.raw", 3);
+  table->CreateForWriting("out.raw", 3);
   EXPECT_EQ(host_.At(Out).bytes, "");
   EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenOrCreate " + Out, "Empty 10"}));
   // A new file needs no emptying.
-  CreateForWriting("new.raw", 4);
+  table->CreateForWriting("new.raw", 4);
   EXPECT_EQ(host_.Calls("Empty"), 1);
 }
 
 TEST_F(FileTableTest, RefusedEmptyingReleasesTheFile) {
   host_.Put(Out, "old");
   host_.emptyError = HostRefusal::AccessDenied;
-  EXPECT_EQ(RaisedError([] { CreateForWriting("out.raw", 3); }), 75);
+  EXPECT_EQ(RaisedError([] { table->CreateForWriting("out.raw", 3); }), 75);
   EXPECT_EQ(host_.OpenHandles(), 0);
-  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
+  EXPECT_EQ(RaisedError([] { table->SetPosition(3, 1); }), 52);
 }
 
 TEST_F(FileTableTest, NumbersAreFreeAgainAfterClose) {
-  CreateForWriting("out.raw", 3);
-  CloseFile(3);
-  CloseFile(3);    // not open: ignored
-  CloseFile(200);  // never opened: ignored
-  OpenForReading("out.raw", 3);  // a create no longer holds the name
-  CloseAllFiles();
-  CloseAllFiles();  // empty table
-  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
+  table->CreateForWriting("out.raw", 3);
+  table->CloseFile(3);
+  table->CloseFile(3);    // not open: ignored
+  table->CloseFile(200);  // never opened: ignored
+  table->OpenForReading("out.raw", 3);  // a create no longer holds the name
+  table->CloseAllFiles();
+  table->CloseAllFiles();  // empty table
+  EXPECT_EQ(RaisedError([] { table->SetPosition(3, 1); }), 52);
 }
 
 // The transfers' refusals.
@@ -238,12 +243,12 @@ class TransferTest : public FileTableTest {
  protected:
   void SetUp() override {
     FileTableTest::SetUp();
-    OpenForReading("wad1.wad", 1);
+    table->OpenForReading("wad1.wad", 1);
     host_.Put("C:\\GAMES\\LIST.TXT", "A,1,2\r\n");
-    OpenForTextInput("list.txt", 2);
-    CreateForWriting("out.raw", 3);
+    table->OpenForTextInput("list.txt", 2);
+    table->CreateForWriting("out.raw", 3);
     host_.Put("C:\\GAMES\\NUL").characterDevice = true;
-    CreateForWriting("nul", 4);
+    table->CreateForWriting("nul", 4);
     host_.log.clear();
   }
 };
@@ -257,20 +262,20 @@ TEST_F(TransferTest, RefusalsBeforeAnySystemCall) {
     int error;
   };
   const Row rows[] = {
-      {"SetPosition on a number not open", [] { SetPosition(9, 1); }, 52},
-      {"ReadBytes on a number not open", [&] { ReadBytes(9, some); }, 52},
-      {"WriteBytes on a number not open", [&] { WriteBytes(0, some); }, 52},
-      {"ReadBytes on text input", [&] { ReadBytes(2, some); }, 54},
-      {"WriteBytes on text input", [&] { WriteBytes(2, some); }, 54},
-      {"empty ReadBytes on text input", [&] { ReadBytes(2, const_cast<ByteString&>(none)); }, 54},
-      {"position 0", [] { SetPosition(1, 0); }, 63},
-      {"negative position", [] { SetPosition(3, -5); }, 63},
-      {"position 2147483648", [] { SetPosition(1, 2147483648LL); }, 63},
-      {"far position", [] { SetPosition(3, 1LL << 40); }, 63},
-      {"write to a file open for reading", [&] { WriteBytes(1, some); }, 75},
-      {"device: position 0 is no error", [] { SetPosition(4, 0); }, 0},
-      {"device: any position", [] { SetPosition(4, -1); }, 0},
-      {"position 2147483647", [] { SetPosition(1, 2147483647); }, 0},
+      {"SetPosition on a number not open", [] { table->SetPosition(9, 1); }, 52},
+      {"ReadBytes on a number not open", [&] { table->ReadBytes(9, some); }, 52},
+      {"WriteBytes on a number not open", [&] { table->WriteBytes(0, some); }, 52},
+      {"ReadBytes on text input", [&] { table->ReadBytes(2, some); }, 54},
+      {"WriteBytes on text input", [&] { table->WriteBytes(2, some); }, 54},
+      {"empty ReadBytes on text input", [&] { table->ReadBytes(2, const_cast<ByteString&>(none)); }, 54},
+      {"position 0", [] { table->SetPosition(1, 0); }, 63},
+      {"negative position", [] { table->SetPosition(3, -5); }, 63},
+      {"position 2147483648", [] { table->SetPosition(1, 2147483648LL); }, 63},
+      {"far position", [] { table->SetPosition(3, 1LL << 40); }, 63},
+      {"write to a file open for reading", [&] { table->WriteBytes(1, some); }, 75},
+      {"device: position 0 is no error", [] { table->SetPosition(4, 0); }, 0},
+      {"device: any position", [] { table->SetPosition(4, -1); }, 0},
+      {"position 2147483647", [] { table->SetPosition(1, 2147483647); }, 0},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(RaisedError(row.operation), row.error) << row.what;
@@ -280,12 +285,12 @@ TEST_F(TransferTest, RefusalsBeforeAnySystemCall) {
 
 TEST_F(TransferTest, EmptyTransfersMakeNoSystemCall) {
   ByteString none;
-  SetPosition(3, 5);
-  ReadBytes(1, none);
-  WriteBytes(3, none);
-  WriteBytes(1, none);  // even on a read-only file
+  table->SetPosition(3, 5);
+  table->ReadBytes(1, none);
+  table->WriteBytes(3, none);
+  table->WriteBytes(1, none);  // even on a read-only file
   EXPECT_EQ(host_.log, std::vector<std::string>{});
-  WriteBytes(3, "x");  // the position stayed at 5
+  table->WriteBytes(3, "x");  // the position stayed at 5
   EXPECT_EQ(host_.At(Out).bytes, "\0\0\0\0x"s);
 }
 
@@ -317,63 +322,63 @@ TEST_F(TransferTest, RefusedTransfersMapAndLeaveTheFileOpen) {
     ByteString bytes(3, 'w');
     int raised = RaisedError([&] {
       if (row.write) {
-        WriteBytes(row.number, bytes);
+        table->WriteBytes(row.number, bytes);
       } else {
-        ReadBytes(row.number, bytes);
+        table->ReadBytes(row.number, bytes);
       }
     });
     EXPECT_EQ(raised, row.raised) << row.what;
-    EXPECT_EQ(RaisedError([&] { SetPosition(row.number, 1); }), 0) << row.what;
+    EXPECT_EQ(RaisedError([&] { table->SetPosition(row.number, 1); }), 0) << row.what;
   }
 }
 
 TEST_F(TransferTest, ShortWriteClosesTheFileAndIsDiskFull) {
   host_.writeRoom = 2;
-  EXPECT_EQ(RaisedError([] { WriteBytes(3, "abcde"); }), 61);
+  EXPECT_EQ(RaisedError([] { table->WriteBytes(3, "abcde"); }), 61);
   EXPECT_EQ(host_.At(Out).bytes, "ab");
   EXPECT_EQ(host_.Calls("Close"), 1);
-  EXPECT_EQ(RaisedError([] { SetPosition(3, 1); }), 52);
-  CreateForWriting("out2.raw", 3);  // the number is free again
+  EXPECT_EQ(RaisedError([] { table->SetPosition(3, 1); }), 52);
+  table->CreateForWriting("out2.raw", 3);  // the number is free again
 }
 
 TEST_F(TransferTest, FullDiskRefusalIsAShortWriteToo) {
   const HostRefusal fullDisk[] = {HostRefusal::DiskFull, HostRefusal::FileTooLarge};
   for (HostRefusal error : fullDisk) {
-    CreateForWriting("full" + std::to_string(static_cast<int>(error)), 5);
+    table->CreateForWriting("full" + std::to_string(static_cast<int>(error)), 5);
     host_.writeError = error;
-    EXPECT_EQ(RaisedError([] { WriteBytes(5, "abc"); }), 61) << static_cast<int>(error);
-    EXPECT_EQ(RaisedError([] { SetPosition(5, 1); }), 52) << static_cast<int>(error);
+    EXPECT_EQ(RaisedError([] { table->WriteBytes(5, "abc"); }), 61) << static_cast<int>(error);
+    EXPECT_EQ(RaisedError([] { table->SetPosition(5, 1); }), 52) << static_cast<int>(error);
   }
 }
 
 TEST_F(TransferTest, ShortWriteOnADeviceIsDeviceIoError) {
   host_.writeRoom = 1;
-  EXPECT_EQ(RaisedError([] { WriteBytes(4, "abc"); }), 57);
-  EXPECT_EQ(RaisedError([] { SetPosition(4, 1); }), 52);
+  EXPECT_EQ(RaisedError([] { table->WriteBytes(4, "abc"); }), 57);
+  EXPECT_EQ(RaisedError([] { table->SetPosition(4, 1); }), 52);
 }
 
 TEST_F(TransferTest, DeviceTransfersAreSequential) {
   ByteString bytes(3, 'x');
-  SetPosition(4, 100);
-  ReadBytes(4, bytes);
-  WriteBytes(4, "abc");
+  table->SetPosition(4, 100);
+  table->ReadBytes(4, bytes);
+  table->WriteBytes(4, "abc");
   EXPECT_EQ(bytes, "\0\0\0"s);
   EXPECT_EQ(host_.log, (std::vector<std::string>{"Read 13 3", "Write 13 3"}));
 }
 
 TEST_F(TransferTest, ReadsAndWritesAtTheFilePosition) {
   ByteString bytes(4, ' ');
-  SetPosition(1, 5);
-  ReadBytes(1, bytes);  // bytes 5..8 of 10
+  table->SetPosition(1, 5);
+  table->ReadBytes(1, bytes);  // bytes 5..8 of 10
   EXPECT_EQ(bytes, "4567");
-  ReadBytes(1, bytes);  // continues at 9: 2 bytes, then zero bytes
+  table->ReadBytes(1, bytes);  // continues at 9: 2 bytes, then zero bytes
   EXPECT_EQ(bytes, "89\0\0"s);
-  ReadBytes(1, bytes);  // past the end: all zero bytes, the position stays
+  table->ReadBytes(1, bytes);  // past the end: all zero bytes, the position stays
   EXPECT_EQ(bytes, "\0\0\0\0"s);
-  ReadBytes(1, bytes);
-  SetPosition(3, 2);
-  WriteBytes(3, "ab");
-  WriteBytes(3, "cd");
+  table->ReadBytes(1, bytes);
+  table->SetPosition(3, 2);
+  table->WriteBytes(3, "ab");
+  table->WriteBytes(3, "cd");
   EXPECT_EQ(host_.At(Out).bytes, "\0abcd"s);
   EXPECT_EQ(host_.log, (std::vector<std::string>{
                            "ReadAt 10 4 @4", "ReadAt 10 4 @8", "ReadAt 10 4 @10",
@@ -384,16 +389,16 @@ TEST_F(TransferTest, ReadsAndWritesAtTheFilePosition) {
 TEST_F(TransferTest, TransferBeyondByte2147483647StandsAndIsBadRecordNumber) {
   MemoryFileHost::File& big = host_.Put("C:\\GAMES\\BIG.WAD");
   big.length = 3LL << 30;
-  OpenForReading("big.wad", 6);
+  table->OpenForReading("big.wad", 6);
   ByteString bytes(2, ' ');
-  SetPosition(6, 2147483646);
-  ReadBytes(6, bytes);  // bytes 2147483646 and 2147483647
+  table->SetPosition(6, 2147483646);
+  table->ReadBytes(6, bytes);  // bytes 2147483646 and 2147483647
   EXPECT_EQ(bytes, "SS");
-  EXPECT_EQ(RaisedError([&] { ReadBytes(6, bytes); }), 63);
-  SetPosition(3, 2147483647);
-  WriteBytes(3, "a");  // byte 2147483647 is the last one there is
-  SetPosition(3, 2147483647);
-  EXPECT_EQ(RaisedError([] { WriteBytes(3, "ab"); }), 63);
+  EXPECT_EQ(RaisedError([&] { table->ReadBytes(6, bytes); }), 63);
+  table->SetPosition(3, 2147483647);
+  table->WriteBytes(3, "a");  // byte 2147483647 is the last one there is
+  table->SetPosition(3, 2147483647);
+  EXPECT_EQ(RaisedError([] { table->WriteBytes(3, "ab"); }), 63);
   EXPECT_EQ(host_.At(Out).Length(), 2147483648);
 }
 
@@ -406,33 +411,33 @@ TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
   const Row rows[] = {{1, HostRefusal::IoFailure, 57}, {3, HostRefusal::AccessDenied, 75}, {2, HostRefusal::LockViolation, 70}, {4, HostRefusal::Other, 57}};
   for (const Row& row : rows) {
     host_.closeError = row.error;
-    EXPECT_EQ(RaisedError([&] { CloseFile(row.number); }), row.raised) << row.number;
-    EXPECT_EQ(RaisedError([&] { SetPosition(row.number, 1); }), 52);
+    EXPECT_EQ(RaisedError([&] { table->CloseFile(row.number); }), row.raised) << row.number;
+    EXPECT_EQ(RaisedError([&] { table->SetPosition(row.number, 1); }), 52);
   }
 }
 
 TEST_F(TransferTest, CloseAllGoesOnAfterARefusedClose) {
   host_.closeError = HostRefusal::IoFailure;
-  EXPECT_EQ(RaisedError([] { CloseAllFiles(); }), 57);
-  CloseAllFiles();
+  EXPECT_EQ(RaisedError([] { table->CloseAllFiles(); }), 57);
+  table->CloseAllFiles();
   EXPECT_EQ(host_.Calls("Close"), 4);
   EXPECT_EQ(host_.OpenHandles(), 0);
 }
 
 TEST_F(TransferTest, TextBufferIsReadInBlocksOfItsSize) {
-  EXPECT_EQ(TextBufferOf(2).blockSize, 512);
-  ASSERT_TRUE(FillTextBuffer(2));
-  EXPECT_EQ(std::string(TextBufferOf(2).bytes, TextBufferOf(2).valid), "A,1,2\r\n");
-  EXPECT_FALSE(FillTextBuffer(2));
+  EXPECT_EQ(table->TextBufferOf(2).blockSize, 512);
+  ASSERT_TRUE(table->FillTextBuffer(2));
+  EXPECT_EQ(std::string(table->TextBufferOf(2).bytes, table->TextBufferOf(2).valid), "A,1,2\r\n");
+  EXPECT_FALSE(table->FillTextBuffer(2));
   EXPECT_EQ(host_.log, (std::vector<std::string>{"Read 11 512", "Read 11 512"}));
-  EXPECT_EQ(RaisedError([] { TextBufferOf(1); }), 54);
-  EXPECT_EQ(RaisedError([] { FillTextBuffer(7); }), 52);
+  EXPECT_EQ(RaisedError([] { table->TextBufferOf(1); }), 54);
+  EXPECT_EQ(RaisedError([] { table->FillTextBuffer(7); }), 52);
 }
 
 TEST_F(TransferTest, RefusedBlockReads) {
   host_.Put("C:\\GAMES\\TTY").characterDevice = true;
-  OpenForTextInput("tty", 6);
-  EXPECT_EQ(TextBufferOf(6).blockSize, 1);
+  table->OpenForTextInput("tty", 6);
+  EXPECT_EQ(table->TextBufferOf(6).blockSize, 1);
   struct Row {
     FileNumber number;
     HostRefusal error;
@@ -442,24 +447,24 @@ TEST_F(TransferTest, RefusedBlockReads) {
                       {2, HostRefusal::IoFailure, 57},    {6, HostRefusal::AccessDenied, 57}, {6, HostRefusal::IoFailure, 57}};
   for (const Row& row : rows) {
     host_.readError = row.error;
-    EXPECT_EQ(RaisedError([&] { FillTextBuffer(row.number); }), row.raised)
+    EXPECT_EQ(RaisedError([&] { table->FillTextBuffer(row.number); }), row.raised)
         << row.number << " " << static_cast<int>(row.error);
   }
 }
 
 TEST_F(FileTableTest, DeviceWordsOpenForTextInput) {
   host_.deviceInput = "K";
-  OpenForTextInput("kybd:", 2);
-  OpenForTextInput("COM1:9600,N,8,1", 3);
-  OpenForTextInput("com2:", 4);
+  table->OpenForTextInput("kybd:", 2);
+  table->OpenForTextInput("COM1:9600,N,8,1", 3);
+  table->OpenForTextInput("com2:", 4);
   EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenDevice 0", "OpenDevice 1",
                                                  "OpenDevice 2"}));
-  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
-  ASSERT_TRUE(FillTextBuffer(2));
-  EXPECT_EQ(TextBufferOf(2).bytes[0], 'K');
-  SetPosition(2, 0);  // a device: nothing happens
-  CloseFile(3);
-  OpenForTextInput("COM1:", 5);  // free again once closed
+  EXPECT_EQ(table->TextBufferOf(2).blockSize, 1);
+  ASSERT_TRUE(table->FillTextBuffer(2));
+  EXPECT_EQ(table->TextBufferOf(2).bytes[0], 'K');
+  table->SetPosition(2, 0);  // a device: nothing happens
+  table->CloseFile(3);
+  table->OpenForTextInput("COM1:", 5);  // free again once closed
 }
 
 }  // namespace

@@ -164,13 +164,26 @@ TEST(KeyDecoder, Utf8CharactersOfThePcCharacterSetBecomeTheirBytes) {
   });
 }
 
+const Key Alt = S(SpecialKey::Alt);
+
+// Esc at once followed by a printable character is Alt with that key; by a
+// control byte, the Esc key and then that byte.
 TEST(KeyDecoder, EscapeAndWhatFollowsIt) {
   ExpectDecoded({
       {"a lone Esc", "\x1b", {C(27)}},
-      {"Esc and a letter (Alt-x)", "\x1bx", {C(27), C('x')}},
+      {"Esc and a letter (Alt-x)", "\x1bx", {Alt}},
+      {"Alt with a space, a digit, a tilde", "\x1b \x1b" "1\x1b~", {Alt, Alt, Alt}},
+      {"Alt and what follows stays", "\x1bxy", {Alt, C('y')}},
+      {"Alt with a UTF-8 character", "\x1b\xc3\xa9", {Alt}},
+      {"Alt with a character the PC lacks", "\x1b\xe2\x82\xac", {Alt}},
+      {"Esc and a broken UTF-8 character", "\x1b\xc3x", {C(27), Unknown, C('x')}},
+      {"Esc and an overlong UTF-8 form", "\x1b\xe0\x80\x80", {C(27), Unknown}},
+      {"Esc and a byte no UTF-8 starts with", "\x1b\x80", {C(27), Unknown}},
       {"Esc twice", "\x1b\x1b", {C(27), C(27)}},
       {"Esc before a sequence", "\x1b\x1b[D", {C(27), S(SpecialKey::Left)}},
       {"Esc and Ctrl-C", "\x1b\x03", {C(27), C(3)}},
+      {"Esc and Enter", "\x1b\r", {C(27), C(13)}},
+      {"Esc and Backspace (127)", "\x1b\x7f", {C(27), C(8)}},
   });
 }
 
@@ -226,6 +239,47 @@ TEST(KeyDecoderTime, ABracketSoonAfterEscStartsASequenceALateOneIsACharacter) {
   late.Feed('[', KeyDecoder::EscWaitMs);
   late.Feed('D', 0);
   EXPECT_EQ(Names(Keys(late)), Names({C(27), C('['), C('D')}));
+}
+
+// A printable character after Esc makes Alt only while the Esc still waits.
+TEST(KeyDecoderTime, APrintableCharacterSoonAfterEscIsAltALateOneIsTyped) {
+  struct Case {
+    int gapMs;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {0, {Alt}},
+      {39, {Alt}},
+      {40, {C(27), C('x')}},
+      {100, {C(27), C('x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gapMs);
+    KeyDecoder decoder;
+    decoder.Feed(27, 1000);
+    decoder.Feed('x', c.gapMs);
+    decoder.Wait(1000);
+    EXPECT_EQ(Names(Keys(decoder)), Names(c.keys));
+
+    KeyDecoder utf8;  // the same with a UTF-8 character (é)
+    utf8.Feed(27, 1000);
+    utf8.Feed(0xc3, c.gapMs);
+    utf8.Feed(0xa9, 0);
+    utf8.Wait(1000);
+    EXPECT_EQ(Names(Keys(utf8)),
+              Names(c.gapMs < KeyDecoder::EscWaitMs ? std::vector<Key>{Alt}
+                                                    : std::vector<Key>{C(27), C(130)}));
+  }
+}
+
+TEST(KeyDecoderTime, AnAltUtf8CharacterLeftUnfinishedIsEscAndOneUnknownKey) {
+  KeyDecoder decoder;
+  decoder.Feed(27, 0);
+  decoder.Feed(0xe2, 0);
+  decoder.Wait(KeyDecoder::SequenceWaitMs - 1);
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Wait(KeyDecoder::SequenceWaitMs);
+  EXPECT_EQ(Names(Keys(decoder)), Names({C(27), Unknown}));
 }
 
 TEST(KeyDecoderTime, ASequenceSplitOverReadsIsKept) {

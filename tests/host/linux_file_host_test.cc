@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,9 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// The open-file table the test acts on.
+std::optional<FileTable> table;
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -42,14 +47,14 @@ int OpenDescriptors() {
 // What `number` delivers from its position on, `count` bytes.
 ByteString ReadAll(FileNumber number, std::size_t count) {
   ByteString bytes(count, '?');
-  ReadBytes(number, bytes);
+  table->ReadBytes(number, bytes);
   return bytes;
 }
 
 class LinuxFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartFiles(host_); }
-  void TearDown() override { CloseAllFiles(); }
+  void SetUp() override { table.emplace(host_); }
+  void TearDown() override { table->CloseAllFiles(); }
   void MakeDirectory(const std::string& name) {
     fs::create_directories(dir_.Path(name));
   }
@@ -76,9 +81,9 @@ TEST_F(LinuxFilesTest, NamesFindHostEntriesInAnyCase) {
   };
   for (const Row& row : rows) dir_.Write(row.onDisk, row.onDisk);
   for (const Row& row : rows) {
-    ASSERT_EQ(RaisedError([&] { OpenForReading(row.typed, 1); }), 0) << row.typed;
+    ASSERT_EQ(RaisedError([&] { table->OpenForReading(row.typed, 1); }), 0) << row.typed;
     EXPECT_EQ(ReadAll(1, row.onDisk.size()), row.onDisk);
-    CloseFile(1);
+    table->CloseFile(1);
   }
 }
 
@@ -86,7 +91,7 @@ TEST_F(LinuxFilesTest, EntrySpeltAsTheFullNameWins) {
   dir_.Write("wad1.wad", "lower");
   dir_.Write("WAD1.WAD", "upper");
   dir_.Write("Wad1.wad", "mixed");
-  OpenForReading("wad1.wad", 1);
+  table->OpenForReading("wad1.wad", 1);
   EXPECT_EQ(ReadAll(1, 5), "upper");
 }
 
@@ -98,9 +103,9 @@ TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   const std::string created[] = {"title.raw", "new.raw", "sub\\Inner.Lmp",
                                  "plain.", "\x82t\x90.raw", "pad  .t  x"};
   for (const std::string& name : created) {
-    CreateForWriting(name, 3);
-    WriteBytes(3, "new");
-    CloseFile(3);
+    table->CreateForWriting(name, 3);
+    table->WriteBytes(3, "new");
+    table->CloseFile(3);
   }
   EXPECT_EQ(Entries(dir_.path()),
             (std::set<std::string>{"title.raw", "NEW.RAW", "sub", "PLAIN",
@@ -108,7 +113,7 @@ TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   EXPECT_EQ(Entries(dir_.Path("sub")), std::set<std::string>{"INNER.LMP"});
   EXPECT_EQ(dir_.Read("title.raw"), "new");
   // What was made is found again.
-  OpenForReading("Sub\\inner.lmp", 1);
+  table->OpenForReading("Sub\\inner.lmp", 1);
   EXPECT_EQ(ReadAll(1, 3), "new");
 }
 
@@ -121,20 +126,20 @@ TEST_F(LinuxFilesTest, RefusedNamesTouchNothing) {
     int error;
   };
   const Row rows[] = {
-      {"missing file", [] { OpenForReading("none.wad", 1); }, 53},
-      {"missing file for text", [] { OpenForTextInput("none.txt", 2); }, 53},
-      {"missing directory", [] { OpenForReading("no\\wad1.wad", 1); }, 76},
-      {"missing directory for a create", [] { CreateForWriting("no\\x.raw", 3); }, 76},
-      {"a file as a directory", [] { CreateForWriting("wad1.wad\\x", 3); }, 76},
-      {"network form", [] { OpenForReading("\\\\host\\share\\x", 1); }, 76},
-      {"network form for a create", [] { CreateForWriting("//host/share/x", 3); }, 76},
-      {"other drive", [] { CreateForWriting("d:x.raw", 3); }, 68},
-      {"a directory", [] { OpenForReading("sub", 1); }, 75},
-      {"a directory for text", [] { OpenForTextInput("SUB\\", 2); }, 75},
-      {"a directory for a create", [] { CreateForWriting("sub", 3); }, 75},
-      {"blanks only: the directory", [] { OpenForReading("   ", 1); }, 75},
-      {"above the root", [] { CreateForWriting("..\\x.raw", 3); }, 64},
-      {"the root for a create", [] { CreateForWriting("\\", 3); }, 75},
+      {"missing file", [] { table->OpenForReading("none.wad", 1); }, 53},
+      {"missing file for text", [] { table->OpenForTextInput("none.txt", 2); }, 53},
+      {"missing directory", [] { table->OpenForReading("no\\wad1.wad", 1); }, 76},
+      {"missing directory for a create", [] { table->CreateForWriting("no\\x.raw", 3); }, 76},
+      {"a file as a directory", [] { table->CreateForWriting("wad1.wad\\x", 3); }, 76},
+      {"network form", [] { table->OpenForReading("\\\\host\\share\\x", 1); }, 76},
+      {"network form for a create", [] { table->CreateForWriting("//host/share/x", 3); }, 76},
+      {"other drive", [] { table->CreateForWriting("d:x.raw", 3); }, 68},
+      {"a directory", [] { table->OpenForReading("sub", 1); }, 75},
+      {"a directory for text", [] { table->OpenForTextInput("SUB\\", 2); }, 75},
+      {"a directory for a create", [] { table->CreateForWriting("sub", 3); }, 75},
+      {"blanks only: the directory", [] { table->OpenForReading("   ", 1); }, 75},
+      {"above the root", [] { table->CreateForWriting("..\\x.raw", 3); }, 64},
+      {"the root for a create", [] { table->CreateForWriting("\\", 3); }, 75},
   };
   const int descriptors = OpenDescriptors();
   for (const Row& row : rows) {
@@ -149,78 +154,78 @@ TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
   dir_.Write("locked.wad", "x");
   chmod(dir_.Path("locked.wad").c_str(), 0);
-  EXPECT_EQ(RaisedError([] { OpenForReading("locked.wad", 1); }), 75);
-  EXPECT_EQ(RaisedError([] { CreateForWriting("locked.wad", 3); }), 75);
+  EXPECT_EQ(RaisedError([] { table->OpenForReading("locked.wad", 1); }), 75);
+  EXPECT_EQ(RaisedError([] { table->CreateForWriting("locked.wad", 3); }), 75);
 }
 
 TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
-  CreateForWriting("nul", 3);
-  CreateForWriting("nowhere\\nul  .raw", 4);  // any directory, any extension
-  SetPosition(3, 0);  // a device: nothing happens
-  WriteBytes(3, "vanishes");
-  WriteBytes(4, "vanishes");
-  OpenForReading("Nul.Wad", 1);
-  SetPosition(1, -7);
+  table->CreateForWriting("nul", 3);
+  table->CreateForWriting("nowhere\\nul  .raw", 4);  // any directory, any extension
+  table->SetPosition(3, 0);  // a device: nothing happens
+  table->WriteBytes(3, "vanishes");
+  table->WriteBytes(4, "vanishes");
+  table->OpenForReading("Nul.Wad", 1);
+  table->SetPosition(1, -7);
   EXPECT_EQ(ReadAll(1, 4), "\0\0\0\0"s);
-  OpenForTextInput("sub\\NUL", 2);
-  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
-  EXPECT_FALSE(FillTextBuffer(2));
+  table->OpenForTextInput("sub\\NUL", 2);
+  EXPECT_EQ(table->TextBufferOf(2).blockSize, 1);
+  EXPECT_FALSE(table->FillTextBuffer(2));
   EXPECT_TRUE(Entries(dir_.path()).empty());
   // "NULL" and "ANUL" are files.
-  CreateForWriting("null", 5);
-  CreateForWriting("anul.x", 6);
+  table->CreateForWriting("null", 5);
+  table->CreateForWriting("anul.x", 6);
   EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"NULL", "ANUL.X"}));
 }
 
 TEST_F(LinuxFilesTest, CreateOverAFileOf100000BytesGivesLength0) {
   dir_.Write("OUT.RAW", std::string(100000, 'x'));
-  CreateForWriting("out.raw", 3);
+  table->CreateForWriting("out.raw", 3);
   EXPECT_EQ(fs::file_size(dir_.Path("OUT.RAW")), 0u);
 }
 
 TEST_F(LinuxFilesTest, ReadsPastTheEndGiveZeroBytes) {
   const std::string content = PatternBytes(40000);
   dir_.Write("DATA.BIN", content);
-  CreateForWriting("work.bin", 3);
-  WriteBytes(3, content);
+  table->CreateForWriting("work.bin", 3);
+  table->WriteBytes(3, content);
   // Through the file itself, so that the positions show in what is written.
-  SetPosition(3, 39001);
+  table->SetPosition(3, 39001);
   ByteString chunk(32000, '?');
-  ReadBytes(3, chunk);
+  table->ReadBytes(3, chunk);
   EXPECT_EQ(chunk, content.substr(39000) + std::string(31000, '\0'));
-  WriteBytes(3, "A");  // the position was 40001
-  SetPosition(3, 40003);
+  table->WriteBytes(3, "A");  // the position was 40001
+  table->SetPosition(3, 40003);
   EXPECT_EQ(ReadAll(3, 10), std::string(10, '\0'));
   EXPECT_EQ(ReadAll(3, 10), std::string(10, '\0'));
-  WriteBytes(3, "B");  // the position stayed 40003
-  CloseFile(3);
+  table->WriteBytes(3, "B");  // the position stayed 40003
+  table->CloseFile(3);
   EXPECT_EQ(dir_.Read("WORK.BIN"), content + "A\0B"s);
 
-  OpenForReading("data.bin", 1);
-  SetPosition(1, 39001);
+  table->OpenForReading("data.bin", 1);
+  table->SetPosition(1, 39001);
   EXPECT_EQ(ReadAll(1, 32000), content.substr(39000) + std::string(31000, '\0'));
 }
 
 TEST_F(LinuxFilesTest, EmptyTransfersDoNothing) {
   dir_.Write("OUT.RAW", "keep");
   dir_.Write("WAD.WAD", "wad");
-  OpenForReading("wad.wad", 1);
-  CreateForWriting("new.raw", 3);
-  WriteBytes(3, "ab");
+  table->OpenForReading("wad.wad", 1);
+  table->CreateForWriting("new.raw", 3);
+  table->WriteBytes(3, "ab");
   ByteString none;
-  ReadBytes(1, none);
-  WriteBytes(3, none);
-  WriteBytes(3, "c");
+  table->ReadBytes(1, none);
+  table->WriteBytes(3, none);
+  table->WriteBytes(3, "c");
   EXPECT_EQ(dir_.Read("NEW.RAW"), "abc");
   EXPECT_EQ(ReadAll(1, 3), "wad");
 }
 
 TEST_F(LinuxFilesTest, SameFileTwiceForReading) {
   dir_.Write("WAD1.WAD", "abcdef");
-  OpenForReading("wad1.wad", 1);
-  OpenForReading(".\\WAD1.WAD", 4);
-  OpenForTextInput("Wad1.Wad", 2);
-  SetPosition(4, 4);
+  table->OpenForReading("wad1.wad", 1);
+  table->OpenForReading(".\\WAD1.WAD", 4);
+  table->OpenForTextInput("Wad1.Wad", 2);
+  table->SetPosition(4, 4);
   EXPECT_EQ(ReadAll(1, 2), "ab");
   EXPECT_EQ(ReadAll(4, 2), "de");
 }
@@ -240,8 +245,8 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
   ASSERT_EQ(symlink(dir_.Path("WAD1.WAD").c_str(), dir_.Path("abs.raw").c_str()), 0);
   ASSERT_EQ(symlink(outside.Path("OUTSIDE.RAW").c_str(), dir_.Path("out.raw").c_str()), 0);
   ASSERT_EQ(symlink(outside.path().c_str(), dir_.Path("ext").c_str()), 0);
-  OpenForReading("wad1.wad", 1);
-  OpenForTextInput("list.txt", 2);
+  table->OpenForReading("wad1.wad", 1);
+  table->OpenForTextInput("list.txt", 2);
 
   struct Row {
     std::string name;
@@ -261,7 +266,7 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
       {"ext\\outside.raw", 75},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(RaisedError([&] { CreateForWriting(row.name, 3); }), row.error)
+    EXPECT_EQ(RaisedError([&] { table->CreateForWriting(row.name, 3); }), row.error)
         << row.name;
   }
   EXPECT_EQ(dir_.Read("WAD1.WAD"), wad);
@@ -269,11 +274,11 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
   EXPECT_EQ(Entries(outside.path()), std::set<std::string>{"OUTSIDE.RAW"});
   EXPECT_EQ(outside.Read("OUTSIDE.RAW"), "outside");
   // Reading through a link out of the directory is the user's own choice.
-  OpenForReading("ext\\outside.raw", 4);
+  table->OpenForReading("ext\\outside.raw", 4);
   EXPECT_EQ(ReadAll(4, 7), "outside");
   // Closed, the file may be replaced through its links.
-  CloseAllFiles();
-  CreateForWriting("soft.raw", 3);
+  table->CloseAllFiles();
+  table->CreateForWriting("soft.raw", 3);
   EXPECT_EQ(dir_.Read("WAD1.WAD"), "");
 }
 
@@ -281,31 +286,31 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
 // afresh when what it knows has gone.
 TEST_F(LinuxFilesTest, ChangesMadeBehindTheCacheAreFound) {
   dir_.Write("a.txt", "first");
-  OpenForReading("A.TXT", 1);  // the directory is read here
-  CloseFile(1);
+  table->OpenForReading("A.TXT", 1);  // the directory is read here
+  table->CloseFile(1);
   fs::remove(dir_.Path("a.txt"));
   dir_.Write("A.txt", "second");
   dir_.Write("later.txt", "later");
-  OpenForReading("a.txt", 1);
+  table->OpenForReading("a.txt", 1);
   EXPECT_EQ(ReadAll(1, 6), "second");
-  OpenForReading("LATER.TXT", 2);
+  table->OpenForReading("LATER.TXT", 2);
   EXPECT_EQ(ReadAll(2, 5), "later");
 
   // Made with the full name's spelling by someone else: replaced, not doubled.
   dir_.Write("OUT.RAW", "theirs");
-  CreateForWriting("out.raw", 3);
-  WriteBytes(3, "mine");
-  CloseFile(3);
+  table->CreateForWriting("out.raw", 3);
+  table->WriteBytes(3, "mine");
+  table->CloseFile(3);
   EXPECT_EQ(dir_.Read("OUT.RAW"), "mine");
 
   // A directory that went and came back.
   MakeDirectory("Sub");
-  CreateForWriting("sub\\x", 3);
-  CloseFile(3);
+  table->CreateForWriting("sub\\x", 3);
+  table->CloseFile(3);
   fs::remove_all(dir_.Path("Sub"));
   MakeDirectory("SUB");
-  CreateForWriting("sub\\y", 3);
-  CloseFile(3);
+  table->CreateForWriting("sub\\y", 3);
+  table->CloseFile(3);
   EXPECT_EQ(Entries(dir_.Path("SUB")), std::set<std::string>{"Y"});
 }
 
@@ -318,11 +323,11 @@ TEST_F(LinuxFilesTest, PositionsUpTo2147483647OnALargeFile) {
     ASSERT_EQ(pwrite(fd, "beyond", 6, 3221225472LL), 6);  // past 3 GiB
     close(fd);
   }
-  OpenForReading("big.wad", 1);
-  SetPosition(1, 2147483643);
+  table->OpenForReading("big.wad", 1);
+  table->SetPosition(1, 2147483643);
   EXPECT_EQ(ReadAll(1, 2), "\0t"s);
   EXPECT_EQ(ReadAll(1, 3), "ail");  // the last byte is 2147483647
-  SetPosition(1, 2147483647);
+  table->SetPosition(1, 2147483647);
   EXPECT_EQ(RaisedError([] { ReadAll(1, 2); }), 63);
 }
 
@@ -343,19 +348,19 @@ class DeviceWordTest : public ::testing::Test {
     paths.serial2 = "/nonexistent/ttyS1";
     paths.keyboard = name_;
     host_ = std::make_unique<LinuxFileHost>(dir_.path(), paths);
-    StartFiles(*host_);
+    table.emplace(*host_);
   }
   void TearDown() override {
     alarm(0);
-    CloseAllFiles();
+    table->CloseAllFiles();
     close(slave_);
     close(master_);
   }
   std::string Take(FileNumber number, int count) {
     std::string bytes;
     for (int i = 0; i < count; ++i) {
-      if (!FillTextBuffer(number)) break;
-      TextInputBuffer& text = TextBufferOf(number);
+      if (!table->FillTextBuffer(number)) break;
+      TextInputBuffer& text = table->TextBufferOf(number);
       bytes.append(text.bytes, text.valid);
     }
     return bytes;
@@ -367,11 +372,11 @@ class DeviceWordTest : public ::testing::Test {
 };
 
 TEST_F(DeviceWordTest, SerialPortDeliversRawBytesOneAtATime) {
-  OpenForTextInput("COM1:9600,N,8,1", 2);
-  EXPECT_EQ(TextBufferOf(2).blockSize, 1);
+  table->OpenForTextInput("COM1:9600,N,8,1", 2);
+  EXPECT_EQ(table->TextBufferOf(2).blockSize, 1);
   ASSERT_EQ(write(master_, "A\r\x1a", 3), 3);
   EXPECT_EQ(Take(2, 3), "A\r\x1a");  // no line editing, CR stays CR
-  CloseFile(2);
+  table->CloseFile(2);
   termios after;
   tcgetattr(slave_, &after);
   EXPECT_TRUE(after.c_lflag & ICANON) << "settings put back at the close";
@@ -379,9 +384,9 @@ TEST_F(DeviceWordTest, SerialPortDeliversRawBytesOneAtATime) {
 }
 
 TEST_F(DeviceWordTest, MissingPortIsDeviceUnavailable) {
-  EXPECT_EQ(RaisedError([] { OpenForTextInput("com2:", 2); }), 68);
-  OpenForTextInput("COM1:", 2);
-  EXPECT_EQ(RaisedError([] { OpenForTextInput("COM1:", 3); }), 55);
+  EXPECT_EQ(RaisedError([] { table->OpenForTextInput("com2:", 2); }), 68);
+  table->OpenForTextInput("COM1:", 2);
+  EXPECT_EQ(RaisedError([] { table->OpenForTextInput("COM1:", 3); }), 55);
 }
 
 TEST_F(DeviceWordTest, KeyboardDeliversTypedBytes) {
@@ -391,7 +396,7 @@ TEST_F(DeviceWordTest, KeyboardDeliversTypedBytes) {
   tcgetattr(slave_, &raw);
   cfmakeraw(&raw);
   tcsetattr(slave_, TCSANOW, &raw);
-  OpenForTextInput("kybd:", 2);
+  table->OpenForTextInput("kybd:", 2);
   ASSERT_EQ(write(master_, "k\r", 2), 2);
   EXPECT_EQ(Take(2, 2), "k\r");
 }

@@ -4,11 +4,14 @@
 #include "host/posix/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "host/posix/terminal_events.h"
@@ -16,12 +19,20 @@
 namespace {
 
 struct Pty {
-  Pty() {
+  // `typedBefore` is typed while the terminal still has its own (cooked)
+  // settings; `redraw` is the keyboard's redraw callback.
+  explicit Pty(const std::string& typedBefore = "",
+               std::function<void()> redraw = {}) {
     int slave = -1;
     EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     terminal = std::make_unique<Terminal>(slave);
+    if (!typedBefore.empty()) {
+      Type(typedBefore);
+      pollfd ready{slave, POLLIN, 0};
+      poll(&ready, 1, 1000);  // the line is complete, so readable
+    }
     EXPECT_TRUE(terminal->EnterRawMode());
-    keyboard = std::make_unique<TerminalKeyboard>(*terminal);
+    keyboard = std::make_unique<TerminalKeyboard>(*terminal, std::move(redraw));
   }
   ~Pty() {
     keyboard.reset();
@@ -149,6 +160,64 @@ TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
   close(pty.master);
   pty.master = -1;
   EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::InputEnded);
+}
+
+// Typed while the terminal's own settings turned Enter into a line feed:
+// those line feeds are Enter; one typed once the terminal is raw is Ctrl-J.
+TEST(TerminalKeyboard, ALineFeedTypedAheadThroughCookedSettingsIsEnter) {
+  Pty pty("ab\r");
+  pty.Type("\n");
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('a'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('b'));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(13));
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(10));
+}
+
+// SIGWINCH noted as the process's handler notes it, for one test.
+class ResizeNoted {
+ public:
+  ResizeNoted() {
+    TakeResumed();
+    struct sigaction action {};
+    action.sa_handler = [](int) { NoteResumed(); };
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &previous_);
+  }
+  ~ResizeNoted() {
+    sigaction(SIGWINCH, &previous_, nullptr);
+    TakeResumed();
+  }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// A resize redraws the screen inside the wait, which goes on to the key;
+// also one that came just before the wait began.
+TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
+  ResizeNoted noted;
+  int redraws = 0;
+  Pty pty("", [&] {
+    ++redraws;
+    TakeResumed();
+  });
+  pid_t resizer = fork();
+  if (resizer == 0) {
+    usleep(30000);
+    kill(getppid(), SIGWINCH);
+    _exit(0);
+  }
+  pid_t typist = pty.TypeLater("y", 200);
+  EXPECT_EQ(pty.keyboard->ReadKey(), (KeyWait{KeyWaitEnd::Key, Key::Char('y')}));
+  EXPECT_EQ(redraws, 1);
+  waitpid(resizer, nullptr, 0);
+  waitpid(typist, nullptr, 0);
+
+  raise(SIGWINCH);  // noted between two waits
+  typist = pty.TypeLater("z", 100);
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
+  EXPECT_EQ(redraws, 2);
+  waitpid(typist, nullptr, 0);
 }
 
 }  // namespace

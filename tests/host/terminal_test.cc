@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/posix/terminal_screen_view.h"
 
 namespace {
 
@@ -77,9 +76,74 @@ TEST_F(TerminalOnPty, RawModeIsTakenAndPutBackAsFound) {
   terminal.Restore();
   EXPECT_FALSE(terminal.Taken());
   EXPECT_TRUE(SameSettings(Now(), found_));
-  EXPECT_EQ(Sent(), std::string(TerminalResetSequence()));
+  EXPECT_EQ(Sent(), "");  // nothing else was changed
+  close(slave_);
+}
+
+// Each change registers its own undo; the handlers' form holds the undo of
+// every change in force, in a fixed order, and goes out with the settings.
+TEST_F(TerminalOnPty, EachChangeRegistersItsOwnUndo) {
+  Terminal terminal(dup(slave_));
+  ASSERT_TRUE(terminal.EnterRawMode());
+  EXPECT_EQ(terminal.PendingUndo(), "");
+  EXPECT_TRUE(terminal.NoteChange(TerminalChange::CursorShape, "<shape>"));
+  EXPECT_TRUE(terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>"));
+  EXPECT_TRUE(terminal.NoteChange(TerminalChange::CursorVisibility, "<shown>"));
+  EXPECT_EQ(terminal.PendingUndo(), "<region><shown><shape>");
+  EXPECT_TRUE(terminal.NoteChange(TerminalChange::CursorShape, "<other>"));
+  terminal.DropChange(TerminalChange::CursorVisibility);
+  EXPECT_EQ(terminal.PendingUndo(), "<region><other>");
+  // Too long for the fixed buffer: refused, the one before kept.
+  EXPECT_FALSE(terminal.NoteChange(TerminalChange::CursorShape,
+                                   std::string(Terminal::MaxUndoBytes + 1, 'x')));
+  EXPECT_EQ(terminal.PendingUndo(), "<region><other>");
+
+  terminal.PutBackInHandler();  // a stop: all of it, the changes still held
+  EXPECT_EQ(Sent(), "<region><other>");
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  terminal.TakeAgainInHandler();
+  EXPECT_EQ(terminal.PendingUndo(), "<region><other>");
+
+  terminal.Restore();
+  EXPECT_EQ(Sent(), "<region><other>");
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  EXPECT_EQ(terminal.PendingUndo(), "");
   terminal.Restore();  // once only
   EXPECT_EQ(Sent(), "");
+  close(slave_);
+}
+
+// Bytes typed before the terminal was taken went through the settings found;
+// with ICRNL (and neither INLCR nor IGNCR) an Enter among them waits as a
+// line feed, and the terminal tells how many such bytes there are.
+TEST_F(TerminalOnPty, CountsTheBytesTypedAheadThroughTheCrToNlTranslation) {
+  struct Case {
+    const char* name;
+    tcflag_t set, clear;
+    std::size_t counted;
+  };
+  const Case cases[] = {
+      {"ICRNL", ICRNL, INLCR | IGNCR, 5},
+      {"no ICRNL", 0, ICRNL | INLCR | IGNCR, 0},
+      {"ICRNL with INLCR", ICRNL | INLCR, IGNCR, 0},
+      {"ICRNL with IGNCR", ICRNL | IGNCR, INLCR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    termios t = found_;
+    t.c_iflag = (t.c_iflag | c.set) & ~c.clear;
+    tcsetattr(slave_, TCSANOW, &t);
+    ASSERT_EQ(write(master_, "abc\r\n", 5), 5);
+    Terminal terminal(dup(slave_));
+    // Cooked input is readable once a line is complete; give it that time.
+    pollfd p{slave_, POLLIN, 0};
+    poll(&p, 1, 1000);
+    ASSERT_TRUE(terminal.EnterRawMode());
+    EXPECT_EQ(terminal.TypedAheadWithEnterAsLineFeed(), c.counted);
+    terminal.Restore();  // drops the bytes
+    Sent();
+  }
+  tcsetattr(slave_, TCSANOW, &found_);
   close(slave_);
 }
 
@@ -89,7 +153,7 @@ TEST_F(TerminalOnPty, HandlersPutBackAndTakeAgainWithoutLettingGo) {
   const termios raw = Now();
   terminal.PutBackInHandler();  // a stop
   EXPECT_TRUE(SameSettings(Now(), found_));
-  EXPECT_EQ(Sent(), std::string(TerminalResetSequence()));
+  EXPECT_EQ(Sent(), "");
   EXPECT_TRUE(terminal.Taken());
   terminal.TakeAgainInHandler();  // continued
   EXPECT_TRUE(SameSettings(Now(), raw));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// The open-file table the test acts on.
+std::optional<FileTable> table;
 
 using namespace std::string_literals;
 
@@ -49,20 +54,20 @@ void PrintTo(const FieldRun& run, std::ostream* out) {
 // The resource data file as a real file opened for text input.
 class ListReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartFiles(files_); }
-  void TearDown() override { CloseAllFiles(); }
+  void SetUp() override { table.emplace(files_); }
+  void TearDown() override { table->CloseAllFiles(); }
 
   void Open(const std::string& bytes) {
-    CloseAllFiles();
+    table->CloseAllFiles();
     dir_.Write("LIST.TXT", bytes);
-    OpenForTextInput("LIST.TXT", List);
+    table->OpenForTextInput("LIST.TXT", List);
     files_.reads = files_.readsNotOfABlock = 0;
     files_.delivered = 0;
   }
 
   // The bytes not yet delivered, for files that fit one block.
   std::string Rest() {
-    const TextInputBuffer& text = TextBufferOf(List);
+    const TextInputBuffer& text = table->TextBufferOf(List);
     if (text.endOfData) return "";
     return std::string(text.bytes + text.next, text.bytes + text.valid);
   }
@@ -70,8 +75,8 @@ class ListReaderTest : public ::testing::Test {
   FieldRun ReadEntries() {
     FieldRun run;
     run.error = RaisedError([&] {
-      while (!AtEnd(List)) {
-        for (int i = 0; i < 3; ++i) run.fields.push_back(ReadField(List));
+      while (!AtEnd(*table, List)) {
+        for (int i = 0; i < 3; ++i) run.fields.push_back(ReadField(*table, List));
       }
     });
     return run;
@@ -88,8 +93,8 @@ class ListReaderTest : public ::testing::Test {
     FieldRun run;
     run.error = RaisedError([&] {
       for (;;) {
-        atEndAnswers += AtEnd(List) ? "e" : "-";
-        run.fields.push_back(ReadField(List));
+        atEndAnswers += AtEnd(*table, List) ? "e" : "-";
+        run.fields.push_back(ReadField(*table, List));
       }
     });
     return run;
@@ -145,7 +150,7 @@ TEST_F(ListReaderTest, ExamplesGiveTheirValueAndLeaveTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     Open(c.bytes);
-    EXPECT_EQ(ReadField(List), c.value);
+    EXPECT_EQ(ReadField(*table, List), c.value);
     EXPECT_EQ(Rest(), c.rest);
   }
 }
@@ -154,21 +159,21 @@ TEST_F(ListReaderTest, NothingButSpacesIsInputPastEndOfFile) {
   for (const std::string bytes : {"", "  ", " \x1A" "A", "\x1A"}) {
     SCOPED_TRACE(::testing::PrintToString(bytes));
     Open(bytes);
-    EXPECT_EQ(RaisedError([] { ReadField(List); }), 62);
-    EXPECT_TRUE(AtEnd(List));
-    EXPECT_EQ(RaisedError([] { ReadField(List); }), 62);
+    EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 62);
+    EXPECT_TRUE(AtEnd(*table, List));
+    EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 62);
   }
 }
 
 TEST_F(ListReaderTest, WhatFollowsAHandedBackByteReadsAsItsOwnField) {
   Open("70000\r\r\nNEXT");
-  EXPECT_EQ(ReadField(List), "70000");
-  EXPECT_EQ(ReadField(List), "");
-  EXPECT_EQ(ReadField(List), "NEXT");
+  EXPECT_EQ(ReadField(*table, List), "70000");
+  EXPECT_EQ(ReadField(*table, List), "");
+  EXPECT_EQ(ReadField(*table, List), "NEXT");
   Open("\n\"A,B\",C");
-  EXPECT_EQ(ReadField(List), "A");
-  EXPECT_EQ(ReadField(List), "B\"");
-  EXPECT_EQ(ReadField(List), "C");
+  EXPECT_EQ(ReadField(*table, List), "A");
+  EXPECT_EQ(ReadField(*table, List), "B\"");
+  EXPECT_EQ(ReadField(*table, List), "C");
 }
 
 // Whole files read as the driver reads them.
@@ -215,12 +220,12 @@ TEST_F(ListReaderTest, AtEndAskedTwiceMovesNothing) {
   for (const std::string bytes : {"A,1,2\r\n", "\x1A", ""}) {
     SCOPED_TRACE(::testing::PrintToString(bytes));
     Open(bytes);
-    const bool first = AtEnd(List);
+    const bool first = AtEnd(*table, List);
     const std::string rest = Rest();
-    EXPECT_EQ(AtEnd(List), first);
+    EXPECT_EQ(AtEnd(*table, List), first);
     EXPECT_EQ(Rest(), rest);
     if (!first) {
-      EXPECT_EQ(ReadField(List), "A");
+      EXPECT_EQ(ReadField(*table, List), "A");
     }
   }
 }
@@ -248,13 +253,13 @@ TEST_F(ListReaderTest, RawTextHoldsAtMost32766Bytes) {
     SCOPED_TRACE(c.what);
     Open(c.bytes);
     std::string value;
-    const int error = RaisedError([&] { value = ReadField(List); });
+    const int error = RaisedError([&] { value = ReadField(*table, List); });
     if (c.valueLength == 0) {
       EXPECT_EQ(error, 5);
     } else {
       EXPECT_EQ(error, 0);
       EXPECT_EQ(value.size(), c.valueLength);
-      EXPECT_EQ(ReadField(List), "N");
+      EXPECT_EQ(ReadField(*table, List), "N");
     }
   }
 }
@@ -263,10 +268,10 @@ TEST_F(ListReaderTest, AnOverlongFieldIsRefusedBeforeItIsReadWhole) {
   // A field of 4 MB: the refusal comes as soon as the limit is passed, so
   // only the blocks up to there are read.
   Open(std::string(4 << 20, 'x') + "\r\n");
-  EXPECT_EQ(RaisedError([] { ReadField(List); }), 5);
+  EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 5);
   EXPECT_LE(files_.delivered, 32767u + TextInputBuffer::BlockSize);
   Open("\"" + std::string(4 << 20, 'x'));
-  EXPECT_EQ(RaisedError([] { ReadField(List); }), 5);
+  EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 5);
   EXPECT_LE(files_.delivered, 32767u + TextInputBuffer::BlockSize);
 }
 
@@ -297,7 +302,7 @@ TEST_F(ListReaderTest, BlockBoundariesChangeNothing) {
       const std::string padding(shift - 1, 'P');
       const std::string file = padding + "," + input;
       Open(file);
-      ASSERT_EQ(ReadField(List), padding);
+      ASSERT_EQ(ReadField(*table, List), padding);
       std::string answers;
       EXPECT_EQ(AllFields(answers), unshifted);
       EXPECT_EQ(answers, unshiftedAnswers);
@@ -329,36 +334,36 @@ TEST_F(ListReaderTest, GiveBackAtTheStartOfABlock) {
   // first of the second block, and both are handed back.
   const std::size_t block = TextInputBuffer::BlockSize;
   Open(std::string(block - 1, 'A') + "\rB,C");
-  EXPECT_EQ(ReadField(List), std::string(block - 1, 'A'));
+  EXPECT_EQ(ReadField(*table, List), std::string(block - 1, 'A'));
   EXPECT_EQ(Rest(), "B,C");
-  EXPECT_FALSE(AtEnd(List));
-  EXPECT_EQ(ReadField(List), "B");
+  EXPECT_FALSE(AtEnd(*table, List));
+  EXPECT_EQ(ReadField(*table, List), "B");
 
   Open("\"" + std::string(block - 4, 'A') + "\"  \tB,C");
-  EXPECT_EQ(ReadField(List), std::string(block - 4, 'A'));
+  EXPECT_EQ(ReadField(*table, List), std::string(block - 4, 'A'));
   EXPECT_EQ(Rest(), "\tB,C");
-  EXPECT_EQ(ReadField(List), "B");
+  EXPECT_EQ(ReadField(*table, List), "B");
 
   // AtEnd right at the end of a full block refills and hands back.
   Open(std::string(block - 1, 'A') + ",B");
-  EXPECT_EQ(ReadField(List), std::string(block - 1, 'A'));
+  EXPECT_EQ(ReadField(*table, List), std::string(block - 1, 'A'));
   EXPECT_EQ(files_.reads, 1);
-  EXPECT_FALSE(AtEnd(List));
-  EXPECT_FALSE(AtEnd(List));
+  EXPECT_FALSE(AtEnd(*table, List));
+  EXPECT_FALSE(AtEnd(*table, List));
   EXPECT_EQ(files_.reads, 2);
-  EXPECT_EQ(ReadField(List), "B");
-  EXPECT_TRUE(AtEnd(List));
-  EXPECT_TRUE(AtEnd(List));
+  EXPECT_EQ(ReadField(*table, List), "B");
+  EXPECT_TRUE(AtEnd(*table, List));
+  EXPECT_TRUE(AtEnd(*table, List));
   EXPECT_EQ(files_.reads, 3);
 }
 
 TEST_F(ListReaderTest, OnlyATextInputFileIsRead) {
-  EXPECT_EQ(RaisedError([] { AtEnd(List); }), 52);
-  EXPECT_EQ(RaisedError([] { ReadField(List); }), 52);
+  EXPECT_EQ(RaisedError([] { AtEnd(*table, List); }), 52);
+  EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 52);
   dir_.Write("GAME.WAD", "A,1,2\r\n");
-  OpenForReading("GAME.WAD", 1);
-  EXPECT_EQ(RaisedError([] { AtEnd(1); }), 54);
-  EXPECT_EQ(RaisedError([] { ReadField(1); }), 54);
+  table->OpenForReading("GAME.WAD", 1);
+  EXPECT_EQ(RaisedError([] { AtEnd(*table, 1); }), 54);
+  EXPECT_EQ(RaisedError([] { ReadField(*table, 1); }), 54);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class FakeStreams : public StandardStreams {
   std::size_t inputRead = 0;
   std::string output;  // everything written to standard output
   int outputWrites = 0;
+  std::string error;  // everything written to standard error
 
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
@@ -33,6 +34,7 @@ class FakeStreams : public StandardStreams {
     output.append(bytes);
     ++outputWrites;
   }
+  void WriteError(std::string_view bytes) override { error.append(bytes); }
 };
 
 // A display that shows nothing.

@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -57,6 +59,11 @@ PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
+  std::vector<char*> argv{const_cast<char*>("wadextract")};
+  for (const std::string& a : options.arguments) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (chdir(directory.c_str()) != 0) _exit(120);
@@ -75,7 +82,7 @@ PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
       close(out);
     }
     if (options.before) options.before();
-    execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
+    execv(WADEXTRACT_BINARY, argv.data());
     _exit(121);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -110,17 +117,42 @@ void PtyScreen::Type(const std::string& bytes) {
   WaitForRawTerminal(master_);
 #endif
   std::size_t done = 0;
+  if (master_ < 0) return;
   while (done < bytes.size()) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;  // the program's side is gone: nothing reads the keys
     } else {
       Pump(10);
     }
   }
 }
 
+void PtyScreen::Resize(int rows, int columns) {
+  Pump(0);  // what came before belongs to the old size
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_->term, rows, columns);
+  vterm_screen_flush_damage(vt_->screen);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the system sends SIGWINCH
+}
+
+void PtyScreen::HangUp() {
+  Pump(0);
+  close(master_);
+  master_ = -1;
+}
+
 void PtyScreen::Pump(int timeoutMs) {
+  if (master_ < 0) {
+    if (timeoutMs > 0) usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+    return;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMs) <= 0) return;
   char buffer[4096];
@@ -221,4 +253,37 @@ int PtyScreen::WaitExit(int timeoutMs) {
   if (!exited_) return -1;
   Settle(20);
   return exitCode_;
+}
+
+const std::string WadPrompt = "Enter the Name of the WAD file to extract from:";
+const std::string ListPrompt = "Enter the name of the resource data file:";
+const std::string ExtensionPrompt =
+    "Enter the extension to be added to the output files:";
+
+bool AnswerPrompts(PtyScreen& screen, const std::vector<std::string>& answers) {
+  const std::string* prompts[] = {&WadPrompt, &ListPrompt, &ExtensionPrompt};
+  for (std::size_t i = 0; i < answers.size() && i < 3; ++i) {
+    const std::string& prompt = *prompts[i];
+    bool shown = screen.WaitFor([&] {
+      const std::string row = screen.Row(screen.CursorRow());
+      return row.size() >= prompt.size() &&
+             row.compare(row.size() - prompt.size(), prompt.size(), prompt) == 0 &&
+             screen.CursorColumn() == static_cast<int>(row.size()) + 1;
+    });
+    if (!shown) return false;
+    screen.Type(answers[i] + "\r");
+  }
+  return true;
+}
+
+bool AtKeyPrompt(const PtyScreen& screen) {
+  return screen.Row(screen.CursorRow()) == "Press any key to return to system";
+}
+
+int AnswerKeyPrompt(PtyScreen& screen) {
+  for (int tries = 0; tries < 25 && screen.Running(); ++tries) {
+    screen.Settle(100);
+    screen.Type("k");
+  }
+  return screen.WaitExit();
 }

@@ -18,6 +18,8 @@ struct PtyOptions {
   std::string stdoutFile;
   // Runs in the child just before the program starts.
   std::function<void()> before;
+  // The program's command-line arguments.
+  std::vector<std::string> arguments;
 };
 
 class PtyScreen {
@@ -29,6 +31,12 @@ class PtyScreen {
 
   // Sends bytes as typed at the keyboard.
   void Type(const std::string& bytes);
+  // The window resized as a user drags it: the emulator takes the new size
+  // (its cells kept where they fit) and the program is sent SIGWINCH.
+  void Resize(int rows, int columns);
+  // The terminal goes away (the window closed): the master side is closed,
+  // and the system hangs up the program's session.
+  void HangUp();
 
   // Reads what the program wrote until `condition` holds; false on timeout.
   bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -37,6 +45,8 @@ class PtyScreen {
   // Reads output for a while (to see that nothing more happens).
   void Settle(int ms = 150);
 
+  int Height() const { return rows_; }
+  int Width() const { return columns_; }
   // Row 1..rows as UTF-8, trailing blanks removed.
   std::string Row(int row) const;
   std::vector<std::string> Rows() const;
@@ -69,3 +79,21 @@ class PtyScreen {
   std::string output_;
   VTermState* vt_ = nullptr;
 };
+
+// The three questions, as the screen shows them.
+extern const std::string WadPrompt;
+extern const std::string ListPrompt;
+extern const std::string ExtensionPrompt;
+
+// Types each answer, then Enter, once the cursor stands right after its
+// question (answers.size() of the three, in order). False when a question
+// did not show in time.
+bool AnswerPrompts(PtyScreen& screen, const std::vector<std::string>& answers);
+
+// Whether the cursor's row reads "Press any key to return to system".
+bool AtKeyPrompt(const PtyScreen& screen);
+
+// Answers the key prompt once it waits: a key typed during its pause would
+// be emptied away with the type-ahead, so keys go until the program ends.
+// The exit code (as WaitExit).
+int AnswerKeyPrompt(PtyScreen& screen);

@@ -13,21 +13,36 @@
 
 ToolRun RunTool(const std::string& directory, const std::string& input,
                 const std::function<void()>& before) {
+  return RunToolWith(directory, {}, input, before);
+}
+
+ToolRun RunToolWith(const std::string& directory,
+                    const std::vector<std::string>& arguments,
+                    const std::string& input,
+                    const std::function<void()>& before) {
   TempDir io;
   io.Write("stdin", input);
   const std::string outPath = io.Path("stdout");
+  const std::string errPath = io.Path("stderr");
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("wadextract"));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: the screen does nothing
     int in = open(io.Path("stdin").c_str(), O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(120);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(120);
     dup2(in, 0);
     dup2(out, 1);
+    dup2(err, 2);
     close(in);
     close(out);
+    close(err);
     if (before) before();
-    execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
+    execv(WADEXTRACT_BINARY, argv.data());
     _exit(121);
   }
   int status = 0;
@@ -36,6 +51,7 @@ ToolRun RunTool(const std::string& directory, const std::string& input,
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.output = io.Read("stdout");
+  run.error = io.Read("stderr");
   return run;
 }
 

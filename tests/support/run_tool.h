@@ -4,17 +4,24 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct ToolRun {
   int exitCode = -1;    // -1 when it did not exit normally
   int signal = 0;       // the signal that ended it, if any
   std::string output;   // everything written to standard output
+  std::string error;    // everything written to standard error
 };
 
 // `input` is fed as standard input; `before` runs in the child just before
 // the program starts (for limits and signal settings).
 ToolRun RunTool(const std::string& directory, const std::string& input,
                 const std::function<void()>& before = {});
+// The same with command-line arguments.
+ToolRun RunToolWith(const std::string& directory,
+                    const std::vector<std::string>& arguments,
+                    const std::string& input,
+                    const std::function<void()>& before = {});
 
 // The three answers as redirected input: each ended by CR LF.
 std::string Answers(const std::string& wad, const std::string& list,

@@ -16,17 +16,33 @@ constexpr const char* CasesUnderWine =
     "Signals.TerminatedDuringALongExtractionFinishedFilesStayIntact:"
     "Signals.StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain:"
     "Signals.AStopThatTheSystemDropsLeavesTheRunGoingOn:"
+    "Signals.AtTheKeyPromptOnlyAKeyEndsTheWait:"
     "Screen.StopAndContinueDrawTheScreenAnew:"
+    // Wine's console keeps the terminal's first size: a resize reaches the
+    // program neither as an event nor as a new window (the part a smaller
+    // window shows is tested as a function in tests/host_windows).
+    "Resize.*:"
+    // Wine's console sounds byte 7 itself and sends nothing to the terminal.
+    "LineEditing.AltWithACharacterBeepsOnceAndKeepsTheLine:"
+    // Wine's console writes its own set-up to the terminal before the
+    // program runs.
+    "CommandLine.HelpLeavesTheTerminalUntouched:"
     // Wine decodes the terminal's key sequences itself, and gives some of
     // the Linux console's (ESC [1~ for Home) as virtual key 0; the key table
     // is tested on console key events (tests/host_windows).
     "LineEditing.TheEditingKeysOfXtermAndOfTheLinuxConsole:"
+    // Keys typed before Wine's console takes the terminal reach it through
+    // the cooked settings: Enter comes as a line feed, which the console
+    // gives as Ctrl-Enter (Ctrl-J), as from the keyboard.
+    "LineEditing.EnterTypedBeforeTheStartFinishesTheAnswer:"
     // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
     // typed list stops Wine itself.
     "FileNames.ListTypedAtTheKeyboard:"
     // The case runs the tool under another user, and Wine runs only for the
     // owner of its prefix.
-    "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept";
+    "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"
+    // Wine itself does not start under a small address-space limit.
+    "MemoryLimit.*";
 
 }  // namespace
 

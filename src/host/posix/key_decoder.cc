@@ -1,7 +1,7 @@
 #include "host/posix/key_decoder.h"
 
 #include <optional>
-#include <vector>
+#include <string_view>
 
 #include "host/common/cp437.h"
 
@@ -134,18 +134,26 @@ SpecialKey WithModifiers(SpecialKey key, int modifiers) {
   return SpecialKey::Unknown;
 }
 
-// "1;5" as numbers; nothing when the text holds anything but digits and
-// semicolons (private parameters such as '?' belong to no key).
-std::optional<std::vector<int>> Numbers(const std::string& parameters) {
-  std::vector<int> numbers;
+// "1;5" as at most two numbers; nothing when the text holds anything but
+// digits and semicolons (private parameters such as '?' belong to no key),
+// or more than two numbers (no key has more).
+struct Numbers {
+  int value[2] = {0, 0};
+  std::size_t size = 0;
+  bool empty() const { return size == 0; }
+};
+std::optional<Numbers> NumbersOf(std::string_view parameters) {
+  Numbers numbers;
   if (parameters.empty()) return numbers;
-  numbers.push_back(0);
+  numbers.size = 1;
   for (char c : parameters) {
+    int& current = numbers.value[numbers.size - 1];
     if (c == ';') {
-      numbers.push_back(0);
+      if (numbers.size == 2) return std::nullopt;
+      ++numbers.size;
     } else if (c >= '0' && c <= '9') {
-      if (numbers.back() > 9999) return std::nullopt;
-      numbers.back() = numbers.back() * 10 + (c - '0');
+      if (current > 9999) return std::nullopt;
+      current = current * 10 + (c - '0');
     } else {
       return std::nullopt;
     }
@@ -153,10 +161,10 @@ std::optional<std::vector<int>> Numbers(const std::string& parameters) {
   return numbers;
 }
 
-SpecialKey Lookup(Intro intro, const std::string& parameters, char final) {
-  std::optional<std::vector<int>> numbers = Numbers(parameters);
-  if (!numbers || numbers->size() > 2) return SpecialKey::Unknown;
-  const std::vector<int>& n = *numbers;
+SpecialKey Lookup(Intro intro, std::string_view parameters, char final) {
+  std::optional<Numbers> numbers = NumbersOf(parameters);
+  if (!numbers) return SpecialKey::Unknown;
+  const Numbers& n = *numbers;
   int number = 0;
   int modifier = 1;  // xterm's m: 1 + the modifier bits
   int implied = 0;
@@ -170,14 +178,14 @@ SpecialKey Lookup(Intro intro, const std::string& parameters, char final) {
   }
   if (intro == Intro::Csi && final == '~') {
     if (n.empty()) return SpecialKey::Unknown;
-    number = n[0];
-    if (n.size() == 2) modifier = n[1];
+    number = n.value[0];
+    if (n.size == 2) modifier = n.value[1];
   } else if (intro == Intro::Csi) {
-    if (!n.empty() && n[0] != 1) return SpecialKey::Unknown;
-    if (n.size() == 2) modifier = n[1];
+    if (!n.empty() && n.value[0] != 1) return SpecialKey::Unknown;
+    if (n.size == 2) modifier = n.value[1];
   } else if (intro == Intro::Ss3) {
-    if (n.size() > 1) return SpecialKey::Unknown;
-    if (n.size() == 1) modifier = n[0];
+    if (n.size > 1) return SpecialKey::Unknown;
+    if (n.size == 1) modifier = n.value[0];
   } else if (!n.empty()) {
     return SpecialKey::Unknown;
   }
@@ -190,11 +198,10 @@ SpecialKey Lookup(Intro intro, const std::string& parameters, char final) {
   return SpecialKey::Unknown;
 }
 
-constexpr std::size_t MaxParameterBytes = 16;
-
 bool IsParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
 
 }  // namespace
 
@@ -209,6 +216,7 @@ void KeyDecoder::Wait(int elapsedMs) {
   if (state_ == State::Escape) {
     Emit(Key::Char(27));
   } else {
+    if (afterEsc_) Emit(Key::Char(27));  // Esc, then a character cut short
     Emit(Key::Special(SpecialKey::Unknown));
   }
 }
@@ -225,36 +233,53 @@ int KeyDecoder::PatienceMs() const {
 }
 
 Key KeyDecoder::TakeKey() {
-  Key key = keys_.front();
-  keys_.pop_front();
+  if (keyCount_ == 0) return Key{};
+  Key key = keys_[firstKey_];
+  firstKey_ = (firstKey_ + 1) % MaxKeys;
+  --keyCount_;
   return key;
 }
 
 void KeyDecoder::Clear() {
-  keys_.clear();
+  firstKey_ = 0;
+  keyCount_ = 0;
   state_ = State::Ground;
-  parameters_.clear();
+  parameterCount_ = 0;
   malformed_ = false;
+  afterEsc_ = false;
 }
 
 void KeyDecoder::Emit(Key key) {
-  keys_.push_back(key);
+  // The ring cannot fill (see MaxKeys); were it full, the key is dropped.
+  if (keyCount_ < MaxKeys) {
+    keys_[(firstKey_ + keyCount_) % MaxKeys] = key;
+    ++keyCount_;
+  }
   state_ = State::Ground;
-  parameters_.clear();
+  parameterCount_ = 0;
   malformed_ = false;
+  afterEsc_ = false;
 }
 
 // A byte that cannot continue the sequence: the sequence so far is one
 // unknown key, and the byte is read afresh (a Ctrl-C typed in the middle of
 // a broken sequence still counts).
 void KeyDecoder::Abandon(unsigned char byte) {
+  if (afterEsc_) Emit(Key::Char(27));  // Esc with no whole character after
   Emit(Key::Special(SpecialKey::Unknown));
   Take(byte);
 }
 
+void KeyDecoder::StartUtf8(unsigned char lead) {
+  utf8Length_ = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  utf8Missing_ = utf8Length_ - 1;
+  codePoint_ = lead & (0x7F >> utf8Length_);
+  state_ = State::Utf8;
+}
+
 void KeyDecoder::CollectParameter(unsigned char byte) {
-  if (parameters_.size() < MaxParameterBytes) {
-    parameters_ += static_cast<char>(byte);
+  if (parameterCount_ < MaxParameterBytes) {
+    parameters_[parameterCount_++] = static_cast<char>(byte);
   } else {
     malformed_ = true;  // still consumed up to its final byte
   }
@@ -270,11 +295,8 @@ void KeyDecoder::Take(unsigned char b) {
         Emit(Key::Char(8));
       } else if (b < 128) {
         Emit(Key::Char(b));
-      } else if (b >= 0xC2 && b <= 0xF4) {
-        utf8Length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        utf8Missing_ = utf8Length_ - 1;
-        codePoint_ = b & (0x7F >> utf8Length_);
-        state_ = State::Utf8;
+      } else if (IsUtf8Lead(b)) {
+        StartUtf8(b);
       } else {
         Emit(Key::Special(SpecialKey::Unknown));  // not the start of UTF-8
       }
@@ -285,28 +307,35 @@ void KeyDecoder::Take(unsigned char b) {
         state_ = State::Csi;
       } else if (b == 'O') {
         state_ = State::Ss3;
+      } else if (b >= 32 && b <= 126) {
+        // A terminal sends Alt with a key as Esc and the key at once. ('['
+        // and 'O' begin sequences instead: Alt with them is told only when
+        // the sequence is cut short, as one unknown key, which beeps too.)
+        Emit(Key::Special(SpecialKey::Alt));
+      } else if (IsUtf8Lead(b)) {
+        StartUtf8(b);
+        afterEsc_ = true;  // Alt, once the character is whole
       } else {
-        // Esc followed by another byte (Alt with a key, or two keys typed
-        // quickly): the Esc key, then that byte.
+        // Esc followed by a control byte: the Esc key, then that byte.
         Emit(Key::Char(27));
         Take(b);
       }
       return;
 
     case State::Csi:
-      if (b == '[' && parameters_.empty() && !malformed_) {
+      if (b == '[' && parameterCount_ == 0 && !malformed_) {
         state_ = State::LinuxFunction;
       } else if (IsParameter(b)) {
         CollectParameter(b);
       } else if (b == '$') {
         // rxvt ends Shift-modified keys with '$' (see RxvtFinals).
         Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Csi, parameters_, '$')));
+                                     : Lookup(Intro::Csi, Parameters(), '$')));
       } else if (IsIntermediate(b)) {
         malformed_ = true;  // no key is sent with intermediates
       } else if (IsFinal(b)) {
         Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Csi, parameters_,
+                                     : Lookup(Intro::Csi, Parameters(),
                                               static_cast<char>(b))));
       } else {
         Abandon(b);
@@ -327,7 +356,7 @@ void KeyDecoder::Take(unsigned char b) {
         CollectParameter(b);
       } else if (IsFinal(b)) {
         Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Ss3, parameters_,
+                                     : Lookup(Intro::Ss3, Parameters(),
                                               static_cast<char>(b))));
       } else {
         Abandon(b);
@@ -350,7 +379,14 @@ void KeyDecoder::Take(unsigned char b) {
         // cannot be typed into the answer.
         std::optional<unsigned char> byte =
             valid ? UnicodeToCp437High(codePoint_) : std::nullopt;
-        Emit(byte ? Key::Char(*byte) : Key::Special(SpecialKey::Unknown));
+        if (afterEsc_ && valid) {
+          Emit(Key::Special(SpecialKey::Alt));
+        } else if (afterEsc_) {
+          Emit(Key::Char(27));
+          Emit(Key::Special(SpecialKey::Unknown));
+        } else {
+          Emit(byte ? Key::Char(*byte) : Key::Special(SpecialKey::Unknown));
+        }
       }
       return;
   }

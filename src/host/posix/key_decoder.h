@@ -8,19 +8,28 @@
 // and the Linux console send, and parses every escape sequence by its
 // structure (ESC [ parameters final, ESC O parameters letter, the Linux
 // console's ESC [ [ letter), so a sequence it does not know is one unknown
-// special key, never characters of the answer.
+// special key, never characters of the answer. Esc followed at once (within
+// EscWaitMs) by a printable character is Alt with that key.
+//
+// It allocates nothing: it serves the key prompt at the end of the run too,
+// where a lack of memory could not be reported any more.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <deque>
-#include <string>
+#include <string_view>
 
 #include "base/key.h"
 
 class KeyDecoder {
  public:
-  // A lone Esc is the Esc key once nothing has followed it for this long.
+  // A lone Esc is the Esc key once nothing has followed it for this long;
+  // a printable character (32-126, or one whole UTF-8 character) that comes
+  // sooner makes it the Alt key with that character.
   static constexpr int EscWaitMs = 40;
+  // Decoded keys held at most: far more than one read of the terminal (256
+  // bytes) can give, since keys are read before the terminal is read again.
+  static constexpr std::size_t MaxKeys = 1024;
   // A sequence or a UTF-8 character cut short is given up (one unknown key)
   // once nothing has followed for this long; longer than EscWaitMs, since a
   // slow link may split a sequence that was sent in one piece.
@@ -34,7 +43,7 @@ class KeyDecoder {
   // for; -1 when none is held.
   int PatienceMs() const;
 
-  bool HasKey() const { return !keys_.empty(); }
+  bool HasKey() const { return keyCount_ > 0; }
   Key TakeKey();
   // Drops every decoded key and any unfinished sequence.
   void Clear();
@@ -44,13 +53,24 @@ class KeyDecoder {
   void Take(unsigned char byte);
   void Emit(Key key);
   void Abandon(unsigned char byte);
+  void StartUtf8(unsigned char lead);
   void CollectParameter(unsigned char byte);
+  std::string_view Parameters() const {
+    return std::string_view(parameters_.data(), parameterCount_);
+  }
+
+  static constexpr std::size_t MaxParameterBytes = 16;
 
   State state_ = State::Ground;  // where in a sequence the last byte left us
-  std::string parameters_;       // parameter bytes of ESC [ / ESC O so far
+  std::array<char, MaxParameterBytes> parameters_{};  // of ESC [ / ESC O
+  std::size_t parameterCount_ = 0;
   bool malformed_ = false;       // intermediates, or too many parameters
+  bool afterEsc_ = false;        // UTF-8: an Esc came just before it (Alt)
   char32_t codePoint_ = 0;       // UTF-8: the character's bits so far
   int utf8Missing_ = 0;          // UTF-8: continuation bytes still to come
   int utf8Length_ = 0;           // UTF-8: bytes of the whole character
-  std::deque<Key> keys_;         // decoded keys not taken yet (type-ahead)
+  // Decoded keys not taken yet (type-ahead), a ring.
+  std::array<Key, MaxKeys> keys_{};
+  std::size_t firstKey_ = 0;
+  std::size_t keyCount_ = 0;
 };

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <vector>
 
 #include "base/ascii_text.h"
@@ -128,9 +127,6 @@ LinuxFileHost::LinuxFileHost(const std::string& directory,
                              HostDevicePaths devices)
     : devices_(std::move(devices)) {
   root_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A file-size limit makes a write end short, as a full disk does, instead
-  // of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 LinuxFileHost::~LinuxFileHost() {

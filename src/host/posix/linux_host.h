@@ -14,7 +14,7 @@ class LinuxHost {
   LinuxHost()
       : screen_(terminal_),
         keyboard_(terminal_, [this] { screen_.Flush(); }),
-        process_(terminal_) {}
+        process_(terminal_, screen_) {}
   Terminal& terminal() { return terminal_; }
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 

@@ -15,7 +15,8 @@ namespace {
 bool LinuxProcessHost::SetUp() {
   // Handlers first: from the moment the terminal is raw, an end by signal
   // puts it back.
-  return InstallProcessSignals(terminal_) && terminal_.EnterRawMode();
+  return screen_.Ready() && InstallProcessSignals(terminal_) &&
+         terminal_.EnterRawMode();
 }
 
 std::uint16_t LinuxProcessHost::LoadSegment() {

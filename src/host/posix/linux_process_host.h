@@ -3,16 +3,20 @@
 
 #include "host/process_host.h"
 #include "host/posix/terminal.h"
+#include "host/posix/terminal_screen_view.h"
 
 class LinuxProcessHost : public ProcessHost {
  public:
-  explicit LinuxProcessHost(Terminal& terminal) : terminal_(terminal) {}
+  LinuxProcessHost(Terminal& terminal, const TerminalScreenView& screen)
+      : terminal_(terminal), screen_(screen) {}
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
-  // The signal handling, then the terminal in raw mode.
+  // The screen's memory had, the signal handling, then the terminal in raw
+  // mode.
   bool SetUp() override;
   std::uint16_t LoadSegment() override;
 
  private:
   Terminal& terminal_;
+  const TerminalScreenView& screen_;
 };

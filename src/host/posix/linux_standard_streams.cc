@@ -27,11 +27,23 @@ int LinuxStandardStreams::ReadInputByte() {
   }
 }
 
-void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(1, bytes.data(), bytes.size());
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a refused write is ignored
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+}  // namespace
+
+void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+  WriteAll(1, bytes);
+}
+
+void LinuxStandardStreams::WriteError(std::string_view bytes) {
+  WriteAll(2, bytes);
 }

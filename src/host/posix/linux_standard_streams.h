@@ -9,4 +9,5 @@ class LinuxStandardStreams : public StandardStreams {
   bool OutputIsConsole() override;
   int ReadInputByte() override;
   void WriteOutput(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override;
 };

@@ -111,6 +111,8 @@ bool InstallProcessSignals(Terminal& terminal) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  done = sigaction(SIGPIPE, &ignore, nullptr) == 0 && done;
+  for (int signal : {SIGPIPE, SIGXFSZ}) {
+    done = sigaction(signal, &ignore, nullptr) == 0 && done;
+  }
   return done;
 }

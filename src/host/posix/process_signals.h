@@ -12,8 +12,12 @@
 //                                continued it takes the terminal again
 //   SIGCONT                      terminal taken again, the screen noted to
 //                                be drawn anew
+//   SIGWINCH                     the screen noted to be drawn anew, for the
+//                                window's new size
 //   SIGPIPE                      ignored: a write to a closed pipe is
 //                                refused and the output goes on
+//   SIGXFSZ                      ignored: a write past the file-size limit
+//                                ends short, as on a full disk
 //
 // A signal that the process was started with ignored (SIGHUP under nohup,
 // say) stays ignored. Handlers that return restart the interrupted call;

@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
-
-#include "host/posix/terminal_screen_view.h"
+#include <cstring>
 
 namespace {
 
@@ -35,12 +34,13 @@ int SetAttributes(int fd, int when, const termios& settings) {
 }
 
 // A handler must end even when the terminal takes no more output (nobody
-// reads it): the reset sequence waits this long at most for room.
+// reads it): the undo waits this long at most for room.
 constexpr int HandlerPatienceMs = 1000;
 
 // Writes what the terminal takes within `patienceMs`, without blocking;
 // async-signal-safe. The descriptor's flags are left as they were.
 void SendWithin(int fd, const char* bytes, std::size_t count, int patienceMs) {
+  if (count == 0) return;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return;
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -73,6 +73,15 @@ Terminal::~Terminal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool Terminal::WindowSize(int& columns, int& rows) const {
+  winsize ws{};
+  if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &ws) != 0) return false;
+  if (ws.ws_col == 0 || ws.ws_row == 0) return false;  // not set: unknown
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
 bool Terminal::EnterRawMode() {
   if (fd_ < 0) return true;
   if (Taken()) return true;
@@ -93,33 +102,73 @@ bool Terminal::EnterRawMode() {
   }
   saved_ = found;
   raw_ = raw;
-  // What puts back whatever the screen view changes, fixed for the run so
-  // that a signal handler can send it.
-  std::string_view reset = TerminalResetSequence();
-  reset_ = reset.data();
-  resetLength_ = reset.size();
+  // What was typed ahead went through the settings found: with ICRNL alone
+  // an Enter typed then waits as a line feed.
+  int waiting = 0;
+  const bool enterWasLineFeed =
+      (found.c_iflag & ICRNL) != 0 && (found.c_iflag & (INLCR | IGNCR)) == 0;
+  if (enterWasLineFeed && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
+    enterAsLineFeed_ = static_cast<std::size_t>(waiting);
+  }
   taken_ = 1;
   return true;
 }
 
-void Terminal::Restore() {
-  if (fd_ < 0 || !Taken()) return;
-  SignalsHeld held;
-  taken_ = 0;
-  for (;;) {
-    ssize_t n = ::write(fd_, reset_, resetLength_);
-    if (n >= 0 || errno != EINTR) break;
+bool Terminal::NoteChange(TerminalChange change, std::string_view undo) {
+  const auto slot = static_cast<std::size_t>(change);
+  if (undo.size() > MaxUndoBytes) return false;
+  if (changeUndoLength_[slot] == undo.size() &&
+      std::memcmp(changeUndo_[slot], undo.data(), undo.size()) == 0) {
+    return true;  // already in force: the handlers' buffer stays as it is
   }
+  SignalsHeld held;
+  std::memcpy(changeUndo_[slot], undo.data(), undo.size());
+  changeUndoLength_[slot] = undo.size();
+  RebuildUndo();
+  return true;
+}
+
+void Terminal::DropChange(TerminalChange change) {
+  const auto slot = static_cast<std::size_t>(change);
+  if (changeUndoLength_[slot] == 0) return;
+  SignalsHeld held;
+  changeUndoLength_[slot] = 0;
+  RebuildUndo();
+}
+
+void Terminal::RebuildUndo() {
+  std::size_t length = 0;
+  for (int slot = 0; slot < Changes; ++slot) {
+    std::memcpy(undo_ + length, changeUndo_[slot], changeUndoLength_[slot]);
+    length += changeUndoLength_[slot];
+  }
+  undoLength_ = static_cast<std::sig_atomic_t>(length);
+}
+
+void Terminal::Restore() {
+  if (fd_ < 0) return;
+  SignalsHeld held;
+  if (undoLength_ > 0) {
+    for (;;) {
+      ssize_t n = ::write(fd_, undo_, static_cast<std::size_t>(undoLength_));
+      if (n >= 0 || errno != EINTR) break;
+    }
+    for (std::size_t& length : changeUndoLength_) length = 0;
+    undoLength_ = 0;
+  }
+  if (!Taken()) return;
+  taken_ = 0;
   // Keys typed during the run and not read are dropped, not handed to
   // whatever reads the terminal next.
   SetAttributes(fd_, TCSAFLUSH, saved_);
 }
 
 void Terminal::PutBackInHandler() const {
-  if (fd_ < 0 || !Taken()) return;
+  if (fd_ < 0) return;
   // The settings first: they matter most, and they cannot block.
-  tcsetattr(fd_, TCSANOW, &saved_);
-  SendWithin(fd_, reset_, resetLength_, HandlerPatienceMs);
+  if (Taken()) tcsetattr(fd_, TCSANOW, &saved_);
+  SendWithin(fd_, undo_, static_cast<std::size_t>(undoLength_),
+             HandlerPatienceMs);
 }
 
 void Terminal::TakeAgainInHandler() const {

@@ -1,14 +1,29 @@
 // The controlling terminal (/dev/tty), owned by one object: opened at start,
 // taken into raw mode for the run, and put back as it was found on every
 // way out, including the ends by signal (see process_signals.h).
+//
+// Whoever changes the terminal's state beyond its settings (the screen view:
+// the scrolling region, the cursor's visibility and shape) registers here
+// the bytes that undo each change. The undo of every change in force is kept
+// ready in a fixed buffer, rebuilt with signals held, so that a handler can
+// send it with one write and allocate nothing.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
+#include <string_view>
 #include <termios.h>
+
+// A change to the terminal that has an undo of its own. The undos are sent
+// in this order: the region's first, since it keeps the cursor in place
+// (ESC 7 / ESC 8) and the others do not move it.
+enum class TerminalChange { ScrollingRegion, CursorVisibility, CursorShape };
 
 class Terminal {
  public:
+  // The longest undo of one change.
+  static constexpr std::size_t MaxUndoBytes = 16;
+
   // Opens /dev/tty; without one, every operation does nothing.
   Terminal();
   // Uses `fd` (taken over, closed at the end) as the terminal; for tests.
@@ -19,6 +34,8 @@ class Terminal {
 
   bool Present() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  // The window's size now; false when the terminal cannot tell.
+  bool WindowSize(int& columns, int& rows) const;
 
   // No echo, no signals from keys (Ctrl-C, Ctrl-Z, Ctrl-\ arrive as bytes),
   // no flow control, no CR/NL translation, one byte at a time. Returns false
@@ -30,26 +47,47 @@ class Terminal {
   // The settings found when raw mode was entered (the erase character, for
   // one); as zeroes before that.
   const termios& Saved() const { return saved_; }
+  // How many of the bytes already waiting when raw mode was entered went
+  // through the previous settings' CR to NL translation (ICRNL on, INLCR
+  // and IGNCR off): among them a line feed was typed as Enter. 0 otherwise.
+  std::size_t TypedAheadWithEnterAsLineFeed() const { return enterAsLineFeed_; }
 
-  // Puts the terminal back: the screen view's reset sequence (whole-screen
-  // scrolling, the cursor shown in its default shape and left where it
-  // stands), then the settings found at start; input not read yet is
-  // dropped. Does nothing unless the terminal was taken.
+  // Registers `undo` as what takes `change` back, replacing the one
+  // registered before; the change itself may be sent after this returns.
+  // False (and nothing registered) when `undo` is longer than MaxUndoBytes.
+  bool NoteChange(TerminalChange change, std::string_view undo);
+  // The change was taken back by whoever made it: its undo is dropped.
+  void DropChange(TerminalChange change);
+  // The undos of every change in force, in their order (for tests).
+  std::string_view PendingUndo() const {
+    return std::string_view(undo_, static_cast<std::size_t>(undoLength_));
+  }
+
+  // Puts the terminal back: the undo of every change in force (the cursor
+  // left where it stands), then the settings found at start; input not read
+  // yet is dropped. Does nothing a second time.
   void Restore();
 
   // For signal handlers: only async-signal-safe calls, nothing allocated.
-  // PutBackInHandler is Restore's tcsetattr and its write of the reset
-  // sequence (given up after a second when the terminal takes no output, so
-  // that the end a signal asks for comes), leaving the terminal marked as
-  // taken so that TakeAgainInHandler can take it again after a stop.
+  // PutBackInHandler is Restore's tcsetattr and its one write of the undo
+  // (given up after a second when the terminal takes no output, so that the
+  // end a signal asks for comes), leaving the terminal marked as taken so
+  // that TakeAgainInHandler can take it again after a stop.
   void PutBackInHandler() const;
   void TakeAgainInHandler() const;
 
  private:
+  static constexpr int Changes = 3;
+  void RebuildUndo();  // with signals held
+
   int fd_ = -1;
   volatile std::sig_atomic_t taken_ = 0;
   termios saved_{};
   termios raw_{};
-  const char* reset_ = "";
-  std::size_t resetLength_ = 0;
+  std::size_t enterAsLineFeed_ = 0;
+  // Each change's undo, and all of them together as the handlers send it.
+  char changeUndo_[Changes][MaxUndoBytes] = {};
+  std::size_t changeUndoLength_[Changes] = {};
+  char undo_[Changes * MaxUndoBytes] = {};
+  volatile std::sig_atomic_t undoLength_ = 0;
 };

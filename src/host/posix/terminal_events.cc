@@ -24,3 +24,5 @@ bool TakeResumed() {
   resumed = 0;
   return was;
 }
+
+bool ResumedPending() { return resumed != 0; }

@@ -7,7 +7,9 @@
 void NoteInterrupt();
 bool TakeInterrupt();
 
-// The process was continued (after a stop): its handler has taken the
-// terminal again, and the screen must be drawn anew.
+// The process was continued (after a stop; its handler has taken the
+// terminal again) or the window was resized: the screen must be drawn anew.
 void NoteResumed();
 bool TakeResumed();
+// Whether one is noted and not taken yet (the flag stays).
+bool ResumedPending();

@@ -14,21 +14,31 @@ namespace {
 
 constexpr int NoLimit = -1;
 
-// Waits for the terminal to become readable. SIGINT is let through only
-// inside ppoll, after the flag has been looked at, so an interrupt can
-// neither slip in between unseen nor be missed by a wait without end.
+// Waits for the terminal to become readable. The signals that end a wait
+// (SIGINT; SIGWINCH, SIGCONT and SIGTSTP, after which the screen is drawn
+// anew) are let through only inside ppoll, after their flags have been
+// looked at, so that none can slip in between unseen and leave the wait
+// without end.
 enum class Ready { Readable, TimedOut, Interrupted, OtherSignal };
 Ready WaitReadable(int fd, int timeoutMs) {
-  sigset_t interrupt, previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int signal : {SIGINT, SIGWINCH, SIGCONT, SIGTSTP}) {
+    sigaddset(&ending, signal);
+  }
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   if (TakeInterrupt()) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return Ready::Interrupted;
   }
+  if (ResumedPending()) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return Ready::OtherSignal;
+  }
   sigset_t during = previous;
-  sigdelset(&during, SIGINT);
+  for (int signal : {SIGINT, SIGWINCH, SIGCONT, SIGTSTP}) {
+    sigdelset(&during, signal);
+  }
   timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
   pollfd p{fd, POLLIN, 0};
   int n = ppoll(&p, 1, timeoutMs == NoLimit ? nullptr : &limit, &during);
@@ -64,10 +74,26 @@ TerminalKeyboard::Arrival TerminalKeyboard::Receive(int timeoutMs) {
   ssize_t n = ::read(terminal_.Fd(), bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Arrival::Nothing;
   if (n <= 0) return Arrival::Closed;
+  TranslateTypeAhead(bytes, static_cast<std::size_t>(n));
   int elapsed = SinceLastByteMs();
   lastByte_ = std::chrono::steady_clock::now();
   for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], i == 0 ? elapsed : 0);
   return Arrival::Bytes;
+}
+
+// Bytes typed before the terminal was taken went through its previous
+// settings: where those turned Enter into a line feed, a line feed among
+// them is Enter (a Ctrl-J typed then cannot be told from it).
+void TerminalKeyboard::TranslateTypeAhead(unsigned char* bytes,
+                                          std::size_t count) {
+  if (!typeAheadCounted_) {
+    typeAheadCounted_ = true;
+    enterAsLineFeedLeft_ = terminal_.TypedAheadWithEnterAsLineFeed();
+  }
+  for (std::size_t i = 0; i < count && enterAsLineFeedLeft_ > 0; ++i) {
+    --enterAsLineFeedLeft_;
+    if (bytes[i] == '\n') bytes[i] = '\r';
+  }
 }
 
 bool TerminalKeyboard::KeyWaiting() {
@@ -93,7 +119,11 @@ KeyWait TerminalKeyboard::ReadKey() {
     }
     if (arrival == Arrival::Signal) {
       // A continue or a resize: the screen may be lost; the wait goes on.
-      if (redrawScreen_) redrawScreen_();
+      if (redrawScreen_) {
+        redrawScreen_();  // takes the noted event
+      } else {
+        TakeResumed();
+      }
       continue;
     }
     if (arrival == Arrival::Closed) {
@@ -113,5 +143,7 @@ void TerminalKeyboard::AcceptInterrupts(bool on) {
 
 void TerminalKeyboard::EmptyTypeAhead() {
   decoder_.Clear();
+  typeAheadCounted_ = true;  // what was typed before the start is gone too
+  enterAsLineFeedLeft_ = 0;
   if (terminal_.Present()) tcflush(terminal_.Fd(), TCIFLUSH);
 }

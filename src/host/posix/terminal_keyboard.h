@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -30,11 +31,14 @@ class TerminalKeyboard : public Keyboard {
   // came to the decoder.
   Arrival Receive(int timeoutMs);
   int SinceLastByteMs() const;
+  void TranslateTypeAhead(unsigned char* bytes, std::size_t count);
 
   Terminal& terminal_;
   std::function<void()> redrawScreen_;
   KeyDecoder decoder_;
   bool acceptInterrupts_ = false;  // a line is being typed
+  bool typeAheadCounted_ = false;
+  std::size_t enterAsLineFeedLeft_ = 0;  // bytes from before the start
   std::chrono::steady_clock::time_point lastByte_ =
       std::chrono::steady_clock::now();
 };

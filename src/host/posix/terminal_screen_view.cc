@@ -1,6 +1,5 @@
 #include "host/posix/terminal_screen_view.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,14 +29,24 @@ const ShapeSequences& ShapesOf(TerminalKind kind) {
 
 // ESC 7 / ESC 8 around CSI r: resetting the region homes the cursor, and
 // the cursor must stay where the last output left it.
-constexpr std::string_view XtermReset =
-    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?25h" "\x1b[0 q";
-constexpr std::string_view LinuxReset =
-    "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?25h" "\x1b[?0c";
+constexpr std::string_view RegionUndo = "\x1b" "7" "\x1b[r" "\x1b" "8";
+constexpr std::string_view ShowCursor = "\x1b[?25h";
 
-volatile TerminalKind lastKind = TerminalKind::Xterm;
+// Room for a whole screen drawn anew: each cell's symbol (at most 3 bytes of
+// UTF-8) and each row's address, with room to spare for the rest. More is
+// sent in several writes rather than lost.
+std::size_t OutputCapacity(int width, int height) {
+  const std::size_t cells = static_cast<std::size_t>(width) * height;
+  return std::max<std::size_t>(4096, 3 * cells + 24 * height + 512);
+}
 
-void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+// From the C library: even the nothrow operator new throws inside and ends
+// in std::terminate when the memory is so short that the exception itself
+// finds no room.
+template <typename T>
+Buffer<T> Allocate(std::size_t count) {
+  return Buffer<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
+}
 
 }  // namespace
 
@@ -48,30 +57,19 @@ TerminalKind TerminalKindOf(const char* term) {
   return TerminalKind::Xterm;
 }
 
-TerminalScreenView::TerminalScreenView(int fd, int width, int height,
-                                       TerminalKind kind)
-    : fd_(fd),
-      width_(std::max(width, 1)),
-      height_(std::max(height, 2)),
-      kind_(kind),
-      shadow_(static_cast<std::size_t>(width_) * height_, ' ') {
-  lastKind = kind;
-}
-
 namespace {
 
-struct TerminalSize {
+struct WindowSize {
   int width = DefaultWidth;
   int height = DefaultHeight;
 };
 
-TerminalSize SizeOf(const Terminal& terminal) {
-  TerminalSize size;
-  winsize ws{};
-  if (terminal.Present() && ioctl(terminal.Fd(), TIOCGWINSZ, &ws) == 0 &&
-      ws.ws_col > 0 && ws.ws_row > 1) {
-    size.width = ws.ws_col;
-    size.height = ws.ws_row;
+WindowSize SizeOf(const Terminal& terminal) {
+  WindowSize size;
+  int columns = 0, rows = 0;
+  if (terminal.WindowSize(columns, rows) && rows > 1) {
+    size.width = columns;
+    size.height = rows;
   }
   return size;
 }
@@ -79,44 +77,108 @@ TerminalSize SizeOf(const Terminal& terminal) {
 }  // namespace
 
 TerminalScreenView::TerminalScreenView(Terminal& terminal)
-    : TerminalScreenView(terminal.Fd(), SizeOf(terminal).width,
+    : TerminalScreenView(terminal, SizeOf(terminal).width,
                          SizeOf(terminal).height,
                          TerminalKindOf(std::getenv("TERM"))) {}
 
-std::string& TerminalScreenView::Out() {
-  if (!setUp_) {
-    setUp_ = true;
-    out_ += "\x1b[0m";
-    if (height_ - 1 >= 2) {
-      out_ += "\x1b[1;";
-      AppendNumber(out_, height_ - 1);
-      out_ += 'r';
-      atRow_ = 1, atColumn_ = 1;  // the region homed the cursor
-    } else {
-      atRow_ = 0, atColumn_ = 0;
-    }
+TerminalScreenView::TerminalScreenView(Terminal& terminal, int width,
+                                       int height, TerminalKind kind)
+    : terminal_(terminal),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 2)),
+      windowWidth_(width_),
+      windowHeight_(height_),
+      kind_(kind) {
+  // Made before the first prompt: a lack of memory here must be told, not
+  // thrown, so that the run ends with its set-up failure.
+  const std::size_t cells = static_cast<std::size_t>(width_) * height_;
+  outCapacity_ = OutputCapacity(width_, height_);
+  screen_ = Allocate<unsigned char>(cells);
+  shown_ = Allocate<unsigned char>(cells);
+  out_ = Allocate<char>(outCapacity_);
+  ready_ = screen_ && shown_ && out_;
+  if (!ready_) return;
+  std::fill_n(screen_.get(), cells, ' ');
+  std::fill_n(shown_.get(), cells, ' ');
+}
+
+bool TerminalScreenView::Windowed() const {
+  return windowWidth_ < width_ || windowHeight_ < height_;
+}
+
+int TerminalScreenView::ShownRows() const {
+  return std::min(windowHeight_, height_);
+}
+
+int TerminalScreenView::ShownColumns() const {
+  return std::min(windowWidth_, width_);
+}
+
+// The last row of the scrolling region: the text view's, or the window's
+// own last row while the window has fewer rows (all of them text view).
+int TerminalScreenView::RegionBottom() const {
+  return windowHeight_ < height_ ? windowHeight_ : height_ - 1;
+}
+
+unsigned char* TerminalScreenView::ScreenRow(int row) {
+  return screen_.get() + static_cast<std::ptrdiff_t>(row - 1) * width_;
+}
+
+unsigned char* TerminalScreenView::ShownRow(int row) {
+  return shown_.get() + static_cast<std::ptrdiff_t>(row - 1) * width_;
+}
+
+void TerminalScreenView::Append(std::string_view bytes) {
+  if (outLength_ + bytes.size() > outCapacity_) Send();
+  bytes = bytes.substr(0, outCapacity_ - outLength_);
+  std::memcpy(out_.get() + outLength_, bytes.data(), bytes.size());
+  outLength_ += bytes.size();
+}
+
+void TerminalScreenView::AppendNumber(int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[sizeof digits - 1 - length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && length < static_cast<int>(sizeof digits));
+  Append(std::string_view(digits + sizeof digits - length,
+                          static_cast<std::size_t>(length)));
+}
+
+void TerminalScreenView::SetUpTerminal() {
+  if (setUp_) return;
+  setUp_ = true;
+  Append("\x1b[0m");
+  const int bottom = RegionBottom();
+  if (bottom >= 2) {
+    terminal_.NoteChange(TerminalChange::ScrollingRegion, RegionUndo);
+    Append("\x1b[1;");
+    AppendNumber(bottom);
+    Append("r");
+  } else {
+    Append("\x1b[r");  // no region fits: none is left from before either
   }
-  return out_;
+  atRow_ = 1, atColumn_ = 1;  // CSI r homed the cursor
 }
 
 void TerminalScreenView::MoveTo(int row, int column) {
-  std::string& out = Out();
-  out += "\x1b[";
-  AppendNumber(out, row);
-  out += ';';
-  AppendNumber(out, column);
-  out += 'H';
+  SetUpTerminal();
+  Append("\x1b[");
+  AppendNumber(row);
+  Append(";");
+  AppendNumber(column);
+  Append("H");
   atRow_ = row, atColumn_ = column;
 }
 
 void TerminalScreenView::PutCells(int row, int column, std::string_view bytes) {
-  if (fd_ < 0 || row < 1 || row > height_ || column < 1 || column > width_) {
+  if (!Drawing() || row < 1 || row > height_ || column < 1 || column > width_) {
     return;
   }
   bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
-  std::copy(bytes.begin(), bytes.end(),
-            shadow_.begin() + static_cast<std::ptrdiff_t>(row - 1) * width_ +
-                (column - 1));
+  std::copy(bytes.begin(), bytes.end(), ScreenRow(row) + (column - 1));
+  if (Windowed()) return;  // the window's part is drawn at Flush
   // Every run is placed by address unless the cursor is known to stand
   // there (after plain ASCII only): the terminal's own idea of where a
   // symbol ends may differ from ours when its font draws it wide.
@@ -124,7 +186,7 @@ void TerminalScreenView::PutCells(int row, int column, std::string_view bytes) {
   bool plain = true;
   for (char c : bytes) {
     unsigned char b = static_cast<unsigned char>(c);
-    out_ += Cp437ToUtf8(b);
+    Append(Cp437ToUtf8(b));
     plain = plain && b >= 32 && b < 127;
   }
   const int end = column + static_cast<int>(bytes.size());
@@ -136,38 +198,42 @@ void TerminalScreenView::PutCells(int row, int column, std::string_view bytes) {
 }
 
 void TerminalScreenView::BlankRows(int first, int last) {
-  if (fd_ < 0) return;
+  if (!Drawing()) return;
   first = std::max(first, 1);
   last = std::min(last, height_);
   if (first > last) return;
-  std::fill(shadow_.begin() + static_cast<std::ptrdiff_t>(first - 1) * width_,
-            shadow_.begin() + static_cast<std::ptrdiff_t>(last) * width_, ' ');
+  std::fill(ScreenRow(first), ScreenRow(last) + width_, ' ');
+  if (Windowed()) return;
   if (first == 1 && last == height_) {
-    Out() += "\x1b[2J";  // the cursor stays
+    SetUpTerminal();
+    Append("\x1b[2J");  // the cursor stays
     return;
   }
   for (int row = first; row <= last; ++row) {
     MoveTo(row, 1);
-    out_ += "\x1b[2K";
+    Append("\x1b[2K");
   }
 }
 
 void TerminalScreenView::ScrollTextView() {
-  if (fd_ < 0) return;
+  if (!Drawing()) return;
   const int last = height_ - 1;
-  std::copy(shadow_.begin() + width_,
-            shadow_.begin() + static_cast<std::ptrdiff_t>(last) * width_,
-            shadow_.begin());
-  std::fill_n(shadow_.begin() + static_cast<std::ptrdiff_t>(last - 1) * width_,
-              width_, ' ');
+  std::copy(ScreenRow(2), ScreenRow(last) + width_, ScreenRow(1));
+  std::fill_n(ScreenRow(last), width_, ' ');
+  if (Windowed()) {
+    // The rows the window shows move up with the text view; the row that
+    // comes in at the bottom is drawn at Flush.
+    if (setUp_ && RegionBottom() >= 2) ScrollWindow(1);
+    return;
+  }
   if (last < 2) {  // a one-row text view has no region: blank it
     MoveTo(1, 1);
-    out_ += "\x1b[2K";
+    Append("\x1b[2K");
     return;
   }
   // A line feed on the region's last row scrolls the region only.
   if (atRow_ != last || atColumn_ != 1) MoveTo(last, 1);
-  out_ += '\n';
+  Append("\n");
 }
 
 void TerminalScreenView::PlaceCursor(int row, int column) {
@@ -177,86 +243,187 @@ void TerminalScreenView::PlaceCursor(int row, int column) {
 
 void TerminalScreenView::SendShape() {
   const ShapeSequences& shapes = ShapesOf(kind_);
-  std::string& out = Out();
+  SetUpTerminal();
   switch (shape_) {
     case CursorShape::Hidden:
-      out += "\x1b[?25l";
+      terminal_.NoteChange(TerminalChange::CursorVisibility, ShowCursor);
+      Append("\x1b[?25l");
       break;
     case CursorShape::Underline:
-      out += shapes.underline;
-      out += "\x1b[?25h";
+      terminal_.NoteChange(TerminalChange::CursorShape, shapes.normal);
+      Append(shapes.underline);
+      Append(ShowCursor);
       break;
     case CursorShape::Block:
-      out += shapes.block;
-      out += "\x1b[?25h";
+      terminal_.NoteChange(TerminalChange::CursorShape, shapes.normal);
+      Append(shapes.block);
+      Append(ShowCursor);
       break;
   }
 }
 
 void TerminalScreenView::SetCursorShape(CursorShape shape) {
-  if (fd_ < 0) return;
+  if (!Drawing()) return;
   shape_ = shape;
   SendShape();
 }
 
+void TerminalScreenView::TakeWindowSize() {
+  int columns = 0, rows = 0;
+  if (terminal_.WindowSize(columns, rows)) {
+    windowWidth_ = columns;
+    windowHeight_ = rows;
+  }
+}
+
 // The region and the cells may be gone (a stop, a resize, another program
-// in between): set the terminal up again and draw every cell from the
-// shadow. What was held is superseded, since the shadow already has it.
+// in between): set the terminal up again and draw every cell the window
+// shows from the screen's cells. What was held is superseded, since the
+// cells already have it.
 void TerminalScreenView::RedrawAll() {
-  out_.clear();
+  outLength_ = 0;
   setUp_ = false;
-  Out() += "\x1b[2J";
-  for (int row = 1; row <= height_; ++row) {
-    const auto begin = shadow_.begin() + static_cast<std::ptrdiff_t>(row - 1) * width_;
-    auto end = begin + width_;
-    while (end > begin && (end[-1] == ' ' || end[-1] == 0)) --end;
-    if (end == begin) continue;
-    MoveTo(row, 1);
-    for (auto it = begin; it != end; ++it) out_ += Cp437ToUtf8(*it);
-    atRow_ = 0, atColumn_ = 0;
+  SetUpTerminal();
+  Append("\x1b[2J");
+  if (Windowed()) {
+    // Drawn by DrawWindow, from a window known to be blank.
+    std::fill_n(shown_.get(), static_cast<std::size_t>(width_) * height_, ' ');
+    topRow_ = 0;
+  } else {
+    for (int row = 1; row <= height_; ++row) {
+      const unsigned char* begin = ScreenRow(row);
+      const unsigned char* end = begin + width_;
+      while (end > begin && (end[-1] == ' ' || end[-1] == 0)) --end;
+      if (end == begin) continue;
+      MoveTo(row, 1);
+      for (const unsigned char* it = begin; it != end; ++it) {
+        Append(Cp437ToUtf8(*it));
+      }
+      atRow_ = 0, atColumn_ = 0;
+    }
   }
   SendShape();
 }
 
+// Scrolls the window's region up by `lines`, as the text view moved.
+void TerminalScreenView::ScrollWindow(int lines) {
+  const int bottom = RegionBottom();
+  const int columns = ShownColumns();
+  if (atRow_ != bottom || atColumn_ != 1) MoveTo(bottom, 1);
+  for (int i = 0; i < lines; ++i) Append("\n");
+  for (int row = 1; row <= bottom; ++row) {
+    if (row + lines <= bottom) {
+      std::copy_n(ShownRow(row + lines), columns, ShownRow(row));
+    } else {
+      std::fill_n(ShownRow(row), columns, ' ');
+    }
+  }
+}
+
+// The part of the screen around the cursor, drawn where it differs from
+// what the window shows.
+void TerminalScreenView::DrawWindow() {
+  if (!setUp_) RedrawAll();  // nothing of the window is known yet
+  const int rows = ShownRows();
+  const int columns = ShownColumns();
+  const int top =
+      windowHeight_ >= height_ ? 1 : std::max(1, cursorRow_ - windowHeight_ + 1);
+  const int left =
+      windowWidth_ >= width_ ? 1 : std::max(1, cursorColumn_ - windowWidth_ + 1);
+  // The window follows the cursor down: what it shows moves up with it.
+  if (topRow_ >= 1 && top > topRow_ && left == leftColumn_ &&
+      RegionBottom() >= 2 && top - topRow_ < RegionBottom()) {
+    ScrollWindow(top - topRow_);
+  }
+  topRow_ = top;
+  leftColumn_ = left;
+  for (int row = 1; row <= rows; ++row) {
+    const unsigned char* want = ScreenRow(top + row - 1) + (left - 1);
+    unsigned char* have = ShownRow(row);
+    int first = 0;
+    while (first < columns && want[first] == have[first]) ++first;
+    if (first == columns) continue;
+    int last = columns - 1;
+    while (want[last] == have[last]) --last;
+    int blankFrom = columns;  // want[blankFrom..columns) is blank
+    while (blankFrom > first && want[blankFrom - 1] == ' ') --blankFrom;
+    const int drawnEnd = std::min(last + 1, blankFrom);
+    if (drawnEnd > first) {
+      MoveTo(row, first + 1);
+      for (int column = first; column < drawnEnd; ++column) {
+        Append(Cp437ToUtf8(want[column]));
+      }
+      atRow_ = 0, atColumn_ = 0;
+    }
+    if (last >= blankFrom) {
+      MoveTo(row, std::max(first, blankFrom) + 1);
+      Append("\x1b[K");
+    }
+    std::copy(want + first, want + columns, have + first);
+  }
+}
+
+// The terminal's cursor where the screen's stands: on the window's cell for
+// it while windowed.
+void TerminalScreenView::PlaceTerminalCursor() {
+  int row = cursorRow_, column = cursorColumn_;
+  if (Windowed()) {
+    row = std::clamp(row - topRow_ + 1, 1, ShownRows());
+    column = std::clamp(column - leftColumn_ + 1, 1, ShownColumns());
+  }
+  if (atRow_ != row || atColumn_ != column) {
+    if (outLength_ > 0 || setUp_) MoveTo(row, column);
+  }
+}
+
 void TerminalScreenView::Flush() {
-  if (fd_ < 0) {
-    out_.clear();
+  const bool resumed = TakeResumed();
+  if (!Drawing()) {
+    outLength_ = 0;
     return;
   }
-  if (TakeResumed() && setUp_) RedrawAll();
-  if (atRow_ != cursorRow_ || atColumn_ != cursorColumn_) {
-    if (!out_.empty() || setUp_) MoveTo(cursorRow_, cursorColumn_);
+  if (resumed) {
+    TakeWindowSize();
+    if (setUp_) RedrawAll();
   }
+  if (Windowed()) DrawWindow();
+  PlaceTerminalCursor();
   Send();
 }
 
 void TerminalScreenView::Restore() {
-  if (fd_ < 0) {
-    out_.clear();
+  if (!Drawing()) {
+    outLength_ = 0;
     return;
   }
-  if (TakeResumed() && setUp_) RedrawAll();
-  if (!setUp_ && out_.empty()) return;  // the terminal was never touched
-  out_ += "\x1b[r";  // homes the cursor: it is placed again below
-  MoveTo(cursorRow_, cursorColumn_);
-  out_ += ShapesOf(kind_).normal;
-  out_ += "\x1b[?25h";
+  if (TakeResumed()) {
+    TakeWindowSize();
+    if (setUp_) RedrawAll();
+  }
+  if (!setUp_ && outLength_ == 0) return;  // the terminal was never touched
+  if (Windowed()) DrawWindow();
+  Append("\x1b[r");  // homes the cursor: it is placed again below
+  atRow_ = 0, atColumn_ = 0;
+  PlaceTerminalCursor();
+  Append(ShapesOf(kind_).normal);
+  Append(ShowCursor);
   shape_ = CursorShape::Hidden;
   setUp_ = false;
   Send();
+  terminal_.DropChange(TerminalChange::ScrollingRegion);
+  terminal_.DropChange(TerminalChange::CursorVisibility);
+  terminal_.DropChange(TerminalChange::CursorShape);
 }
 
 void TerminalScreenView::Send() {
-  std::string_view rest = out_;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
+  const char* rest = out_.get();
+  std::size_t count = outLength_;
+  while (count > 0) {
+    ssize_t n = ::write(terminal_.Fd(), rest, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the terminal is gone: nothing to show it on
-    rest.remove_prefix(static_cast<std::size_t>(n));
+    rest += n;
+    count -= static_cast<std::size_t>(n);
   }
-  out_.clear();
-}
-
-std::string_view TerminalResetSequence() {
-  return lastKind == TerminalKind::LinuxConsole ? LinuxReset : XtermReset;
+  outLength_ = 0;
 }

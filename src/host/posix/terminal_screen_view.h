@@ -3,11 +3,13 @@
 //
 // Sequences sent:
 //   CSI row ; column H   cursor addressing; every drawn run starts with one
-//   CSI 1 ; H-1 r        scrolling region = the text view, so row H stays
-//                        put; it homes the cursor, so an address follows
-//   CSI r                whole-screen scrolling back (at the end)
-//   LF on row H-1        scrolls the text view
-//   CSI 2 J, CSI 2 K     blank the screen, blank a row
+//   CSI 1 ; n r          scrolling region = the text view (n = H-1), or the
+//                        whole window while it has fewer rows than H; it
+//                        homes the cursor, so an address follows
+//   CSI r                whole-window scrolling back (at the end)
+//   LF on row n          scrolls the region
+//   CSI 2 J, CSI 2 K     blank the window, blank a row
+//   CSI K                blank the rest of a row (a smaller window)
 //   CSI 0 m              default colours (attribute 7)
 //   CSI ? 25 l / h       hide / show the cursor
 //   CSI 4 SP q, CSI 2 SP q, CSI 0 SP q
@@ -15,18 +17,37 @@
 //   CSI ? 2 c, CSI ? 4 c, CSI ? 0 c
 //                        the same on the Linux console (TERM=linux), which
 //                        has a true lower-half block
-//   ESC 7, ESC 8         keep the cursor across CSI r in the reset string
+//   ESC 7, ESC 8         keep the cursor across CSI r in the region's undo
 // No alternate screen: what the program wrote stays after it ends.
+//
+// Every change beyond the cells (the region, the cursor's visibility and
+// shape) registers its undo with the Terminal before it is sent.
+//
+// The screen keeps the size W x H found at start. While the window is
+// smaller (w x h, after a resize), the view shows the part of the screen
+// around the cursor: rows 1..h, or the h rows that end with the cursor's
+// row; columns 1..w, or the w columns that end with the cursor's column.
+// It never draws outside the window, and draws that part at each Flush from
+// the screen's cells. Once the window holds the screen again, the whole
+// screen is drawn anew.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "host/screen_view.h"
 #include "host/posix/terminal.h"
 
 enum class TerminalKind { Xterm, LinuxConsole };
+
+// Memory of the C library (std::malloc), given back with std::free.
+struct FreeMemory {
+  void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T>
+using Buffer = std::unique_ptr<T[], FreeMemory>;
 
 // The kind that TERM names: the Linux console for "linux", else xterm.
 TerminalKind TerminalKindOf(const char* term);
@@ -35,10 +56,16 @@ class TerminalScreenView : public ScreenView {
  public:
   // The controlling terminal; its size and kind (TERM) taken now.
   explicit TerminalScreenView(Terminal& terminal);
-  // A terminal on `fd` (none when fd < 0) of the given size and kind.
-  TerminalScreenView(int fd, int width, int height, TerminalKind kind);
+  // A screen of the given size and kind on `terminal` (nothing drawn when
+  // the terminal is not present).
+  TerminalScreenView(Terminal& terminal, int width, int height,
+                     TerminalKind kind);
 
-  bool HasDisplay() override { return fd_ >= 0; }
+  // Whether the memory the view needs was had at its making; without it,
+  // nothing is drawn (the run must not start).
+  bool Ready() const { return ready_; }
+
+  bool HasDisplay() override { return terminal_.Present(); }
   int Width() override { return width_; }
   int Height() override { return height_; }
   void PutCells(int row, int column, std::string_view bytes) override;
@@ -46,36 +73,49 @@ class TerminalScreenView : public ScreenView {
   void ScrollTextView() override;
   void PlaceCursor(int row, int column) override;
   void SetCursorShape(CursorShape shape) override;
-  // One write of everything held, with the cursor placed. After the process
-  // was continued (TakeResumed) the terminal's state is not trusted: the
-  // region is set again and every cell drawn anew from the shadow.
+  // Everything held, with the cursor placed, in one write. After a resize or
+  // a continue (TakeResumed) the terminal's state is not trusted: the
+  // window's size is taken again, the region set again and every cell the
+  // window shows drawn anew.
   void Flush() override;
   void Restore() override;
 
-  // Every cell as drawn, row-major (for tests).
-  const std::vector<unsigned char>& Shadow() const { return shadow_; }
-
  private:
-  std::string& Out();  // the pending output, the terminal set up first
+  bool Drawing() const { return ready_ && terminal_.Present(); }
+  bool Windowed() const;
+  int ShownRows() const;
+  int ShownColumns() const;
+  int RegionBottom() const;
+  unsigned char* ScreenRow(int row);
+  unsigned char* ShownRow(int row);
+  void Append(std::string_view bytes);
+  void AppendNumber(int n);
+  void SetUpTerminal();  // region, colours: once after start or a redraw
   void MoveTo(int row, int column);
   void SendShape();
+  void TakeWindowSize();
   void RedrawAll();
+  void ScrollWindow(int lines);
+  void DrawWindow();
+  void PlaceTerminalCursor();
   void Send();
 
-  int fd_;
+  Terminal& terminal_;
   int width_;
   int height_;
+  int windowWidth_;   // the window's size now (W x H until a resize)
+  int windowHeight_;
   TerminalKind kind_;
-  std::vector<unsigned char> shadow_;  // the byte of every cell on the screen
-  std::string out_;                    // output held until Flush
-  bool setUp_ = false;  // region, wrap and colours sent since start/restore
+  bool ready_ = false;
+  Buffer<unsigned char> screen_;  // W x H: the byte of every cell
+  // While windowed: what the window shows, by window row (stride W).
+  Buffer<unsigned char> shown_;
+  int topRow_ = 0, leftColumn_ = 1;  // the screen cell at the window's 1,1
+  Buffer<char> out_;                 // output held until Flush
+  std::size_t outLength_ = 0;
+  std::size_t outCapacity_ = 0;
+  bool setUp_ = false;  // region and colours sent since start/redraw/restore
   CursorShape shape_ = CursorShape::Hidden;
   int cursorRow_ = 1, cursorColumn_ = 1;  // where the cursor is to stand
   int atRow_ = 0, atColumn_ = 0;  // where the terminal's cursor is; 0: unknown
 };
-
-// What puts the terminal back from any state this view leaves it in, for
-// the exit and crash paths: whole-screen scrolling (the cursor kept where
-// it stands), a visible cursor of the default shape. A
-// fixed string for the kind of the last view made; async-signal-safe.
-std::string_view TerminalResetSequence();

@@ -11,6 +11,19 @@ bool IsConsole(DWORD which) {
          GetConsoleMode(handle, &mode) != 0;
 }
 
+void WriteAll(DWORD which, std::string_view bytes) {
+  HANDLE output = GetStdHandle(which);
+  while (!bytes.empty()) {
+    DWORD n = 0;
+    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
+                   nullptr) ||
+        n == 0) {
+      return;  // a refused write is ignored
+    }
+    bytes.remove_prefix(n);
+  }
+}
+
 }  // namespace
 
 bool WindowsStandardStreams::InputIsConsole() {
@@ -32,14 +45,9 @@ int WindowsStandardStreams::ReadInputByte() {
 }
 
 void WindowsStandardStreams::WriteOutput(std::string_view bytes) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
-                   nullptr) ||
-        n == 0) {
-      return;  // a refused write is ignored
-    }
-    bytes.remove_prefix(n);
-  }
+  WriteAll(STD_OUTPUT_HANDLE, bytes);
+}
+
+void WindowsStandardStreams::WriteError(std::string_view bytes) {
+  WriteAll(STD_ERROR_HANDLE, bytes);
 }

@@ -11,4 +11,5 @@ class WindowsStandardStreams : public StandardStreams {
   int ReadInputByte() override;
   // On the console, processed output sounds byte 7.
   void WriteOutput(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override;
 };

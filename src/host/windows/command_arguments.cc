@@ -1,0 +1,42 @@
+#include "host/windows/command_arguments.h"
+
+#include <string_view>
+
+#include "host/common/cp437.h"
+
+namespace {
+
+bool IsSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+CommandArgument ArgumentOf(std::wstring_view text) {
+  CommandArgument argument;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (IsSurrogate(c)) {
+      // A character beyond the basic plane is in no PC set; a lone half of
+      // a pair is no text at all.
+      bool paired = IsHighSurrogate(c) && i + 1 < text.size() &&
+                    IsSurrogate(text[i + 1]) && !IsHighSurrogate(text[i + 1]);
+      return {{}, paired ? CommandArgument::Fault::NoPcCharacter
+                         : CommandArgument::Fault::NotText};
+    }
+    if (c < 0x80) {
+      argument.text.push_back(static_cast<char>(c));
+    } else if (std::optional<unsigned char> byte =
+                   UnicodeToCp437High(static_cast<char32_t>(c))) {
+      argument.text.push_back(static_cast<char>(*byte));
+    } else {
+      return {{}, CommandArgument::Fault::NoPcCharacter};
+    }
+  }
+  return argument;
+}
+
+}  // namespace
+
+std::vector<CommandArgument> CommandArguments(int argc, wchar_t** argv) {
+  std::vector<CommandArgument> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(ArgumentOf(argv[i]));
+  return arguments;
+}

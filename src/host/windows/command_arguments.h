@@ -1,0 +1,10 @@
+// The arguments of this process (UTF-16 on this host, as wmain receives
+// them) in the PC character set.
+#pragma once
+
+#include <vector>
+
+#include "host/command_argument.h"
+
+// argv[1] .. argv[argc - 1].
+std::vector<CommandArgument> CommandArguments(int argc, wchar_t** argv);

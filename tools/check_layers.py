@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Checks that the sources under src/ keep their layers.
+
+1. Includes point down. A file may include project headers of its own floor
+   or a lower one (see LAYERS); above the host floor only the host
+   interfaces are seen. Outside the host floor a file includes no system
+   header: only the C++ standard library's (STANDARD_HEADERS). The program's
+   entry point, which picks the host, is exempt from both.
+2. The include graph has no cycle, between files (a header and its .cc
+   count as one file) or between folders.
+
+Each violation is printed with its file and line; the exit status is 1 if
+there is any, 0 if there is none, 2 if the tree cannot be read.
+
+    tools/check_layers.py [--root DIR]      (DIR holds src/; default: here)
+"""
+import argparse
+import os
+import re
+import sys
+from collections import deque
+
+# The layer map: folder under src/ -> (floor, the host floor's folders it may
+# include). Any folder may include its own floor and those below; the host
+# floor is split further, so that the logic above it sees only the host
+# interfaces (src/host/ itself) and each implementation sees only the
+# interfaces, the code the implementations share, and itself.
+LAYERS = {
+    # folder         floor  host floor folders it may include
+    "base":         (1, ()),
+    "host":         (2, ("host",)),
+    "host/common":  (2, ("host", "host/common")),
+    "host/posix":   (2, ("host", "host/common", "host/posix")),
+    "host/windows": (2, ("host", "host/common", "host/windows")),
+    "files":        (3, ("host",)),
+    "console":      (3, ("host",)),
+    "listinput":    (4, ("host",)),
+    "extract":      (5, ("host",)),
+}
+HOST_FLOOR = 2
+
+# The program: it picks the host, so it sees all of it and its system.
+PROGRAM = "extract/main.cc"
+
+# The C++20 standard library's headers. <csignal> is left out: signals are
+# the host's business.
+STANDARD_HEADERS = frozenset("""
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt
+    compare complex concepts condition_variable coroutine deque exception
+    execution filesystem format forward_list fstream functional future
+    initializer_list iomanip ios iosfwd iostream istream iterator latch
+    limits list locale map memory memory_resource mutex new numbers numeric
+    optional ostream queue random ranges ratio regex scoped_allocator
+    semaphore set shared_mutex source_location span sstream stack stdexcept
+    stop_token streambuf string string_view strstream syncstream
+    system_error thread tuple type_traits typeindex typeinfo unordered_map
+    unordered_set utility valarray variant vector version
+    cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath
+    csetjmp cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar
+    cwchar cwctype
+""".split())
+
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".cc", ".cpp", ".cxx", ".inc")
+
+INCLUDE = re.compile(r'^\s*#\s*include(?:_next)?\b\s*(?:<([^>]*)>|"([^"]*)"|(.*))')
+
+
+def strip_comments(text):
+    """Blanks out comments, keeping every line where it was.
+
+    String and character literals are stepped over so that a "/*" or "//"
+    inside one does not start a comment.
+    """
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            i = n if end < 0 else end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            i = end
+        elif c == '"' and i > 0 and text[i - 1] == "R":
+            # A raw string: R"delim( ... )delim".
+            open_paren = text.find("(", i)
+            delim = text[i + 1:open_paren] if open_paren >= 0 else ""
+            end = text.find(")" + delim + '"', open_paren)
+            end = n if open_paren < 0 or end < 0 else end + len(delim) + 2
+            out.append(text[i:end])
+            i = end
+        elif c == '"' or (c == "'" and not is_digit_separator(text, i)):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def is_digit_separator(text, i):
+    """True if the ' at i sits inside a number, as in 1'000."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] in "_.'"):
+        j -= 1
+    return j < i and text[j].isdigit()
+
+
+class Include:
+    """One #include line of a file under src/."""
+
+    def __init__(self, source, line, spelling, target):
+        self.source = source      # the including file, relative to src/
+        self.line = line          # its line number, from 1
+        self.spelling = spelling  # as written: <name>, "name" or the rest
+        self.target = target      # the project file included, or None
+
+    def where(self):
+        return f"src/{self.source}:{self.line}"
+
+
+def folder_of(path):
+    return os.path.dirname(path)
+
+
+def component_of(path):
+    """A header and its .cc make one file of the design."""
+    return os.path.splitext(path)[0]
+
+
+def read_tree(src):
+    """Every source file under src (relative paths) and the files' includes."""
+    files = []
+    for directory, subdirs, names in os.walk(src):
+        subdirs.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                files.append(os.path.relpath(os.path.join(directory, name), src))
+    includes = []
+    problems = []
+    for path in files:
+        with open(os.path.join(src, path), encoding="utf-8",
+                  errors="replace") as f:
+            text = strip_comments(f.read())
+        for number, line in enumerate(text.split("\n"), start=1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            angled, quoted, other = m.groups()
+            if other is not None:
+                problems.append(f"src/{path}:{number}: #include {other.strip()}: "
+                                "a computed include cannot be checked")
+                continue
+            name = angled if angled is not None else quoted
+            spelling = f"<{name}>" if angled is not None else f'"{name}"'
+            target = resolve(src, path, name, angled is not None)
+            includes.append(Include(path, number, spelling, target))
+    return files, includes, problems
+
+
+def resolve(src, path, name, angled):
+    """The file an include names, relative to src/ ("../x" if outside it)."""
+    candidates = [name] if angled else [os.path.join(folder_of(path), name), name]
+    for candidate in candidates:
+        if os.path.isfile(os.path.join(src, candidate)):
+            return os.path.normpath(candidate)
+    return None
+
+
+def check_includes(files, includes):
+    """Check 1: headers that exist, standard ones only, and pointing down."""
+    problems = [f"src/{path}: folder src/{folder_of(path) or '.'} "
+                "is not in the layer map" for path in files
+                if folder_of(path) not in LAYERS]
+    for inc in includes:
+        if folder_of(inc.source) not in LAYERS or inc.source == PROGRAM:
+            continue
+        floor, host_folders = LAYERS[folder_of(inc.source)]
+        outside_host = floor != HOST_FLOOR
+        lead = f"{inc.where()}: #include {inc.spelling}:"
+        if inc.target is None:
+            if inc.spelling.startswith('"'):
+                problems.append(f"{lead} no such project header")
+            elif outside_host and inc.spelling[1:-1] not in STANDARD_HEADERS:
+                problems.append(f"{lead} not a C++ standard header "
+                                "(only the host may use the system's headers)")
+            continue
+        target_folder = folder_of(inc.target)
+        if inc.target.startswith(".."):
+            problems.append(f"{lead} a header outside src/")
+        elif target_folder not in LAYERS:
+            problems.append(f"{lead} src/{target_folder or '.'} is not in the layer map")
+        elif LAYERS[target_folder][0] > floor:
+            problems.append(
+                f"{lead} upward: {folder_of(inc.source)} (floor {floor}) "
+                f"includes {target_folder} (floor {LAYERS[target_folder][0]})")
+        elif (LAYERS[target_folder][0] == HOST_FLOOR
+              and target_folder not in host_folders):
+            problems.append(f"{lead} {folder_of(inc.source)} may not see "
+                            f"src/{target_folder}")
+    return problems
+
+
+def check_cycles(includes):
+    """Check 2: no cycle between files, none between folders."""
+    problems = []
+    for kind, node_of in (("files", component_of), ("folders", folder_of)):
+        # For each edge, the first include line that makes it.
+        edges = {}
+        for inc in includes:
+            if inc.target is None or inc.target.startswith(".."):
+                continue
+            a, b = node_of(inc.source), node_of(inc.target)
+            if a != b:
+                edges.setdefault(a, {}).setdefault(b, inc)
+        for cycle in find_cycles(edges):
+            path = " -> ".join(cycle + [cycle[0]])
+            lines = [f"cycle of {len(cycle)} {kind}: {path}"]
+            for a, b in zip(cycle, cycle[1:] + cycle[:1]):
+                inc = edges[a][b]
+                lines.append(f"  {inc.where()}: #include {inc.spelling}")
+            problems.append("\n".join(lines))
+    return problems
+
+
+def find_cycles(edges):
+    """Cycles that together touch every node caught in one.
+
+    In each strongly connected part of the graph: a shortest cycle through
+    its first node, then one through the first node no cycle has touched
+    yet, and so on; so a tangle of folders shows each of its loops.
+    """
+    cycles = []
+    for part in strongly_connected(edges):
+        if len(part) < 2:
+            continue
+        untouched = set(part)
+        while untouched:
+            cycle = shortest_cycle(edges, part, min(untouched))
+            cycles.append(cycle)
+            untouched -= set(cycle)
+    return sorted(cycles)
+
+
+def shortest_cycle(edges, part, start):
+    """Breadth first from start, inside the part, back to start."""
+    came_from = {start: None}
+    queue = deque([start])
+    while queue:
+        node = queue.popleft()
+        if start in edges.get(node, {}):
+            cycle = [node]
+            while came_from[cycle[-1]] is not None:
+                cycle.append(came_from[cycle[-1]])
+            return cycle[::-1]
+        for nxt in sorted(edges.get(node, {})):
+            if nxt in part and nxt not in came_from:
+                came_from[nxt] = node
+                queue.append(nxt)
+    raise AssertionError(f"{start} is on no cycle of its part")
+
+
+def strongly_connected(edges):
+    """Tarjan's algorithm, without recursion."""
+    nodes = sorted(set(edges) | {b for targets in edges.values() for b in targets})
+    index, low, on_stack, stack, parts = {}, {}, set(), [], []
+    for root in nodes:
+        if root in index:
+            continue
+        work = [(root, iter(sorted(edges.get(root, {}))))]
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            node, successors = work[-1]
+            for nxt in successors:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = len(index)
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(edges.get(nxt, {})))))
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            else:
+                work.pop()
+                if work:
+                    parent = work[-1][0]
+                    low[parent] = min(low[parent], low[node])
+                if low[node] == index[node]:
+                    part = set()
+                    while True:
+                        member = stack.pop()
+                        on_stack.discard(member)
+                        part.add(member)
+                        if member == node:
+                            break
+                    parts.append(part)
+    return parts
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(
+        os.path.abspath(__file__)), ".."), help="the tree that holds src/")
+    args = parser.parse_args()
+    src = os.path.join(args.root, "src")
+    if not os.path.isdir(src):
+        print(f"check_layers: no src/ in {args.root}", file=sys.stderr)
+        return 2
+    files, includes, problems = read_tree(src)
+    problems += check_includes(files, includes) + check_cycles(includes)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} layering violation(s) in src/")
+        return 1
+    print(f"src/ keeps its layers: {len(files)} files, {len(includes)} includes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
