@@ -166,6 +166,11 @@ void PtyScreen::Pump(int timeoutMs) {
 }
 
 bool PtyScreen::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+#ifdef WADEXTRACT_UNDER_WINE
+  // Wine takes seconds to start on a busy machine: the wait for the
+  // program's first output is that much longer.
+  if (output_.empty()) timeoutMs += 20000;
+#endif
   auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
