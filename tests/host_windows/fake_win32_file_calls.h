@@ -47,7 +47,8 @@ class FakeWin32FileCalls : public Win32FileCalls {
     if (auto it = refuse.find(path); it != refuse.end()) {
       return Win32Opened{INVALID_HANDLE_VALUE, it->second, false};
     }
-    if (path == L"\\\\.\\NUL" || path == L"CONIN$")
+    if (path == L"\\\\.\\NUL" || path == L"CONIN$" ||
+        path.rfind(L"\\\\.\\COM", 0) == 0)
       return NewHandle(path, true);
     std::wstring real = Resolve(path);
     Node* node = Find(real);
@@ -114,11 +115,14 @@ class FakeWin32FileCalls : public Win32FileCalls {
     deleting_.insert(Key(handles_.at(Number(handle))));
     return ERROR_SUCCESS;
   }
-  DWORD MakeSerialRaw(HANDLE, DCB& saved) override {
-    saved = DCB{};
+  DWORD MakeSerialRaw(HANDLE, SerialSettings& saved) override {
+    ++serialsMadeRaw;
+    saved = SerialSettings{};
     return ERROR_SUCCESS;
   }
-  void RestoreSerial(HANDLE, const DCB&) override {}
+  void RestoreSerial(HANDLE, const SerialSettings&) override {
+    ++serialsRestored;
+  }
   DWORD Close(HANDLE handle) override {
     std::wstring path = handles_.at(Number(handle));
     handles_.erase(Number(handle));
@@ -127,6 +131,8 @@ class FakeWin32FileCalls : public Win32FileCalls {
   }
 
   std::size_t OpenHandles() const { return handles_.size(); }
+  int serialsMadeRaw = 0;
+  int serialsRestored = 0;
   std::optional<std::size_t> diskFullAfter;
   std::string keys;  // what the keyboard device delivers
 

@@ -203,6 +203,16 @@ TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
   EXPECT_EQ(fake_->opened.back(), L"CONIN$");
 }
 
+TEST_F(WindowsFiles, ASerialPortIsRawWhileOpenAndItsSettingsComeBackAtClose) {
+  HostOpenResult port = host_->OpenDevice(HostDevice::Serial2);
+  ASSERT_EQ(port.refusal, HostRefusal::None);
+  EXPECT_EQ(fake_->opened.back(), L"\\\\.\\COM2");
+  EXPECT_TRUE(host_->IsCharacterDevice(port.handle));
+  EXPECT_EQ(fake_->serialsMadeRaw, 1);
+  EXPECT_EQ(host_->Close(port.handle), HostRefusal::None);
+  EXPECT_EQ(fake_->serialsRestored, 1);
+}
+
 TEST_F(WindowsFiles, ClosingEverythingReleasesEveryHandle) {
   fake_->AddFile(Start + L"\\A");
   host_->OpenExisting("C:\\A");

@@ -18,8 +18,9 @@ CommandArgument ArgumentOf(std::wstring_view text) {
       // a pair is no text at all.
       bool paired = IsHighSurrogate(c) && i + 1 < text.size() &&
                     IsSurrogate(text[i + 1]) && !IsHighSurrogate(text[i + 1]);
-      return {{}, paired ? CommandArgument::Fault::NoPcCharacter
-                         : CommandArgument::Fault::NotText};
+      return {{},
+              paired ? CommandArgument::Fault::NoPcCharacter
+                     : CommandArgument::Fault::NotText};
     }
     if (c < 0x80) {
       argument.text.push_back(static_cast<char>(c));

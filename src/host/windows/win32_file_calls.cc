@@ -126,13 +126,16 @@ DWORD SystemFileCalls::DeleteOnClose(HANDLE handle) {
   return ERROR_SUCCESS;
 }
 
-DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, DCB& saved) {
-  saved = DCB{};
-  saved.DCBlength = sizeof saved;
-  if (!GetCommState(handle, &saved)) return GetLastError();
+DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, SerialSettings& saved) {
+  saved = SerialSettings{};
+  saved.line.DCBlength = sizeof saved.line;
+  if (!GetCommState(handle, &saved.line) ||
+      !GetCommTimeouts(handle, &saved.timeouts)) {
+    return GetLastError();
+  }
   // Bytes as they come, none changed, no flow control; the line's speed and
   // framing stay as the system has them.
-  DCB raw = saved;
+  DCB raw = saved.line;
   raw.fBinary = TRUE;
   raw.fParity = FALSE;
   raw.fOutxCtsFlow = FALSE;
@@ -152,15 +155,17 @@ DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, DCB& saved) {
   timeouts.ReadTotalTimeoutConstant = MAXDWORD - 1;
   if (!SetCommState(handle, &raw) || !SetCommTimeouts(handle, &timeouts)) {
     DWORD error = GetLastError();
-    SetCommState(handle, &saved);
+    RestoreSerial(handle, saved);
     return error;
   }
   return ERROR_SUCCESS;
 }
 
-void SystemFileCalls::RestoreSerial(HANDLE handle, const DCB& saved) {
-  DCB copy = saved;
-  SetCommState(handle, &copy);
+void SystemFileCalls::RestoreSerial(HANDLE handle,
+                                    const SerialSettings& saved) {
+  SerialSettings copy = saved;
+  SetCommState(handle, &copy.line);
+  SetCommTimeouts(handle, &copy.timeouts);
 }
 
 DWORD SystemFileCalls::Close(HANDLE handle) {

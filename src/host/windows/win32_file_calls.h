@@ -21,6 +21,12 @@ struct Win32Transfer {
   DWORD error = ERROR_SUCCESS;
 };
 
+// A serial port's settings, kept to be put back at close.
+struct SerialSettings {
+  DCB line{};
+  COMMTIMEOUTS timeouts{};
+};
+
 struct Win32FileInformation {
   std::uint32_t volumeSerial = 0;
   std::uint64_t fileIndex = 0;
@@ -57,8 +63,8 @@ class Win32FileCalls {
   virtual DWORD DeleteOnClose(HANDLE handle) = 0;
   // A serial port in raw mode, one byte at a time; `saved` receives the
   // settings to put back.
-  virtual DWORD MakeSerialRaw(HANDLE handle, DCB& saved) = 0;
-  virtual void RestoreSerial(HANDLE handle, const DCB& saved) = 0;
+  virtual DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) = 0;
+  virtual void RestoreSerial(HANDLE handle, const SerialSettings& saved) = 0;
   virtual DWORD Close(HANDLE handle) = 0;
 };
 
@@ -77,7 +83,7 @@ class SystemFileCalls : public Win32FileCalls {
   Win32Transfer ReadKeys(HANDLE handle, char* data, std::size_t count) override;
   DWORD Truncate(HANDLE handle) override;
   DWORD DeleteOnClose(HANDLE handle) override;
-  DWORD MakeSerialRaw(HANDLE handle, DCB& saved) override;
-  void RestoreSerial(HANDLE handle, const DCB& saved) override;
+  DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override;
+  void RestoreSerial(HANDLE handle, const SerialSettings& saved) override;
   DWORD Close(HANDLE handle) override;
 };

@@ -85,10 +85,6 @@ HostTransferResult Transferred(const Win32Transfer& transfer) {
 
 }  // namespace
 
-struct WindowsFileHost::SerialSettings {
-  DCB saved;
-};
-
 WindowsFileHost::WindowsFileHost(std::wstring startFolder)
     : WindowsFileHost(std::move(startFolder),
                       std::make_unique<SystemFileCalls>()) {}
@@ -113,8 +109,7 @@ WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
 void WindowsFileHost::CloseEverything() {
   std::lock_guard lock(mutex_);
   for (auto& [number, handle] : handles_) {
-    if (handle.serial)
-      calls_->RestoreSerial(handle.system, handle.serial->saved);
+    if (handle.serial) calls_->RestoreSerial(handle.system, *handle.serial);
     calls_->Close(handle.system);
   }
   handles_.clear();
@@ -282,7 +277,7 @@ HostRefusal WindowsFileHost::Empty(int handle) {
 HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
   Win32Opened opened = calls_->Open(path, GENERIC_READ, OPEN_EXISTING, 0);
   if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
-  DCB saved;
+  SerialSettings saved;
   if (DWORD error = calls_->MakeSerialRaw(opened.handle, saved);
       error != ERROR_SUCCESS) {
     calls_->Close(opened.handle);
@@ -291,7 +286,7 @@ HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = true;
-  handle.serial = std::make_shared<SerialSettings>(SerialSettings{saved});
+  handle.serial = std::make_shared<SerialSettings>(saved);
   return Add(handle, true);
 }
 
@@ -369,6 +364,6 @@ HostRefusal WindowsFileHost::Close(int handle) {
   if (it == handles_.end()) return HostRefusal::None;
   Handle h = it->second;
   handles_.erase(it);
-  if (h.serial) calls_->RestoreSerial(h.system, h.serial->saved);
+  if (h.serial) calls_->RestoreSerial(h.system, *h.serial);
   return RefusalOfWin32Error(calls_->Close(h.system));
 }

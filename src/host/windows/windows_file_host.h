@@ -19,6 +19,7 @@
 #include "host/file_host.h"
 
 class Win32FileCalls;
+struct SerialSettings;
 
 class WindowsFileHost : public FileHost {
  public:
@@ -68,7 +69,6 @@ class WindowsFileHost : public FileHost {
   const std::wstring& Root() const { return root_; }
 
  private:
-  struct SerialSettings;
   struct Handle {
     void* system = nullptr;  // the system's HANDLE
     bool characterDevice = false;

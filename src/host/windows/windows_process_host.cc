@@ -18,8 +18,7 @@ constexpr DWORD KeyInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 
 }  // namespace
 
-QuietCriticalErrors::QuietCriticalErrors() {
-}
+QuietCriticalErrors::QuietCriticalErrors() {}
 
 WindowsProcessHost::~WindowsProcessHost() {
   PutConsoleBack();
