@@ -189,10 +189,11 @@ HostOpenResult WindowsFileHost::Add(Handle handle, bool existed) {
   return HostOpenResult{number, HostRefusal::None, existed};
 }
 
-WindowsFileHost::Handle* WindowsFileHost::Find(int handle) {
+std::optional<WindowsFileHost::Handle> WindowsFileHost::Find(int handle) {
   std::lock_guard lock(mutex_);
   auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : &it->second;
+  if (it == handles_.end()) return std::nullopt;
+  return it->second;
 }
 
 HostOpenResult WindowsFileHost::OpenExisting(const ByteString& fullName) {
@@ -269,7 +270,7 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
 }
 
 HostRefusal WindowsFileHost::Empty(int handle) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h) return HostRefusal::Other;
   return RefusalOfWin32Error(calls_->Truncate(h->system));
 }
@@ -312,7 +313,7 @@ HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
 }
 
 std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h || h->characterDevice) return std::nullopt;
   std::optional<Win32FileInformation> info = calls_->Information(h->system);
   if (!info) return std::nullopt;
@@ -322,7 +323,7 @@ std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
 HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
                                            std::size_t count,
                                            std::int64_t offset) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
   return Transferred(calls_->Read(h->system, data, count, offset));
 }
@@ -330,14 +331,14 @@ HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
 HostTransferResult WindowsFileHost::WriteAt(int handle, const char* data,
                                             std::size_t count,
                                             std::int64_t offset) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
   return Transferred(calls_->Write(h->system, data, count, offset));
 }
 
 HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
   if (h->keyboard) return Transferred(calls_->ReadKeys(h->system, data, count));
   return Transferred(calls_->Read(h->system, data, count, -1));
@@ -345,13 +346,13 @@ HostTransferResult WindowsFileHost::Read(int handle, char* data,
 
 HostTransferResult WindowsFileHost::Write(int handle, const char* data,
                                           std::size_t count) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
   return Transferred(calls_->Write(h->system, data, count, -1));
 }
 
 bool WindowsFileHost::IsCharacterDevice(int handle) {
-  Handle* h = Find(handle);
+  std::optional<Handle> h = Find(handle);
   return h && h->characterDevice;
 }
 

@@ -76,14 +76,16 @@ class WindowsFileHost : public FileHost {
     std::shared_ptr<SerialSettings> serial;  // a port's settings to put back
   };
   HostOpenResult Add(Handle handle, bool existed);
-  Handle* Find(int handle);
+  // A copy: the console's handler may close everything meanwhile, and a
+  // closed handle is then refused by the system, not a dangling entry.
+  std::optional<Handle> Find(int handle);
   bool Inside(const std::wstring& finalPath) const;
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
   std::wstring root_;           // the start folder as \\?\ path
   std::wstring finalRoot_;      // the same with its reparse points followed
-  std::recursive_mutex mutex_;  // the console's handler closes from its thread
+  std::mutex mutex_;  // the console's handler closes from its own thread
   std::map<int, Handle> handles_;
   int next_ = 3;
 };
