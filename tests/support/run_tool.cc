@@ -12,10 +12,18 @@
 #include "support/temp_dir.h"
 
 ToolRun RunTool(const std::string& directory, const std::string& input,
-                const std::function<void()>& before) {
+                const std::function<void()>& before,
+                const std::vector<std::string>& wrapper) {
   TempDir io;
   io.Write("stdin", input);
   const std::string outPath = io.Path("stdout");
+  // Made before the fork: the child only execs.
+  std::vector<char*> argv;
+  for (const std::string& arg : wrapper) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(const_cast<char*>(WADEXTRACT_BINARY));
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: the screen does nothing
@@ -27,6 +35,10 @@ ToolRun RunTool(const std::string& directory, const std::string& input,
     close(in);
     close(out);
     if (before) before();
+    if (!wrapper.empty()) {
+      execvp(argv[0], argv.data());
+      _exit(121);
+    }
     execl(WADEXTRACT_BINARY, "wadextract", static_cast<char*>(nullptr));
     _exit(121);
   }

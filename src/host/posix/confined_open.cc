@@ -86,7 +86,8 @@ int OpenBeneathBySystem(int root, const std::string& path, int flags,
 #if defined(WAD_HAVE_OPENAT2)
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags);
-  how.mode = mode;
+  // openat2 refuses a mode with an open that creates nothing.
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   return static_cast<int>(syscall(
       SYS_openat2, root, path.empty() ? "." : path.c_str(), &how, sizeof how));
