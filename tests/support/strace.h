@@ -15,10 +15,18 @@ inline bool StraceWorks() {
 }
 
 // The wrapper (see RunTool) that makes every `call` fail with `error` (an
-// errno name such as "ENOSYS").
+// errno name such as "ENOSYS"). The leak check of a sanitizer build cannot
+// run under a tracer, so it is off in the traced program.
 inline std::vector<std::string> StraceInjecting(const std::string& call,
                                                 const std::string& error) {
-  return {
-      "strace", "-qq",           "-o", "/dev/null",
-      "-e",     "trace=" + call, "-e", "inject=" + call + ":error=" + error};
+  return {"env",
+          "ASAN_OPTIONS=detect_leaks=0",
+          "strace",
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=" + call,
+          "-e",
+          "inject=" + call + ":error=" + error};
 }
