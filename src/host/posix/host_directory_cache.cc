@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "base/ascii_text.h"
@@ -16,26 +17,20 @@ int ReadHostDirectory(int root, const std::string& dir,
   int fd = openat(root, dir.empty() ? "." : dir.c_str(),
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  DIR* stream = fdopendir(fd);
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(fdopendir(fd), closedir);
   if (stream == nullptr) {
     const int error = errno;
     close(fd);
     return error;
   }
-  int error = 0;
   for (;;) {
     // readdir tells the end from a failed read only by errno.
     errno = 0;
-    dirent* found = readdir(stream);
-    if (found == nullptr) {
-      error = errno;
-      break;
-    }
+    dirent* found = readdir(stream.get());
+    if (found == nullptr) return errno;
     std::string_view name = found->d_name;
     if (name != "." && name != "..") entry(name);
   }
-  closedir(stream);
-  return error;
 }
 
 HostDirectoryCache::HostDirectoryCache(DirectoryReader reader)

@@ -65,6 +65,21 @@ std::string HostSpelling(std::string_view component) {
   return spelling;
 }
 
+// `settings` for raw transfer: bytes pass unchanged, one at a time, with no
+// line editing, echo or signals (what cfmakeraw does, in POSIX terms).
+termios Raw(termios settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP |
+                                             INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &=
+      ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
 // NUL, with any extension, is the null device in every directory.
 bool IsNullDevice(std::string_view component) {
   std::string_view namePart = component.substr(0, component.find('.'));
@@ -320,11 +335,8 @@ HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
   }
   // Raw bytes, one at a time as they come; the options after the colon are
   // not used.
-  termios raw = saved;
-  cfmakeraw(&raw);
+  termios raw = Raw(saved);
   raw.c_cflag |= CLOCAL | CREAD;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
   int flags = fcntl(fd, F_GETFL);
   if (tcsetattr(fd, TCSANOW, &raw) != 0 || flags < 0 ||
       fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -405,8 +417,7 @@ HostRefusal LinuxFileHost::SetRawTransfer(int handle) {
   if (tcgetattr(handle, &settings) != 0) {
     return errno == ENOTTY ? HostRefusal::None : RefusalOfErrno(errno);
   }
-  termios raw = settings;
-  cfmakeraw(&raw);
+  termios raw = Raw(settings);
   if (tcsetattr(handle, TCSANOW, &raw) != 0) return RefusalOfErrno(errno);
   // Put back at the close: the terminal is not this file's to keep.
   auto it = handles_.find(handle);
