@@ -35,11 +35,15 @@ run_tool() {
 run_python() {
   (cd "$dir/out" && $2 python3 "$here/many_files.py" MANY.WAD LIST.LST LMP)
 }
-# Median seconds of `runs` runs of "$1 $2", each in a fresh directory.
+# Median seconds of `runs` runs of "$1 $2", each in a fresh directory; five
+# times as many for the short runs of 1 000 entries or fewer, whose few
+# milliseconds vary the most.
 timed() {
   stamps=""
+  n=$runs
+  [ "$2" -le 1000 ] && n=$((runs * 5))
   i=0
-  while [ $i -lt "$runs" ]; do
+  while [ $i -lt "$n" ]; do
     fresh "$2"
     sync
     t0=$(now); "$1" "$2"; t1=$(now)
