@@ -3,7 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h>  // openpty: glibc
+#elif __has_include(<libutil.h>)
+#include <libutil.h>  // FreeBSD
+#else
+#include <util.h>  // the other BSDs, macOS
+#endif
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
