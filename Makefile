@@ -1,4 +1,5 @@
 # Front door: `make test` sets up a fresh Debian machine and runs the suite.
+# Elsewhere nothing is installed: see the README for what to install first.
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -6,7 +7,7 @@ WINDOWS_BUILD ?= build-windows
 # Set by `make test`: the Linux build's end-to-end tests run it under Wine too.
 WINDOWS_PROGRAM ?=
 
-.PHONY: all build build-asan windows test run install package bench fuzz format deps clean
+.PHONY: all build build-asan build-portable windows builds test run install package bench fuzz format deps clean
 
 all: build
 
@@ -18,18 +19,28 @@ build:
 deps:
 	sh scripts/install-deps.sh
 
-# The suite runs twice: as built, and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the Windows program's tests under Wine
-# (its end-to-end cases run in the first, with the Linux build's).
-test: WINDOWS_PROGRAM = $(abspath $(WINDOWS_BUILD))/wadextract.exe
-test: deps windows build build-asan
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
-	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
-	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure
+# The suite runs three times: as built; built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; and, for the tests that meet the host, built
+# with the host's portable POSIX paths only. Then the Windows program's tests
+# under Wine (its end-to-end cases run in the first, beside the Linux
+# program's). The four builds run at once.
+test: deps
+	$(MAKE) --no-print-directory -j4 builds \
+	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(BUILD)-portable && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+
+builds: build build-asan build-portable windows
 
 build-asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-asan -j $(JOBS)
+
+build-portable:
+	cmake -S . -B $(BUILD)-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWADEXTRACT_PORTABLE=ON >/dev/null
+	cmake --build $(BUILD)-portable -j $(JOBS)
 
 # The Windows program, cross-built: $(WINDOWS_BUILD)/wadextract.exe, and the
 # Wine prefix its tests run in.
@@ -49,6 +60,7 @@ run: deps
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, and the Windows program's zip.
 package: build windows
 	cd $(BUILD) && cpack -G DEB
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
@@ -64,4 +76,4 @@ format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD)

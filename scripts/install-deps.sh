@@ -1,5 +1,7 @@
 #!/bin/sh
 # Installs what building and testing need, on Debian, only when missing.
+# On any other system it installs nothing: it names what seems to be
+# missing, and the README says what to install by hand.
 set -e
 missing=""
 need() { # need COMMAND-OR-FILE PACKAGE
@@ -8,6 +10,17 @@ need() { # need COMMAND-OR-FILE PACKAGE
     *) command -v "$1" >/dev/null 2>&1 || missing="$missing $2" ;;
   esac
 }
+if [ ! -f /etc/debian_version ] || ! command -v apt-get >/dev/null 2>&1; then
+  need cmake cmake
+  need pkg-config pkg-config
+  need strace strace
+  need python3 python3
+  if [ -n "$missing" ]; then
+    echo "not Debian: nothing installed; these seem to be missing:$missing" >&2
+    echo "(see README.md, Other systems)" >&2
+  fi
+  exit 0
+fi
 need cmake cmake
 need g++ g++
 need make make

@@ -1,5 +1,7 @@
 #include "extract/extraction_driver.h"
 
+#include <new>
+
 #include "base/run_time_error.h"
 #include "extract/file_numbers.h"
 #include "extract/resource_copy.h"
@@ -14,7 +16,11 @@ ByteString OutputName(const ByteString& resourceName,
   if (resourceName.size() + 1 + extension.size() > MaxByteStringLength) {
     RaiseRunTimeError(Err::IllegalFunctionCall);
   }
-  return resourceName + '.' + extension;
+  try {
+    return resourceName + '.' + extension;
+  } catch (const std::bad_alloc&) {
+    RaiseRunTimeError(Err::OutOfStringSpace);
+  }
 }
 
 }  // namespace

@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
+#include "support/strace.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -81,6 +86,62 @@ TEST(Faults, ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept) {
   EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
   EXPECT_FALSE(dir.Exists("A.RAW"));
   EXPECT_EQ(dir.Read("GAME.WAD"), wad);
+}
+
+// A file none of whose write bits is set is read-only as on the PC, also to
+// root: it is refused, not emptied. Run unprivileged, the suite gives the
+// program root's powers over its own files in a user namespace.
+TEST(Faults, ReadOnlyOutputFileIsRefusedAndKeptEvenForRoot) {
+  std::vector<std::string> wrapper;
+  if (geteuid() != 0) {
+    if (std::system("unshare --map-root-user true >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "no user namespace to be root in";
+    }
+    wrapper = {"unshare", "--map-root-user"};
+  }
+  TempDir dir;
+  const std::string wad = PatternBytes(1000);
+  dir.Write("GAME.WAD", wad);
+  dir.Write("LIST.TXT", "A,0,10\r\nB,10,10\r\n");
+  dir.Write("b.raw", "read-only, and kept");
+  chmod(dir.Path("b.raw").c_str(), 0444);
+  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
+                        {}, wrapper);
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.output.find("Extracting B.RAW\r\n"), std::string::npos);
+  EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
+  EXPECT_EQ(dir.Read("A.RAW"), wad.substr(0, 10));
+  EXPECT_EQ(dir.Read("b.raw"), "read-only, and kept");
+  EXPECT_FALSE(dir.Exists("B.RAW"));
+}
+
+// A directory read that fails as a disk does is a device failure, at the
+// open of the WAD file (the first directory read) and at a create in a
+// directory below (the second directory read).
+TEST(Faults, DirectoryReadThatFailsIsDeviceIoError) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  struct Row {
+    const char* failingRead;  // strace's count of the getdents64 calls
+    const char* extracted;    // what was extracted before the failure
+  };
+  const Row rows[] = {{"1", ""}, {"3", "Extracting SUB\\A.RAW\r\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.failingRead);
+    TempDir dir;
+    dir.Write("GAME.WAD", PatternBytes(100));
+    dir.Write("LIST.TXT", "SUB\\A,0,10\r\n");
+    mkdir(dir.Path("SUB").c_str(), 0755);
+    std::vector<std::string> wrapper = StraceInjecting("getdents64", "EIO");
+    wrapper.back() += std::string(":when=") + row.failingRead;
+    ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
+                          {}, wrapper);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.output.substr(0, run.output.find("\r\n\r\n") + 2),
+              TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+                  row.extracted);
+    EXPECT_TRUE(HasReport(run.output, "Device I/O error")) << run.output;
+    EXPECT_FALSE(dir.Exists("SUB/A.RAW"));
+  }
 }
 
 TEST(Faults, WadFileThatShrinksWhileOpenGivesZeroBytes) {

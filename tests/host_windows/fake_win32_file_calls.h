@@ -20,6 +20,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     std::wstring target;  // a link's path
     std::string data;
     std::uint64_t index = 0;
+    bool readOnly = false;
   };
 
   FakeWin32FileCalls() { AddFolder(L"\\\\?\\Z:"); }
@@ -28,6 +29,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
   void AddFile(const std::wstring& path, const std::string& data = {}) {
     Put(path, Node::Kind::File).data = data;
   }
+  void MakeReadOnly(const std::wstring& path) { Find(path)->readOnly = true; }
   void AddLink(const std::wstring& path, const std::wstring& target) {
     Put(path, Node::Kind::Link).target = target;
   }
@@ -75,8 +77,8 @@ class FakeWin32FileCalls : public Win32FileCalls {
   std::optional<Win32FileInformation> Information(HANDLE handle) override {
     Node* node = Find(handles_.at(Number(handle)));
     if (!node) return std::nullopt;
-    return Win32FileInformation{0x1234, node->index,
-                                node->kind == Node::Kind::Folder};
+    return Win32FileInformation{
+        0x1234, node->index, node->kind == Node::Kind::Folder, node->readOnly};
   }
   DWORD Type(HANDLE handle) override {
     const std::wstring& path = handles_.at(Number(handle));

@@ -182,6 +182,14 @@ TEST_F(WindowsFiles, RefusalsAreTheSystemsCodesInTheHostsWords) {
   EXPECT_EQ(host_->OpenExisting("C:\\DIR").refusal, HostRefusal::AccessDenied);
   EXPECT_EQ(host_->OpenOrCreate("C:\\DIR").refusal, HostRefusal::AccessDenied);
   EXPECT_EQ(host_->OpenOrCreate("C:\\").refusal, HostRefusal::AccessDenied);
+  // A read-only file is refused for writing, and kept.
+  fake_->AddFile(Start + L"\\KEPT.RAW", "kept");
+  fake_->MakeReadOnly(Start + L"\\KEPT.RAW");
+  EXPECT_EQ(host_->OpenOrCreate("C:\\KEPT.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(Start + L"\\KEPT.RAW")->data, "kept");
+  EXPECT_NE(host_->OpenExisting("C:\\KEPT.RAW").refusal,
+            HostRefusal::AccessDenied);
   // A file where a folder of the path should be.
   fake_->AddFile(Start + L"\\PLAIN");
   EXPECT_EQ(host_->OpenOrCreate("C:\\PLAIN\\F").refusal,

@@ -12,20 +12,27 @@
 #include "support/temp_dir.h"
 
 ToolRun RunTool(const std::string& directory, const std::string& input,
-                const std::function<void()>& before) {
-  return RunToolWith(directory, {}, input, before);
+                const std::function<void()>& before,
+                const std::vector<std::string>& wrapper) {
+  return RunToolWith(directory, {}, input, before, wrapper);
 }
 
 ToolRun RunToolWith(const std::string& directory,
                     const std::vector<std::string>& arguments,
                     const std::string& input,
-                    const std::function<void()>& before) {
+                    const std::function<void()>& before,
+                    const std::vector<std::string>& wrapper) {
   TempDir io;
   io.Write("stdin", input);
   const std::string outPath = io.Path("stdout");
   const std::string errPath = io.Path("stderr");
+  // Made before the fork: the child only execs.
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("wadextract"));
+  for (const std::string& arg : wrapper) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(const_cast<char*>(wrapper.empty() ? "wadextract"
+                                                   : WADEXTRACT_BINARY));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = fork();
@@ -42,7 +49,11 @@ ToolRun RunToolWith(const std::string& directory,
     close(out);
     close(err);
     if (before) before();
-    execv(WADEXTRACT_BINARY, argv.data());
+    if (wrapper.empty()) {
+      execv(WADEXTRACT_BINARY, argv.data());
+    } else {
+      execvp(argv[0], argv.data());
+    }
     _exit(121);
   }
   int status = 0;

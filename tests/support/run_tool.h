@@ -14,14 +14,18 @@ struct ToolRun {
 };
 
 // `input` is fed as standard input; `before` runs in the child just before
-// the program starts (for limits and signal settings).
+// the program starts (for limits and signal settings). A `wrapper` (a
+// command and its arguments, such as strace with its options) runs the
+// program as its last argument.
 ToolRun RunTool(const std::string& directory, const std::string& input,
-                const std::function<void()>& before = {});
+                const std::function<void()>& before = {},
+                const std::vector<std::string>& wrapper = {});
 // The same with command-line arguments.
 ToolRun RunToolWith(const std::string& directory,
                     const std::vector<std::string>& arguments,
                     const std::string& input,
-                    const std::function<void()>& before = {});
+                    const std::function<void()>& before = {},
+                    const std::vector<std::string>& wrapper = {});
 
 // The three answers as redirected input: each ended by CR LF.
 std::string Answers(const std::string& wad, const std::string& list,

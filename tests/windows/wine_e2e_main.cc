@@ -38,9 +38,13 @@ constexpr const char* CasesUnderWine =
     // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
     // typed list stops Wine itself.
     "FileNames.ListTypedAtTheKeyboard:"
-    // The case runs the tool under another user, and Wine runs only for the
+    // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"
+    "StartDirectory.*:"
+    // The failure is injected into the Linux host's own system calls by
+    // their count.
+    "Faults.DirectoryReadThatFailsIsDeviceIoError:"
     // Wine itself does not start under a small address-space limit.
     "MemoryLimit.*";
 

@@ -29,8 +29,12 @@ constexpr ErrnoRefusal ErrnoRefusals[] = {
   {EBUSY,        HostRefusal::SharingViolation},
   {ENXIO,        HostRefusal::UnknownUnit},
   {ENODEV,       HostRefusal::UnknownUnit},
+#if defined(ENOMEDIUM)  // Linux
   {ENOMEDIUM,    HostRefusal::NotReady},         // no medium in the drive
+#endif
+#if defined(EMEDIUMTYPE)  // Linux
   {EMEDIUMTYPE,  HostRefusal::MediaError},
+#endif
   {ETIMEDOUT,    HostRefusal::TimedOut},
   {EIO,          HostRefusal::IoFailure},
   {ENOSPC,       HostRefusal::DiskFull},         // also a directory that cannot grow

@@ -2,67 +2,105 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "host/posix/errno_refusals.h"
+
+int ReadHostDirectory(int root, const std::string& dir,
+                      const std::function<void(std::string_view)>& entry) {
+  int fd = openat(root, dir.empty() ? "." : dir.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(fdopendir(fd), closedir);
+  if (stream == nullptr) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  for (;;) {
+    // readdir tells the end from a failed read only by errno.
+    errno = 0;
+    dirent* found = readdir(stream.get());
+    if (found == nullptr) return errno;
+    std::string_view name = found->d_name;
+    if (name != "." && name != "..") entry(name);
+  }
+}
+
+HostDirectoryCache::HostDirectoryCache(DirectoryReader reader)
+    : reader_(std::move(reader)) {}
 
 std::string HostDirectoryCache::KeyOf(std::string name) {
   return UpperCaseAscii(std::move(name));
 }
 
-void HostDirectoryCache::Note(Directory& directory, const std::string& name) {
-  std::string key = KeyOf(name);
-  auto [it, added] = directory.byKey.emplace(key, name);
-  // Of several spellings the exact one wins; otherwise the first in byte
-  // order, so the choice does not depend on the order of reading.
-  if (!added && it->second != key && (name == key || name < it->second)) {
-    it->second = name;
-  }
-}
-
-HostDirectoryCache::Directory& HostDirectoryCache::Read(
-    int root, const std::string& dir) {
+DirectorySpelling HostDirectoryCache::Find(int root, const std::string& dir,
+                                           const std::string& key) {
   auto it = directories_.find(dir);
-  if (it != directories_.end()) return it->second;
-  Directory& directory = directories_[dir];
-  int fd = openat(root, dir.empty() ? "." : dir.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* stream = fd < 0 ? nullptr : fdopendir(fd);
-  if (stream == nullptr) {
-    if (fd >= 0) close(fd);
-    directory.readable = false;
-    return directory;
+  if (it == directories_.end()) {
+    Directory directory;
+    const int error = reader_(root, dir, [&](std::string_view entry) {
+      std::string name(entry);
+      std::string entryKey = KeyOf(name);
+      auto known = directory.find(entryKey);
+      if (name == entryKey) {
+        // Only worth noting where another spelling is kept: it wins.
+        if (known != directory.end()) known->second = Spelling{name, true};
+        return;
+      }
+      if (known == directory.end()) {
+        directory.emplace(std::move(entryKey), Spelling{std::move(name)});
+      } else if (known->second.name != entryKey && name < known->second.name) {
+        known->second.name = std::move(name);
+      }
+    });
+    switch (error) {
+      case 0:
+        break;
+      // A directory that may not be listed still finds the names spelt
+      // exactly as they are; kept so, as a read would fail again.
+      case EACCES:
+      case EPERM:
+        directory.clear();
+        break;
+      // No such directory: the open that follows meets the system's answer.
+      case ENOENT:
+      case ENOTDIR:
+      case ELOOP:
+      case ENAMETOOLONG:
+        return DirectorySpelling{key};
+      default:
+        return DirectorySpelling{"", RefusalOfErrno(error)};
+    }
+    it = directories_.emplace(dir, std::move(directory)).first;
   }
-  while (dirent* entry = readdir(stream)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") Note(directory, name);
+  auto found = it->second.find(key);
+  if (found == it->second.end()) return DirectorySpelling{key};
+  Spelling& spelling = found->second;
+  if (!spelling.keyLookedFor) {
+    // The key's own spelling may have been read before the other one.
+    spelling.keyLookedFor = true;
+    struct stat st;
+    const std::string path = dir.empty() ? key : dir + "/" + key;
+    if (fstatat(root, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      spelling.name = key;
+    }
   }
-  closedir(stream);
-  return directory;
-}
-
-std::optional<std::string> HostDirectoryCache::Find(int root,
-                                                    const std::string& dir,
-                                                    const std::string& key) {
-  Directory& directory = Read(root, dir);
-  if (!directory.readable) {
-    // Not kept: the next look may find it readable.
-    directories_.erase(dir);
-    return key;
-  }
-  auto it = directory.byKey.find(key);
-  if (it == directory.byKey.end()) return std::nullopt;
-  return it->second;
-}
-
-void HostDirectoryCache::Added(const std::string& dir,
-                               const std::string& name) {
-  auto it = directories_.find(dir);
-  if (it != directories_.end()) Note(it->second, name);
+  return DirectorySpelling{spelling.name};
 }
 
 void HostDirectoryCache::Forget(const std::string& dir) {
   directories_.erase(dir);
+}
+
+std::size_t HostDirectoryCache::KeptSpellings() const {
+  std::size_t count = 0;
+  for (const auto& [dir, directory] : directories_) count += directory.size();
+  return count;
 }

@@ -1,9 +1,7 @@
 #include "host/posix/linux_file_host.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +64,21 @@ std::string HostSpelling(std::string_view component) {
   return spelling;
 }
 
+// `settings` for raw transfer: bytes pass unchanged, one at a time, with no
+// line editing, echo or signals (what cfmakeraw does, in POSIX terms).
+termios Raw(termios settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP |
+                                             INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &=
+      ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
 // NUL, with any extension, is the null device in every directory.
 bool IsNullDevice(std::string_view component) {
   std::string_view namePart = component.substr(0, component.find('.'));
@@ -77,7 +90,7 @@ bool IsNullDevice(std::string_view component) {
 
 // A full name taken apart into what the host looks up.
 struct LinuxFileHost::HostName {
-  int error = 0;  // the name leads nowhere on this host
+  int error = 0;                         // the name leads nowhere on this host
   std::vector<std::string> directories;  // upper-case keys, in order
   std::string last;  // key of the last component; "" names the directory
   bool nullDevice = false;
@@ -102,7 +115,8 @@ LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
   for (std::size_t i = 0; i <= rest.size(); ++i) {
     if (i == rest.size() || IsPathSeparator(rest[i])) {
       std::string_view component = rest.substr(start, i - start);
-      if (!component.empty() || i == rest.size()) components.push_back(component);
+      if (!component.empty() || i == rest.size())
+        components.push_back(component);
       start = i + 1;
     }
   }
@@ -123,41 +137,70 @@ LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
   return name;
 }
 
+// Where a full name leads on the host: the directory of its last component
+// and the path of the file, both below drive C:.
+struct LinuxFileHost::HostPath {
+  HostRefusal refusal = HostRefusal::None;  // the way could not be read
+  std::string dir;
+  std::string path;
+  // The last component is an entry of the directory spelt otherwise than
+  // the full name, so it exists (or did at the last read).
+  bool otherSpelling = false;
+};
+
 LinuxFileHost::LinuxFileHost(const std::string& directory,
                              HostDevicePaths devices)
     : devices_(std::move(devices)) {
-  root_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory == ".") {
+    root_ = AT_FDCWD;
+  } else {
+    root_ = open(directory.c_str(), OpenForSearch | O_DIRECTORY | O_CLOEXEC);
+    ownRoot_ = root_ >= 0;
+  }
+  // Looking up "." in it is allowed exactly when names may be looked up.
+  struct stat st;
+  rootSearchable_ =
+      root_ != -1 && fstatat(root_, ".", &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 LinuxFileHost::~LinuxFileHost() {
   for (auto& [fd, handle] : handles_) {
     if (handle.saved) tcsetattr(fd, TCSANOW, &*handle.saved);
   }
-  if (root_ >= 0) close(root_);
+  if (ownRoot_) close(root_);
 }
 
 char LinuxFileHost::CurrentDrive() { return 'C'; }
 bool LinuxFileHost::DriveExists(char drive) { return drive == 'C'; }
 std::optional<ByteString> LinuxFileHost::CurrentDirectory(char drive) {
-  if (drive != 'C') return std::nullopt;
+  if (drive != 'C' || !rootSearchable_) return std::nullopt;
   return ByteString{};
 }
 
-// The host path of the directories of `name`, below drive C:. A name missing
-// from a cached directory is looked for once more in a fresh read (it may
-// have been made since); missing then, the path is not found.
-int LinuxFileHost::FindDirectory(const HostName& name, std::string& path) {
-  path.clear();
+// Each component as the directory above it spells it. A directory the cache
+// knows nothing of is left to the system; one that is missing shows at the
+// open.
+LinuxFileHost::HostPath LinuxFileHost::Resolve(const HostName& name) {
+  HostPath where;
   for (const std::string& key : name.directories) {
-    std::optional<std::string> entry = cache_.Find(root_, path, key);
-    if (!entry) {
-      cache_.Forget(path);
-      entry = cache_.Find(root_, path, key);
+    DirectorySpelling spelling = cache_.Find(root_, where.dir, key);
+    if (spelling.refusal != HostRefusal::None) {
+      where.refusal = spelling.refusal;
+      return where;
     }
-    if (!entry) return ENOTDIR;
-    path = Join(path, *entry);
+    where.dir = Join(where.dir, spelling.name);
   }
-  return 0;
+  where.path = where.dir;
+  if (!name.last.empty()) {
+    DirectorySpelling spelling = cache_.Find(root_, where.dir, name.last);
+    if (spelling.refusal != HostRefusal::None) {
+      where.refusal = spelling.refusal;
+      return where;
+    }
+    where.otherSpelling = spelling.name != name.last;
+    where.path = Join(where.dir, spelling.name);
+  }
+  return where;
 }
 
 // Forgets `dir` and every directory above it, after an entry has gone.
@@ -170,29 +213,31 @@ void LinuxFileHost::ForgetAlong(const std::string& dir) {
   cache_.Forget(dir);
 }
 
-// Opens below drive C: without ever following a symbolic link out of it.
-int LinuxFileHost::OpenBeneath(const std::string& path, int flags) {
-  open_how how{};
-  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC | O_NOCTTY);
-  how.mode = 0666;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  long fd = syscall(SYS_openat2, root_, AtPath(path), &how, sizeof how);
-  if (fd < 0 && errno == ENOSYS) {
-    // Kernels before 5.6: at least the file itself is no link.
-    fd = openat(root_, AtPath(path), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
-                0666);
+// The system says ENOENT alike for a missing file and a missing directory
+// on the way to it; the path is not found when `dir` is no directory.
+int LinuxFileHost::MissingAlong(const std::string& dir, int error) {
+  if (error != ENOENT || dir.empty()) return error;
+  struct stat st;
+  if (fstatat(root_, dir.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+    return ENOTDIR;
   }
-  return static_cast<int>(fd);
+  return error;
 }
 
-// Notes what the open found; a directory is no file.
-HostOpenResult LinuxFileHost::Opened(int fd, bool existed) {
+// Notes what the open found; a directory is no file, and a file no one may
+// write is not opened for writing.
+HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
   struct stat st;
   Handle handle;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       close(fd);
       return Refused(EISDIR);
+    }
+    if (forWriting && S_ISREG(st.st_mode) &&
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      close(fd);
+      return Refused(EACCES);
     }
     handle.characterDevice = S_ISCHR(st.st_mode);
     handle.identity = HostFileIdentity{st.st_dev, st.st_ino};
@@ -204,71 +249,69 @@ HostOpenResult LinuxFileHost::Opened(int fd, bool existed) {
 HostOpenResult LinuxFileHost::OpenNull(int flags) {
   int fd = open(devices_.null.c_str(), flags | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Refused(errno);
-  return Opened(fd, true);
+  return Opened(fd, true, false);
 }
 
 HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
+  if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
   if (name.error != 0) return Refused(name.error);
   if (name.nullDevice) return OpenNull(O_RDONLY);
   for (int attempt = 0;; ++attempt) {
-    std::string dir;
-    if (int error = FindDirectory(name, dir); error != 0) {
-      return Refused(error);
+    HostPath where = Resolve(name);
+    if (where.refusal != HostRefusal::None) {
+      return HostOpenResult{-1, where.refusal};
     }
-    std::string path = dir;
-    if (!name.last.empty()) {
-      std::optional<std::string> entry = cache_.Find(root_, dir, name.last);
-      if (!entry) {
-        cache_.Forget(dir);
-        entry = cache_.Find(root_, dir, name.last);
-      }
-      if (!entry) return Refused(ENOENT);
-      path = Join(dir, *entry);
-    }
-    int fd = openat(root_, AtPath(path), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) return Opened(fd, true);
+    int fd = openat(root_, AtPath(where.path), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) return Opened(fd, true, false);
     int error = errno;
-    // A cached entry has gone: look again in fresh reads.
+    // Made or renamed since the directories were read: look again in fresh
+    // reads, once.
     if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
-      ForgetAlong(dir);
+      ForgetAlong(where.dir);
       continue;
     }
-    return Refused(error);
+    return Refused(MissingAlong(where.dir, error));
   }
 }
 
 HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
+  if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
   if (name.error != 0) return Refused(name.error);
   if (name.nullDevice) return OpenNull(O_RDWR);
   if (name.last.empty()) return Refused(EISDIR);
+  constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY;
   for (int attempt = 0;; ++attempt) {
-    std::string dir;
-    if (int error = FindDirectory(name, dir); error != 0) {
-      return Refused(error);
+    HostPath where = Resolve(name);
+    if (where.refusal != HostRefusal::None) {
+      return HostOpenResult{-1, where.refusal};
     }
-    // A name the cache does not know is made new, under the full name's
-    // spelling, without reading the directory again.
-    std::optional<std::string> entry = cache_.Find(root_, dir, name.last);
-    int flags = entry ? O_RDWR | O_CREAT : O_RDWR | O_CREAT | O_EXCL;
-    int fd = OpenBeneath(Join(dir, entry ? *entry : name.last), flags);
+    // A name the directory holds in no other spelling is made new under the
+    // full name's own, or found by the system in that spelling.
+    bool existed = true;
+    int fd = -1;
+    if (!where.otherSpelling) {
+      fd = confined_.Open(root_, where.path, Flags | O_EXCL, 0666);
+      if (fd >= 0) {
+        existed = false;
+      } else if (errno == EEXIST) {
+        fd = confined_.Open(root_, where.path, Flags, 0666);
+      }
+    } else {
+      fd = confined_.Open(root_, where.path, Flags, 0666);
+    }
     if (fd >= 0) {
-      if (entry) return Opened(fd, true);
-      cache_.Added(dir, name.last);
+      if (existed) return Opened(fd, true, true);
       handles_[fd] = Handle{};  // a new regular file
       return HostOpenResult{fd, HostRefusal::None, false};
     }
     int error = errno;
-    if (attempt == 0 && error == EEXIST) {  // made by someone else since
-      cache_.Forget(dir);
+    if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
+      ForgetAlong(where.dir);
       continue;
     }
-    if (attempt == 0 && (error == ENOENT || error == ENOTDIR)) {
-      ForgetAlong(dir);
-      continue;
-    }
-    return Refused(error);
+    return Refused(MissingAlong(where.dir, error));
   }
 }
 
@@ -288,11 +331,8 @@ HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
   }
   // Raw bytes, one at a time as they come; the options after the colon are
   // not used.
-  termios raw = saved;
-  cfmakeraw(&raw);
+  termios raw = Raw(saved);
   raw.c_cflag |= CLOCAL | CREAD;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
   int flags = fcntl(fd, F_GETFL);
   if (tcsetattr(fd, TCSANOW, &raw) != 0 || flags < 0 ||
       fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -320,8 +360,10 @@ HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
       handles_[fd] = handle;
       return HostOpenResult{fd, HostRefusal::None, true};
     }
-    case HostDevice::Serial1: return OpenSerial(devices_.serial1);
-    case HostDevice::Serial2: return OpenSerial(devices_.serial2);
+    case HostDevice::Serial1:
+      return OpenSerial(devices_.serial1);
+    case HostDevice::Serial2:
+      return OpenSerial(devices_.serial2);
   }
   return Refused(ENODEV);
 }
@@ -371,8 +413,7 @@ HostRefusal LinuxFileHost::SetRawTransfer(int handle) {
   if (tcgetattr(handle, &settings) != 0) {
     return errno == ENOTTY ? HostRefusal::None : RefusalOfErrno(errno);
   }
-  termios raw = settings;
-  cfmakeraw(&raw);
+  termios raw = Raw(settings);
   if (tcsetattr(handle, TCSANOW, &raw) != 0) return RefusalOfErrno(errno);
   // Put back at the close: the terminal is not this file's to keep.
   auto it = handles_.find(handle);

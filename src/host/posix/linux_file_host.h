@@ -2,7 +2,10 @@
 // directory the root; there are no other drives. A full name becomes a host
 // path one component at a time, each found among the host directory's entries
 // without regard to the case of a-z (see host_directory_cache.h); a file that
-// does not exist is made with the full name's own spelling. Bytes 128-255 of
+// does not exist is made with the full name's own spelling. A create never
+// leads out of drive C: (confined_open.h), and never replaces a file that no
+// one may write (none of its write bits set): that is a read-only file, as on
+// the PC, whoever runs the program. Bytes 128-255 of
 // a name are their code page 437 characters, in UTF-8 on the host. A last
 // component with an empty extension ("TITLE.") names the host file "TITLE".
 // NUL, in any directory and with any extension, is the null device.
@@ -15,11 +18,12 @@
 #include <unordered_map>
 
 #include "host/file_host.h"
+#include "host/posix/confined_open.h"
 #include "host/posix/host_directory_cache.h"
 
 // Where the devices of the device words are.
 struct HostDevicePaths {
-  std::string keyboard = "/dev/tty";  // KYBD: the terminal, in raw mode
+  std::string keyboard = "/dev/tty";   // KYBD: the terminal, in raw mode
   std::string serial1 = "/dev/ttyS0";  // COM1:
   std::string serial2 = "/dev/ttyS1";  // COM2:
   std::string null = "/dev/null";      // NUL
@@ -27,7 +31,11 @@ struct HostDevicePaths {
 
 class LinuxFileHost : public FileHost {
  public:
-  // Takes `directory` (the working directory by default) as drive C:.
+  // Takes `directory` as drive C:; by default the working directory itself,
+  // which is used without being opened, so that one the user may search but
+  // not list serves as well. One that may not even be searched is a drive
+  // whose current directory cannot be read: every open by name is refused
+  // as an unknown unit.
   explicit LinuxFileHost(const std::string& directory = ".",
                          HostDevicePaths devices = {});
   ~LinuxFileHost() override;
@@ -66,15 +74,19 @@ class LinuxFileHost : public FileHost {
   struct HostName;
   static HostName TakeApart(const ByteString& fullName);
 
-  int FindDirectory(const HostName& name, std::string& path);
+  struct HostPath;
+  HostPath Resolve(const HostName& name);
   void ForgetAlong(const std::string& dir);
-  int OpenBeneath(const std::string& path, int flags);
-  HostOpenResult Opened(int fd, bool existed);
+  int MissingAlong(const std::string& dir, int error);
+  HostOpenResult Opened(int fd, bool existed, bool forWriting);
   HostOpenResult OpenNull(int flags);
   HostOpenResult OpenSerial(const std::string& path);
 
-  int root_ = -1;  // drive C:
+  int root_ = -1;  // drive C:: AT_FDCWD, or a descriptor of our own
+  bool ownRoot_ = false;
+  bool rootSearchable_ = false;
   HostDevicePaths devices_;
   HostDirectoryCache cache_;
+  ConfinedOpener confined_;
   std::unordered_map<int, Handle> handles_;
 };

@@ -54,6 +54,7 @@ std::optional<Win32FileInformation> SystemFileCalls::Information(
   result.fileIndex = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
                      info.nFileIndexLow;
   result.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  result.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   return result;
 }
 

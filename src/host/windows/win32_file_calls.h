@@ -31,6 +31,7 @@ struct Win32FileInformation {
   std::uint32_t volumeSerial = 0;
   std::uint64_t fileIndex = 0;
   bool directory = false;
+  bool readOnly = false;  // FILE_ATTRIBUTE_READONLY
 };
 
 class Win32FileCalls {

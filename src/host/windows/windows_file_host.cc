@@ -263,6 +263,12 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
+  // A read-only file is never written, whoever runs the program (the
+  // system lets an administrator open one for writing).
+  if (info && info->readOnly) {
+    calls_->Close(opened.handle);
+    return Refused(HostRefusal::AccessDenied);
+  }
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
