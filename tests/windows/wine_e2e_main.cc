@@ -43,8 +43,11 @@ constexpr const char* CasesUnderWine =
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"
     "StartDirectory.*:"
     // The failure is injected into the Linux host's own system calls by
-    // their count.
+    // their count; the Linux host without openat2 is no case of Wine's (the
+    // confinement cases run as the system answers).
     "Faults.DirectoryReadThatFailsIsDeviceIoError:"
+    "OpenAt2/Confinement.*/Missing:"
+    "OpenAt2/Confinement.*/Filtered:"
     // Wine itself does not start under a small address-space limit.
     "MemoryLimit.*";
 
