@@ -113,11 +113,11 @@ static void WaitForRawTerminal(int master) {
 #endif
 
 void PtyScreen::Type(const std::string& bytes) {
+  std::size_t done = 0;
+  if (master_ < 0) return;
 #ifdef WADEXTRACT_UNDER_WINE
   WaitForRawTerminal(master_);
 #endif
-  std::size_t done = 0;
-  if (master_ < 0) return;
   while (done < bytes.size()) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
@@ -177,8 +177,12 @@ bool PtyScreen::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     if (condition()) {
 #ifdef WADEXTRACT_UNDER_WINE
       // Wine's console sends one change in several writes (the cells, then
-      // the cursor): take what follows until the output pauses.
-      for (std::size_t seen = output_.size() + 1; seen != output_.size();) {
+      // the cursor): take what follows until the output pauses (half a
+      // second at most, for a program that writes on).
+      auto settled =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      for (std::size_t seen = output_.size() + 1;
+           seen != output_.size() && std::chrono::steady_clock::now() < settled;) {
         seen = output_.size();
         Pump(40);
       }
