@@ -182,7 +182,8 @@ bool PtyScreen::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
       auto settled =
           std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
       for (std::size_t seen = output_.size() + 1;
-           seen != output_.size() && std::chrono::steady_clock::now() < settled;) {
+           seen != output_.size() &&
+           std::chrono::steady_clock::now() < settled;) {
         seen = output_.size();
         Pump(40);
       }
