@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 
+#include "support/pty_screen.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +82,29 @@ TEST(WindowsProgram, AFileHeldWithoutSharingIsPermissionDenied) {
   waitpid(helper, &status, 0);
   close(fromHelper[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// KYBD: reads the console's key events, without echo. (The Ctrl-Z that
+// would end the list stops Wine itself, whose terminal keeps its signal
+// keys: the case ends with the program still waiting for the list.)
+TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
+  TempDir dir;
+  const std::string wad = PatternBytes(100);
+  dir.Write("GAME.WAD", wad);
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(screen.WaitForText("Enter the Name of the WAD file"));
+  screen.Type("game.wad\r");
+  ASSERT_TRUE(screen.WaitForText("resource data file:"));
+  screen.Type("kybd:\r");
+  ASSERT_TRUE(screen.WaitForText("output files:"));
+  screen.Type("RAW\r");
+  screen.Settle(200);
+  screen.Type("TYPED,10,5\r\n");
+  ASSERT_TRUE(screen.WaitForText("Extracting TYPED.RAW"));
+  EXPECT_TRUE(
+      screen.WaitFor([&] { return dir.Read("TYPED.RAW").size() == 5; }));
+  EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
+  EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
 }
 
 // The Linux program on the same session, started in place of the Windows
