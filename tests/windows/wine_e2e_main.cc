@@ -36,7 +36,8 @@ constexpr const char* CasesUnderWine =
     // gives as Ctrl-Enter (Ctrl-J), as from the keyboard.
     "LineEditing.EnterTypedBeforeTheStartFinishesTheAnswer:"
     // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
-    // typed list stops Wine itself.
+    // typed list stops Wine itself (windows_e2e_test.cc types a list
+    // without it).
     "FileNames.ListTypedAtTheKeyboard:"
     // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
