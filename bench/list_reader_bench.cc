@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
       ++entries;
     }
     files.CloseFile(2);
-    seconds.push_back(std::chrono::duration<double>(
-                          std::chrono::steady_clock::now() - start)
-                          .count());
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::vector<double> bare;
   const std::string path = std::string(argv[1]) + "/" + argv[2];
@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     while (read(fd, block, sizeof block) > 0) {
     }
     close(fd);
-    bare.push_back(std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - start)
-                       .count());
+    bare.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(seconds.begin(), seconds.end());
   std::sort(bare.begin(), bare.end());

@@ -42,14 +42,15 @@ int main(int argc, char** argv) {
       for (const std::string& text : texts) sink += FieldToInt32(text);
     }
     const auto stop = std::chrono::steady_clock::now();
-    per_call.push_back(std::chrono::duration<double, std::nano>(stop - start)
-                           .count() /
-                       (static_cast<double>(passes) * texts.size()));
+    per_call.push_back(
+        std::chrono::duration<double, std::nano>(stop - start).count() /
+        (static_cast<double>(passes) * texts.size()));
   }
   std::sort(per_call.begin(), per_call.end());
-  std::printf("FieldToInt32 on %zu offset and size texts: %.1f ns per call "
-              "(median of %d rounds; checksum %lld)\n",
-              texts.size(), per_call[per_call.size() / 2], rounds,
-              static_cast<long long>(sink));
+  std::printf(
+      "FieldToInt32 on %zu offset and size texts: %.1f ns per call "
+      "(median of %d rounds; checksum %lld)\n",
+      texts.size(), per_call[per_call.size() / 2], rounds,
+      static_cast<long long>(sink));
   return 0;
 }

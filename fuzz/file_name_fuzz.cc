@@ -41,7 +41,8 @@ void CheckComponent(const std::string& c) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   Names names;
   ByteString name(reinterpret_cast<const char*>(data), size);
   ByteString full;

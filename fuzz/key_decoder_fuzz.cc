@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   KeyDecoder decoder;
-  for (std::size_t i = 0; i < bytes.size(); ++i) decoder.Feed(bytes[i], gaps[i]);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    decoder.Feed(bytes[i], gaps[i]);
   decoder.Clear();
   decoder.Feed('a', 0);
   if (!decoder.HasKey() || !(decoder.TakeKey() == Key::Char('a')) ||

@@ -30,7 +30,8 @@ class Streams : public StandardStreams {
 class Grid : public ScreenView {
  public:
   Grid(int width, int height)
-      : width_(width), height_(height),
+      : width_(width),
+        height_(height),
         rows_(static_cast<std::size_t>(height), std::string(width, ' ')) {}
   bool HasDisplay() override { return true; }
   int Width() override { return width_; }
@@ -44,7 +45,8 @@ class Grid : public ScreenView {
                            bytes);
   }
   void BlankRows(int first, int last) override {
-    for (int row = first; row <= last; ++row) rows_[row - 1] = std::string(width_, ' ');
+    for (int row = first; row <= last; ++row)
+      rows_[row - 1] = std::string(width_, ' ');
   }
   void ScrollTextView() override {
     rows_.erase(rows_.begin());
@@ -62,12 +64,12 @@ class Grid : public ScreenView {
 };
 
 constexpr SpecialKey Specials[] = {
-    SpecialKey::Home,     SpecialKey::End,       SpecialKey::Left,
-    SpecialKey::Right,    SpecialKey::Up,        SpecialKey::Down,
-    SpecialKey::PageUp,   SpecialKey::PageDown,  SpecialKey::Insert,
-    SpecialKey::Delete,   SpecialKey::CtrlLeft,  SpecialKey::CtrlRight,
-    SpecialKey::CtrlHome, SpecialKey::CtrlEnd,   SpecialKey::CtrlPgDn,
-    SpecialKey::F1,       SpecialKey::Unknown,   SpecialKey::Alt,
+    SpecialKey::Home,     SpecialKey::End,      SpecialKey::Left,
+    SpecialKey::Right,    SpecialKey::Up,       SpecialKey::Down,
+    SpecialKey::PageUp,   SpecialKey::PageDown, SpecialKey::Insert,
+    SpecialKey::Delete,   SpecialKey::CtrlLeft, SpecialKey::CtrlRight,
+    SpecialKey::CtrlHome, SpecialKey::CtrlEnd,  SpecialKey::CtrlPgDn,
+    SpecialKey::F1,       SpecialKey::Unknown,  SpecialKey::Alt,
 };
 
 void Check(const LineEditor& e, const Grid& grid, int width, int height) {
@@ -105,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   LineEditor editor = StartEditing(console, true);
   for (std::size_t i = 3; i < size; ++i) {
     const std::uint8_t b = data[i];
-    Key key = b >= 0xF0 ? Key::Special(Specials[(b - 0xF0) % std::size(Specials)])
-                        : Key::Char(b);
+    Key key = b >= 0xF0
+                  ? Key::Special(Specials[(b - 0xF0) % std::size(Specials)])
+                  : Key::Char(b);
     EditOutcome outcome = TakeKey(editor, key);
     if (i % 3 != 0) ApplyGroup(editor);  // no further key waiting
     if (outcome == EditOutcome::Finished || outcome == EditOutcome::Break) {

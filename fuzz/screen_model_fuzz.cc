@@ -25,7 +25,8 @@ void Check(bool condition) {
 class Replay : public ScreenChanges {
  public:
   Replay(int width, int height)
-      : width_(width), height_(height),
+      : width_(width),
+        height_(height),
         bytes_(static_cast<std::size_t>(width) * height, ' ') {}
   void Bind(const ScreenModel* model) { model_ = model; }
   void CellsWritten(int row, int column, int count) override {
@@ -85,7 +86,8 @@ void CheckScreen(const ScreenModel& model, const Replay& replay) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   if (size < 2) return 0;
   const int width = 1 + data[0] % 100;
   const int height = 2 + data[1] % 40;
@@ -98,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int operations = 0; i < size && operations < 500; ++operations) {
     const std::uint8_t op = data[i++];
     const std::size_t length = std::min<std::size_t>(op >> 4, size - i);
-    const std::string_view bytes(reinterpret_cast<const char*>(data + i), length);
+    const std::string_view bytes(reinterpret_cast<const char*>(data + i),
+                                 length);
     switch (op % 8) {
       case 0:
       case 1:

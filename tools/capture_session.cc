@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   TempDir dir;
-  std::string copy = "cp '" + std::string(argv[1]) + "'/DEMO.* '" +
-                     dir.path() + "'";
+  std::string copy =
+      "cp '" + std::string(argv[1]) + "'/DEMO.* '" + dir.path() + "'";
   if (std::system(copy.c_str()) != 0) return 1;
   PtyScreen screen(dir.path(), PtyOptions{.rows = 25, .columns = 80});
   const char* answers[] = {"DEMO.WAD", "DEMO.LST", "RAW"};
-  const char* prompts[] = {"WAD file to extract from:", "resource data file:",
-                           "output files:"};
+  const char* prompts[] = {
+      "WAD file to extract from:", "resource data file:", "output files:"};
   for (int i = 0; i < 3; ++i) {
     if (!screen.WaitForText(prompts[i])) return 1;
     screen.Type(std::string(answers[i]) + "\r");

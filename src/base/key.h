@@ -18,7 +18,18 @@ enum class SpecialKey {
   CtrlHome,
   CtrlEnd,
   CtrlPgDn,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Alt,      // Alt with a character key
   Unknown,  // any other special key
 };

@@ -10,22 +10,22 @@
 // The named texts of the table. The comment on each says where the program
 // uses it; those marked "not used" are kept so the table stays whole.
 enum class NamedText {
-  In,                    // the report, after the message
-  Module,                // the report, before the module name
-  AtAddress,             // the report, before the location
-  PressAnyKey,           // the key prompt after a failure or a break
-  Break,                 // the end by Ctrl-C or Ctrl-Break at a prompt
-  RedoFromStart,         // a typed line that holds more than one answer
-  StringSpaceCorrupt,    // reported like an error number
-  OutOfStackSpace,       // reported like an error number
-  RunTimeInitialization, // the program's own set-up failed
-  MemoryArenaError,      // set-up text
-  FarHeapCorrupt,        // set-up text
-  RunTimeErrorPrefix,    // prefix of a start-up failure
-  R6000,                 // the stack is exhausted
-  R6002,                 // floating-point support cannot be set up
-  R6003,                 // integer division by zero before its handling is set
-  R6004,                 // the system is older than 2.10
+  In,                     // the report, after the message
+  Module,                 // the report, before the module name
+  AtAddress,              // the report, before the location
+  PressAnyKey,            // the key prompt after a failure or a break
+  Break,                  // the end by Ctrl-C or Ctrl-Break at a prompt
+  RedoFromStart,          // a typed line that holds more than one answer
+  StringSpaceCorrupt,     // reported like an error number
+  OutOfStackSpace,        // reported like an error number
+  RunTimeInitialization,  // the program's own set-up failed
+  MemoryArenaError,       // set-up text
+  FarHeapCorrupt,         // set-up text
+  RunTimeErrorPrefix,     // prefix of a start-up failure
+  R6000,                  // the stack is exhausted
+  R6002,                  // floating-point support cannot be set up
+  R6003,                  // integer division by zero before its handling is set
+  R6004,                  // the system is older than 2.10
   // Not used:
   BytesFree,
   Of,

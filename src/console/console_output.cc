@@ -82,7 +82,8 @@ void Console::EchoChar(unsigned char c) {
 
 void Console::WriteText(const ByteString& text) {
   if (outputRedirected_) {
-    for (std::size_t i = 0; i < text.size(); ++i) WriteRedirected(ByteAt(text, i));
+    for (std::size_t i = 0; i < text.size(); ++i)
+      WriteRedirected(ByteAt(text, i));
     return;
   }
   ConsoleBatch batch(*this);

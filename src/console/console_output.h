@@ -6,8 +6,8 @@
 // display in a single write. ConsoleBatch joins several operations into one.
 #pragma once
 
-#include "console/screen_model.h"
 #include "base/byte_string.h"
+#include "console/screen_model.h"
 #include "host/screen_view.h"
 #include "host/standard_streams.h"
 

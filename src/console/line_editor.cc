@@ -171,7 +171,8 @@ void DrawCell(LineEditor& e, std::size_t i, unsigned char c) {
     e.console->SetCursor(cell);
   }
   e.console->EchoChar(c);
-  int landed = e.console->GetCursor().row;  // above cell.row when the view scrolled
+  int landed =
+      e.console->GetCursor().row;  // above cell.row when the view scrolled
   if (landed < cell.row) e.startRow -= cell.row - landed;
 }
 
@@ -242,9 +243,7 @@ void Delete(LineEditor& e) {
 }
 
 // Counted on the line's own positions, not on screen columns.
-void Tab(LineEditor& e) {
-  ApplyText(e, ByteString(8 - e.position % 8, ' '));
-}
+void Tab(LineEditor& e) { ApplyText(e, ByteString(8 - e.position % 8, ' ')); }
 
 void MoveTo(LineEditor& e, std::size_t position) {
   e.position = position;

@@ -24,14 +24,14 @@ class Console;
 
 struct LineEditor {
   Console* console = nullptr;  // where the line is drawn
-  ByteString line;            // the answer line, 0..MaxAnswerLength bytes
-  std::size_t position = 0;   // editing position, 0..line.size()
-  bool insert = false;        // insert mode; off is overtype
-  ByteString group;           // typed characters not applied yet, 0..16
-  bool shown = true;          // whether the line is drawn on the screen
-  int startRow = 1;           // screen row of position 0; below 1 once the
-                              // text view has scrolled it away
-  int startColumn = 1;        // screen column of position 0, 1..W
+  ByteString line;             // the answer line, 0..MaxAnswerLength bytes
+  std::size_t position = 0;    // editing position, 0..line.size()
+  bool insert = false;         // insert mode; off is overtype
+  ByteString group;            // typed characters not applied yet, 0..16
+  bool shown = true;           // whether the line is drawn on the screen
+  int startRow = 1;            // screen row of position 0; below 1 once the
+                               // text view has scrolled it away
+  int startColumn = 1;         // screen column of position 0, 1..W
 };
 
 enum class EditOutcome {

@@ -202,8 +202,9 @@ void ScreenModel::ScrollTextView() {
   std::copy(cells_.begin() + width_,
             cells_.begin() + static_cast<std::ptrdiff_t>(lastRow) * width_,
             cells_.begin());
-  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(lastRow - 1) * width_,
-              width_, Cell{});
+  std::fill_n(
+      cells_.begin() + static_cast<std::ptrdiff_t>(lastRow - 1) * width_,
+      width_, Cell{});
   changes_->TextViewScrolled();
 }
 

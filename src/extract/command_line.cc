@@ -35,9 +35,8 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
       break;
   }
   const ByteString& text = argument.text;
-  if (std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32;
-      })) {
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 32; })) {
     return which + " holds a control character";
   }
   if (text.size() > MaxAnswerLength) {
@@ -60,7 +59,8 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
         options = false;
         continue;
       }
-      if (text == "--help") return CommandLine{CommandLine::Action::Help, {}, {}};
+      if (text == "--help")
+        return CommandLine{CommandLine::Action::Help, {}, {}};
       if (text == "--version") {
         return CommandLine{CommandLine::Action::Version, {}, {}};
       }
@@ -81,16 +81,21 @@ std::string HelpText() {
   return std::string("usage: ") + Synopsis +
          "\n"
          "\n"
-         "Copies the resources of a WAD file into separate files. The tool asks\n"
-         "three questions: the WAD file, the resource data file (the name, offset\n"
-         "and size of every resource) and the extension of the output files; a\n"
-         "name given on the command line answers its question. Each resource is\n"
+         "Copies the resources of a WAD file into separate files. The tool "
+         "asks\n"
+         "three questions: the WAD file, the resource data file (the name, "
+         "offset\n"
+         "and size of every resource) and the extension of the output files; "
+         "a\n"
+         "name given on the command line answers its question. Each resource "
+         "is\n"
          "written into a file named after it, a full stop and the extension.\n"
          "\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
          "\n"
-         "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a run-time\n"
+         "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a "
+         "run-time\n"
          "error, 2 a usage error. The manual: man wadextract.\n";
 }
 

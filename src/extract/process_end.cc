@@ -174,7 +174,8 @@ int RunProcess(Host& host, const CommandLine& commandLine,
   }
   // The set-up failure is written alone, with no line end around it; no
   // memory for the objects of the run is one too.
-  const std::string_view setUpFailure = TextOf(NamedText::RunTimeInitialization);
+  const std::string_view setUpFailure =
+      TextOf(NamedText::RunTimeInitialization);
   if (!host.process.SetUp()) return EndBeforeTheRun(host, setUpFailure);
   std::optional<FileTable> files;
   std::optional<Console> console;
@@ -199,7 +200,8 @@ int RunProcess(Host& host, const CommandLine& commandLine,
   } catch (const std::bad_alloc&) {
     // Memory the standard library could not get is reported like the
     // program's own lack of memory, rather than ending without a word.
-    end.WriteReport(RunTimeError{Err::OutOfMemory, CallSiteId(CallSite::Here())});
+    end.WriteReport(
+        RunTimeError{Err::OutOfMemory, CallSiteId(CallSite::Here())});
   }
   return end.End(Ending::Failure, Failure);
 }

@@ -14,8 +14,8 @@ std::int64_t FullChunkCount(std::int64_t size) {
   return quotient;
 }
 
-void CopyChunk(FileTable& files, ByteString& buffer,
-               std::int64_t readPosition, std::int64_t writePosition) {
+void CopyChunk(FileTable& files, ByteString& buffer, std::int64_t readPosition,
+               std::int64_t writePosition) {
   files.SetPosition(WadFile, readPosition);
   files.ReadBytes(WadFile, buffer);
   files.SetPosition(OutputFile, writePosition);

@@ -100,7 +100,8 @@ void FileTable::CheckNumberFree(FileNumber number) {
 // open for writing.
 void FileTable::CheckNotOpenByName(const ByteString& fullName, OpenKind how) {
   for (const auto& [number, file] : openFiles_) {
-    if (file.fullName == fullName && (how == OpenKind::Creating || file.writable)) {
+    if (file.fullName == fullName &&
+        (how == OpenKind::Creating || file.writable)) {
       RaiseRunTimeError(Err::FileAlreadyOpen);
     }
   }
@@ -111,11 +112,12 @@ void FileTable::CheckNotOpenByName(const ByteString& fullName, OpenKind how) {
 bool FileTable::OpenUnderAnotherName(int handle) {
   std::optional<HostFileIdentity> identity = host_.IdentityOfHandle(handle);
   if (!identity) return false;
-  return std::any_of(openFiles_.begin(), openFiles_.end(), [&](const auto& entry) {
-    const OpenFile& file = entry.second;
-    return file.kind == Kind::Disk && !file.characterDevice &&
-           host_.IdentityOfHandle(file.handle) == identity;
-  });
+  return std::any_of(
+      openFiles_.begin(), openFiles_.end(), [&](const auto& entry) {
+        const OpenFile& file = entry.second;
+        return file.kind == Kind::Disk && !file.characterDevice &&
+               host_.IdentityOfHandle(file.handle) == identity;
+      });
 }
 
 // A handle that will not be kept, released on the way to a refusal (whose
@@ -272,7 +274,8 @@ void FileTable::ReadBytes(FileNumber number, ByteString& buffer,
           : host_.ReadAt(file.handle, buffer.data(), buffer.size(),
                          file.position - 1);
   if (Failed(read.refusal)) {
-    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file.characterDevice), read.refusal));
+    RaiseRunTimeError(
+        ErrorOfRefusal(TransferCall(file.characterDevice), read.refusal));
   }
   file.position += static_cast<std::int64_t>(read.count);
   if (file.position - 1 > LastPosition) RaiseRunTimeError(Err::BadRecordNumber);
@@ -296,7 +299,8 @@ void FileTable::WriteBytes(FileNumber number, const ByteString& buffer,
                           file.position - 1);
   std::size_t count = written.count;
   if (Failed(written.refusal)) {
-    ErrorNumber refusal = ErrorOfRefusal(TransferCall(file.characterDevice), written.refusal);
+    ErrorNumber refusal =
+        ErrorOfRefusal(TransferCall(file.characterDevice), written.refusal);
     // A full disk refuses the write as a whole: a short write of nothing.
     if (refusal != Err::DiskFull) RaiseRunTimeError(refusal);
     count = 0;
@@ -339,7 +343,8 @@ bool FileTable::FillTextBuffer(FileNumber number) {
   HostTransferResult read = host_.Read(
       file.handle, text.bytes, static_cast<std::size_t>(text.blockSize));
   if (Failed(read.refusal)) {
-    RaiseRunTimeError(ErrorOfRefusal(TransferCall(file.characterDevice), read.refusal));
+    RaiseRunTimeError(
+        ErrorOfRefusal(TransferCall(file.characterDevice), read.refusal));
   }
   text.valid = static_cast<int>(read.count);
   text.next = 0;

@@ -44,9 +44,9 @@ constexpr RefusalRow RefusalRows[] = {
 // clang-format on
 
 // Every other refusal.
-constexpr RefusalRow Default = {R::Other, FileNotFound, PathFileAccessError,
-                                DeviceUnavailable, PathFileAccessError,
-                                DeviceIoError};
+constexpr RefusalRow Default = {
+    R::Other,          FileNotFound,        PathFileAccessError,
+    DeviceUnavailable, PathFileAccessError, DeviceIoError};
 
 }  // namespace
 
@@ -59,11 +59,16 @@ ErrorNumber ErrorOfRefusal(SystemCall call, HostRefusal refusal) {
     }
   }
   switch (call) {
-    case SystemCall::Open: return row->open;
-    case SystemCall::Create: return row->create;
-    case SystemCall::DeviceOpen: return row->deviceOpen;
-    case SystemCall::DiskTransfer: return row->diskTransfer;
-    case SystemCall::DeviceTransfer: return row->deviceTransfer;
+    case SystemCall::Open:
+      return row->open;
+    case SystemCall::Create:
+      return row->create;
+    case SystemCall::DeviceOpen:
+      return row->deviceOpen;
+    case SystemCall::DiskTransfer:
+      return row->diskTransfer;
+    case SystemCall::DeviceTransfer:
+      return row->deviceTransfer;
   }
   return row->open;
 }

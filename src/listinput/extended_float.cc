@@ -108,8 +108,7 @@ Extended Multiply(Extended a, Extended b) {
 const PowerOfTenTable& PowerOfTenConstants() { return PowersOfTen; }
 
 Extended ScaleByPowerOfTen(Extended value, int power) {
-  const auto& table =
-      power < 0 ? PowersOfTen.reciprocal : PowersOfTen.positive;
+  const auto& table = power < 0 ? PowersOfTen.reciprocal : PowersOfTen.positive;
   unsigned rest = power < 0 ? -power : power;
   for (int place = 0; place < 3 && rest != 0; ++place, rest /= 8) {
     const unsigned digit = rest % 8;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "base/run_time_error.h"
 #include "base/field_text.h"
+#include "base/run_time_error.h"
 
 namespace {
 

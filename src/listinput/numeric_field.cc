@@ -87,8 +87,8 @@ struct SuffixRule {
   bool SuffixFit::*demands;
 };
 constexpr SuffixRule kSuffixes[] = {
-    {'!', nullptr},               // single precision
-    {'#', nullptr},               // double precision
+    {'!', nullptr},                // single precision
+    {'#', nullptr},                // double precision
     {'%', &SuffixFit::integer16},  // 16-bit integer
     {'&', &SuffixFit::integer32},  // 32-bit integer
     {'@', &SuffixFit::currency},   // fixed point, four decimals, 64 bits
@@ -289,8 +289,8 @@ double ParseRadix(Cursor& cursor) {
   // Up to FFFFh the value is a signed 16-bit integer unless & asks for 32
   // bits. With nothing after the prefix the value is 0, which fits every
   // suffix.
-  const bool sixteen_bits = value <= 0xFFFFu && (suffix == nullptr ||
-                                                 suffix->byte != '&');
+  const bool sixteen_bits =
+      value <= 0xFFFFu && (suffix == nullptr || suffix->byte != '&');
   SuffixFit fit;
   fit.integer16 = sixteen_bits;
   fit.integer32 = value <= 0x7FFFFFFFu;
@@ -300,9 +300,9 @@ double ParseRadix(Cursor& cursor) {
   // the one suffix whose range holds every radix value.
   fit.currency = true;
   CheckSuffix(suffix, fit);
-  return sixteen_bits ? static_cast<std::int16_t>(value)
-                      : static_cast<std::int32_t>(
-                            static_cast<std::uint32_t>(value));
+  return sixteen_bits
+             ? static_cast<std::int16_t>(value)
+             : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 }  // namespace

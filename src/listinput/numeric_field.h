@@ -1,11 +1,10 @@
 // Offset and size texts converted to signed 32-bit integers.
 #pragma once
 
-#include "base/run_time_error.h"
-
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "base/run_time_error.h"
 
 // A number read leniently from the start of the text; 0 when it holds none.
 // Leading spaces, tabs and LFs are skipped and only the next 128 bytes are
@@ -20,4 +19,5 @@ double ParseNumber(const ByteString& text);
 std::int32_t RoundToInt32(double value);
 
 // RoundToInt32(ParseNumber(text)).
-std::int32_t FieldToInt32(const ByteString& text, CallSite where = CallSite::Here());
+std::int32_t FieldToInt32(const ByteString& text,
+                          CallSite where = CallSite::Here());

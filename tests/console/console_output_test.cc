@@ -47,7 +47,8 @@ class RecordingView : public ScreenView {
     held = true;
   }
   void BlankRows(int first, int last) override {
-    for (int row = first; row <= last; ++row) rows[row - 1] = std::string(80, ' ');
+    for (int row = first; row <= last; ++row)
+      rows[row - 1] = std::string(80, ' ');
     held = true;
   }
   void ScrollTextView() override {
@@ -77,7 +78,8 @@ class RecordingView : public ScreenView {
     return text;
   }
 
-  std::vector<std::string> rows = std::vector<std::string>(25, std::string(80, ' '));
+  std::vector<std::string> rows =
+      std::vector<std::string>(25, std::string(80, ' '));
   CursorPosition cursor;
   CursorShape shape = CursorShape::Underline;
   int writes = 0;  // flushes that carried something
@@ -183,8 +185,8 @@ TEST_F(Console, RedirectedColumnCounterDrivesTheFitRule) {
   screen->PrintText("6");      // column 81: a line end first
   screen->WriteLineEnd();
   screen->PrintText(std::string(80, 'q'));
-  EXPECT_EQ(streams.output, std::string(75, 'p') + "12345\r\n6\r\n" +
-                                std::string(80, 'q'));
+  EXPECT_EQ(streams.output,
+            std::string(75, 'p') + "12345\r\n6\r\n" + std::string(80, 'q'));
 }
 
 TEST_F(Console, ClearActsOnTheScreenEvenWhenRedirected) {
@@ -251,10 +253,12 @@ TEST_F(Console, ReportOnTheConsoleIsDrawnAsSystemOutput) {
   screen->WriteText("Enter:abc");
   screen->WriteLineEnd();
   const int before = view.writes;
-  screen->WriteReportText("\r\nFile not found in module MORBEKAN at address 0A3C:00ED\r\n");
+  screen->WriteReportText(
+      "\r\nFile not found in module MORBEKAN at address 0A3C:00ED\r\n");
   EXPECT_EQ(view.Row(1), "Enter:abc");
   EXPECT_EQ(view.Row(2), "");
-  EXPECT_EQ(view.Row(3), "File not found in module MORBEKAN at address 0A3C:00ED");
+  EXPECT_EQ(view.Row(3),
+            "File not found in module MORBEKAN at address 0A3C:00ED");
   EXPECT_EQ(screen->GetCursor(), (CursorPosition{4, 1}));
   EXPECT_EQ(view.writes, before + 1);  // the whole report at once
   EXPECT_EQ(streams.output, "");
@@ -263,7 +267,8 @@ TEST_F(Console, ReportOnTheConsoleIsDrawnAsSystemOutput) {
 TEST_F(Console, ReportOnRedirectedOutputIsTheBytes) {
   Start(false);
   streams.output.clear();
-  const std::string report = "\r\nDisk full in module MORBEKAN at address 0A3C:0010\r\n";
+  const std::string report =
+      "\r\nDisk full in module MORBEKAN at address 0A3C:0010\r\n";
   screen->WriteReportText(report);
   EXPECT_EQ(streams.output, report);
   EXPECT_EQ(view.Row(1), "");

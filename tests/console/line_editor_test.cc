@@ -70,31 +70,103 @@ struct KeyCase {
 };
 
 constexpr State Unchanged[3] = {{"ab cd", 0}, {"ab cd", 3}, {"ab cd", 5}};
-#define SAME {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}}
-#define UNCHANGED {Unchanged[0], Unchanged[1], Unchanged[2]}
-#define AT(a, b, c) {{"ab cd", a}, {"ab cd", b}, {"ab cd", c}}
+#define SAME                                   \
+  {                                            \
+    {nullptr, 0}, {nullptr, 0}, { nullptr, 0 } \
+  }
+#define UNCHANGED \
+  { Unchanged[0], Unchanged[1], Unchanged[2] }
+#define AT(a, b, c)                            \
+  {                                            \
+    {"ab cd", a}, {"ab cd", b}, { "ab cd", c } \
+  }
 
 const KeyCase KeyCases[] = {
-    {"a character", C('x'), InsertEffect::Keeps, EditOutcome::Editing, false,
+    {"a character",
+     C('x'),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
      {{"xb cd", 1}, {"ab xd", 4}, {"ab cdx", 6}},
      {{"xab cd", 1}, {"ab xcd", 4}, {"ab cdx", 6}}},
-    {"Ctrl-A, a character", C(1), InsertEffect::Keeps, EditOutcome::Editing,
-     false, {{"\x01" "b cd", 1}, {"ab \x01" "d", 4}, {"ab cd\x01", 6}},
-     {{"\x01" "ab cd", 1}, {"ab \x01" "cd", 4}, {"ab cd\x01", 6}}},
-    {"Ctrl-Z, a character", C(26), InsertEffect::Keeps, EditOutcome::Editing,
-     false, {{"\x1a" "b cd", 1}, {"ab \x1a" "d", 4}, {"ab cd\x1a", 6}},
-     {{"\x1a" "ab cd", 1}, {"ab \x1a" "cd", 4}, {"ab cd\x1a", 6}}},
-    {"byte 255, a character", C(255), InsertEffect::Keeps,
-     EditOutcome::Editing, false,
-     {{"\xff" "b cd", 1}, {"ab \xff" "d", 4}, {"ab cd\xff", 6}},
-     {{"\xff" "ab cd", 1}, {"ab \xff" "cd", 4}, {"ab cd\xff", 6}}},
+    {"Ctrl-A, a character",
+     C(1),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
+     {{"\x01"
+       "b cd",
+       1},
+      {"ab \x01"
+       "d",
+       4},
+      {"ab cd\x01", 6}},
+     {{"\x01"
+       "ab cd",
+       1},
+      {"ab \x01"
+       "cd",
+       4},
+      {"ab cd\x01", 6}}},
+    {"Ctrl-Z, a character",
+     C(26),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
+     {{"\x1a"
+       "b cd",
+       1},
+      {"ab \x1a"
+       "d",
+       4},
+      {"ab cd\x1a", 6}},
+     {{"\x1a"
+       "ab cd",
+       1},
+      {"ab \x1a"
+       "cd",
+       4},
+      {"ab cd\x1a", 6}}},
+    {"byte 255, a character",
+     C(255),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
+     {{"\xff"
+       "b cd",
+       1},
+      {"ab \xff"
+       "d",
+       4},
+      {"ab cd\xff", 6}},
+     {{"\xff"
+       "ab cd",
+       1},
+      {"ab \xff"
+       "cd",
+       4},
+      {"ab cd\xff", 6}}},
     {"Enter", C(13), InsertEffect::Ends, EditOutcome::Finished, false,
      UNCHANGED, SAME},
-    {"Backspace", C(8), InsertEffect::Keeps, EditOutcome::Editing, false,
-     {{"b cd", 0}, {"abcd", 2}, {"ab c", 4}}, SAME},
-    {"Del", S(SpecialKey::Delete), InsertEffect::Keeps, EditOutcome::Editing,
-     false, {{"b cd", 0}, {"ab d", 3}, {"ab cd", 5}}, SAME},
-    {"Tab", C(9), InsertEffect::Keeps, EditOutcome::Editing, false,
+    {"Backspace",
+     C(8),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
+     {{"b cd", 0}, {"abcd", 2}, {"ab c", 4}},
+     SAME},
+    {"Del",
+     S(SpecialKey::Delete),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
+     {{"b cd", 0}, {"ab d", 3}, {"ab cd", 5}},
+     SAME},
+    {"Tab",
+     C(9),
+     InsertEffect::Keeps,
+     EditOutcome::Editing,
+     false,
      {{"        ", 8}, {"ab      ", 8}, {"ab cd   ", 8}},
      {{"        ab cd", 8}, {"ab      cd", 8}, {"ab cd   ", 8}}},
     {"Ins", S(SpecialKey::Insert), InsertEffect::Toggles, EditOutcome::Editing,
@@ -105,18 +177,28 @@ const KeyCase KeyCases[] = {
      false, AT(0, 0, 0), SAME},
     {"Ctrl-K", C(11), InsertEffect::Ends, EditOutcome::Editing, false,
      AT(0, 0, 0), SAME},
-    {"End", S(SpecialKey::End), InsertEffect::Ends, EditOutcome::Editing,
-     false, AT(5, 5, 5), SAME},
+    {"End", S(SpecialKey::End), InsertEffect::Ends, EditOutcome::Editing, false,
+     AT(5, 5, 5), SAME},
     {"Ctrl-N", C(14), InsertEffect::Ends, EditOutcome::Editing, false,
      AT(5, 5, 5), SAME},
     {"Left", S(SpecialKey::Left), InsertEffect::Ends, EditOutcome::Editing,
      false, AT(0, 2, 4), SAME},
     {"Ctrl-]", C(29), InsertEffect::Ends, EditOutcome::Editing, false,
      AT(0, 2, 4), SAME},
-    {"Right", S(SpecialKey::Right), InsertEffect::Ends, EditOutcome::Editing,
-     false, {{"ab cd", 1}, {"ab cd", 4}, {"ab cd ", 6}}, SAME},
-    {"Ctrl-\\", C(28), InsertEffect::Ends, EditOutcome::Editing, false,
-     {{"ab cd", 1}, {"ab cd", 4}, {"ab cd ", 6}}, SAME},
+    {"Right",
+     S(SpecialKey::Right),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"ab cd", 1}, {"ab cd", 4}, {"ab cd ", 6}},
+     SAME},
+    {"Ctrl-\\",
+     C(28),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"ab cd", 1}, {"ab cd", 4}, {"ab cd ", 6}},
+     SAME},
     {"Ctrl-Left", S(SpecialKey::CtrlLeft), InsertEffect::Ends,
      EditOutcome::Editing, false, AT(0, 0, 3), SAME},
     {"Ctrl-B", C(2), InsertEffect::Ends, EditOutcome::Editing, false,
@@ -125,14 +207,34 @@ const KeyCase KeyCases[] = {
      EditOutcome::Editing, false, AT(3, 5, 5), SAME},
     {"Ctrl-F", C(6), InsertEffect::Ends, EditOutcome::Editing, false,
      AT(3, 5, 5), SAME},
-    {"Ctrl-End", S(SpecialKey::CtrlEnd), InsertEffect::Ends,
-     EditOutcome::Editing, false, {{"", 0}, {"ab ", 3}, {"ab cd", 5}}, SAME},
-    {"Ctrl-E", C(5), InsertEffect::Ends, EditOutcome::Editing, false,
-     {{"", 0}, {"ab ", 3}, {"ab cd", 5}}, SAME},
-    {"Esc", C(27), InsertEffect::Ends, EditOutcome::Editing, false,
-     {{"", 0}, {"", 0}, {"", 0}}, SAME},
-    {"Ctrl-U", C(21), InsertEffect::Ends, EditOutcome::Editing, false,
-     {{"", 0}, {"", 0}, {"", 0}}, SAME},
+    {"Ctrl-End",
+     S(SpecialKey::CtrlEnd),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"", 0}, {"ab ", 3}, {"ab cd", 5}},
+     SAME},
+    {"Ctrl-E",
+     C(5),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"", 0}, {"ab ", 3}, {"ab cd", 5}},
+     SAME},
+    {"Esc",
+     C(27),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"", 0}, {"", 0}, {"", 0}},
+     SAME},
+    {"Ctrl-U",
+     C(21),
+     InsertEffect::Ends,
+     EditOutcome::Editing,
+     false,
+     {{"", 0}, {"", 0}, {"", 0}},
+     SAME},
     {"Ctrl-J", C(10), InsertEffect::Ends, EditOutcome::Editing, false,
      UNCHANGED, SAME},
     {"Ctrl-T", C(20), InsertEffect::Keeps, EditOutcome::Editing, false,
@@ -145,10 +247,10 @@ const KeyCase KeyCases[] = {
      false, UNCHANGED, SAME},
     {"F12", S(SpecialKey::F12), InsertEffect::Keeps, EditOutcome::Editing,
      false, UNCHANGED, SAME},
-    {"Ctrl-@", C(0), InsertEffect::Keeps, EditOutcome::Editing, true,
-     UNCHANGED, SAME},
-    {"Ctrl-G", C(7), InsertEffect::Keeps, EditOutcome::Editing, true,
-     UNCHANGED, SAME},
+    {"Ctrl-@", C(0), InsertEffect::Keeps, EditOutcome::Editing, true, UNCHANGED,
+     SAME},
+    {"Ctrl-G", C(7), InsertEffect::Keeps, EditOutcome::Editing, true, UNCHANGED,
+     SAME},
     {"Ctrl-L", C(12), InsertEffect::Keeps, EditOutcome::Editing, true,
      UNCHANGED, SAME},
     {"Ctrl-^", C(30), InsertEffect::Keeps, EditOutcome::Editing, true,
@@ -174,7 +276,8 @@ TEST(LineEditorKeys, EveryKeyOfTheTableInBothModesAtThreePositions) {
   for (const KeyCase& k : KeyCases) {
     for (bool insert : {false, true}) {
       for (int at = 0; at < 3; ++at) {
-        SCOPED_TRACE(std::string(k.name) + (insert ? ", insert mode" : ", overtype") +
+        SCOPED_TRACE(std::string(k.name) +
+                     (insert ? ", insert mode" : ", overtype") +
                      ", from position " + std::to_string(starts[at]));
         Editing e;
         e.Paste("ab cd");
@@ -190,18 +293,21 @@ TEST(LineEditorKeys, EveryKeyOfTheTableInBothModesAtThreePositions) {
         EXPECT_EQ(outcome, k.outcome);
         EXPECT_EQ(e.editor.line, want.line);
         EXPECT_EQ(e.editor.position, want.position);
-        bool insertAfter = k.insert == InsertEffect::Keeps    ? insert
-                           : k.insert == InsertEffect::Ends   ? false
-                                                              : !insert;
+        bool insertAfter = k.insert == InsertEffect::Keeps  ? insert
+                           : k.insert == InsertEffect::Ends ? false
+                                                            : !insert;
         EXPECT_EQ(e.editor.insert, insertAfter);
         EXPECT_EQ(e.console.Beeps(), k.beeps ? 1 : 0);
         EXPECT_EQ(Screen().KeyLabelsOn(), k.key == C(20) ? !labels : labels);
         // The screen shows the line after the prompt, with the cells of
         // removed characters blanked, and the cursor at the position.
-        EXPECT_EQ(e.console.view.Row(1), Trimmed("Q:" + std::string(want.line)));
+        EXPECT_EQ(e.console.view.Row(1),
+                  Trimmed("Q:" + std::string(want.line)));
         EXPECT_EQ(Screen().GetCursor().row, 1);
-        EXPECT_EQ(Screen().GetCursor().column, 3 + static_cast<int>(want.position));
-        EXPECT_EQ(e.console.view.cursorColumn, 3 + static_cast<int>(want.position));
+        EXPECT_EQ(Screen().GetCursor().column,
+                  3 + static_cast<int>(want.position));
+        EXPECT_EQ(e.console.view.cursorColumn,
+                  3 + static_cast<int>(want.position));
       }
     }
   }
@@ -244,12 +350,14 @@ TEST(LineEditorKeys, TabCountsOnTheLinesOwnPositions) {
     Editing e;
     e.Paste(std::string(c.from, 'x'));
     e.Press(C(9));
-    EXPECT_EQ(e.editor.line, std::string(c.from, 'x') + std::string(c.spaces, ' '));
+    EXPECT_EQ(e.editor.line,
+              std::string(c.from, 'x') + std::string(c.spaces, ' '));
     EXPECT_EQ(e.editor.position, c.from + c.spaces);
   }
 }
 
-// --- Word moves ---------------------------------------------------------------
+// --- Word moves
+// ---------------------------------------------------------------
 
 TEST(LineEditorKeys, WordMovesStepOverPunctuationAndBlanks) {
   // Positions: f0 o1 o2 ,3 _4 b5 a6 r7 .8 b9 a10 z11 _12 _13 q14 u15 x16 !17
@@ -266,11 +374,11 @@ TEST(LineEditorKeys, WordMovesStepOverPunctuationAndBlanks) {
       {SpecialKey::CtrlRight, 9, 14},   // baz, then two blanks
       {SpecialKey::CtrlRight, 14, 18},  // qux, then "!" to the end
       {SpecialKey::CtrlRight, 18, 18},
-      {SpecialKey::CtrlLeft, 18, 14},   // back over "!", then qux
-      {SpecialKey::CtrlLeft, 14, 9},    // back over blanks, then baz
-      {SpecialKey::CtrlLeft, 11, 9},    // from inside baz to its start
-      {SpecialKey::CtrlLeft, 9, 5},     // over ".", then bar
-      {SpecialKey::CtrlLeft, 5, 0},     // over ", ", then foo
+      {SpecialKey::CtrlLeft, 18, 14},  // back over "!", then qux
+      {SpecialKey::CtrlLeft, 14, 9},   // back over blanks, then baz
+      {SpecialKey::CtrlLeft, 11, 9},   // from inside baz to its start
+      {SpecialKey::CtrlLeft, 9, 5},    // over ".", then bar
+      {SpecialKey::CtrlLeft, 5, 0},    // over ", ", then foo
       {SpecialKey::CtrlLeft, 2, 0},
       {SpecialKey::CtrlLeft, 0, 0},
   };
@@ -287,33 +395,40 @@ TEST(LineEditorKeys, WordMovesStepOverPunctuationAndBlanks) {
 
 TEST(LineEditorKeys, BytesFrom128AreNoLettersForWordMoves) {
   Editing e;
-  e.Paste("ab\x82" "cd");  // é in the PC character set
+  e.Paste(
+      "ab\x82"
+      "cd");  // é in the PC character set
   e.Press(S(SpecialKey::Home));
   e.Press(S(SpecialKey::CtrlRight));
   EXPECT_EQ(e.editor.position, 3u);
 }
 
-// --- The 255 limit ------------------------------------------------------------
+// --- The 255 limit
+// ------------------------------------------------------------
 
 TEST(LineEditorLimit, AFullLineRefusesWhatWouldGrowIt) {
   struct Case {
     const char* name;
     bool insert;
-    std::size_t at;      // editing position in the full line
-    std::string typed;   // one group
-    Key key;             // pressed after the group when not a character
+    std::size_t at;     // editing position in the full line
+    std::string typed;  // one group
+    Key key;            // pressed after the group when not a character
     bool beeps;
     std::size_t length;  // afterwards
   } cases[] = {
       {"a character at the end, overtype", false, 255, "x", C(0), true, 255},
-      {"a character inside, overtype, replaces", false, 10, "x", C(0), false, 255},
-      {"a group that would run past the end", false, 253, "xyz", C(0), true, 255},
+      {"a character inside, overtype, replaces", false, 10, "x", C(0), false,
+       255},
+      {"a group that would run past the end", false, 253, "xyz", C(0), true,
+       255},
       {"a character inside, insert mode", true, 10, "x", C(0), true, 255},
       {"a character at the start, insert mode", true, 0, "x", C(0), true, 255},
       {"a Tab at the end", false, 255, "", C(9), true, 255},
-      {"a Tab inside, overtype, within the line", false, 8, "", C(9), false, 255},
+      {"a Tab inside, overtype, within the line", false, 8, "", C(9), false,
+       255},
       {"a Tab in insert mode", true, 8, "", C(9), true, 255},
-      {"Right at the end types no space", false, 255, "", S(SpecialKey::Right), true, 255},
+      {"Right at the end types no space", false, 255, "", S(SpecialKey::Right),
+       true, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,7 +462,8 @@ TEST(LineEditorLimit, OvertypeInsideAFullLineReplaces) {
   EXPECT_EQ(e.console.Beeps(), 0);
 }
 
-// --- Key groups ---------------------------------------------------------------
+// --- Key groups
+// ---------------------------------------------------------------
 
 TEST(LineEditorGroups, SeventeenCharactersArrivingTogetherAreAppliedAs16And1) {
   // 240 characters in the line: a group of 16 would make 256 and is refused
@@ -397,9 +513,11 @@ TEST(LineEditorGroups, RedirectedBytesGoInGroupsOf16UntilACommandKey) {
   EXPECT_EQ(console.view.Row(4), "b");
 }
 
-// --- The line over several rows -----------------------------------------------
+// --- The line over several rows
+// -----------------------------------------------
 
-TEST(LineEditorScreen, TheLineWrapsAtTheMarginAndTheCursorNeverWaitsInColumn81) {
+TEST(LineEditorScreen,
+     TheLineWrapsAtTheMarginAndTheCursorNeverWaitsInColumn81) {
   const std::string prompt(70, 'p');
   Editing e(prompt);
   e.Paste("0123456789");  // exactly fills the row
@@ -503,7 +621,8 @@ TEST(LineEditorScreen, RowsScrolledAwayAboveATinyScreenAreNotDrawn) {
   EXPECT_LE(Screen().GetCursor().column, 10);
 }
 
-// --- The cursor while a key is awaited ----------------------------------------
+// --- The cursor while a key is awaited
+// ----------------------------------------
 
 TEST(LineEditorCursor, ShownWhileWaitingUnderlineOrBlockAndHiddenOtherwise) {
   EditorConsole console;
@@ -531,7 +650,8 @@ TEST(LineEditorCursor, NotShownForKeysAlreadyWaiting) {
   EXPECT_EQ(shapes, std::vector<CursorShape>(3, CursorShape::Hidden));
 }
 
-// --- Keys from redirected standard input --------------------------------------
+// --- Keys from redirected standard input
+// --------------------------------------
 
 TEST(LineEditorRedirected, EachByteIsTheKeyWithThatCode) {
   struct Case {
@@ -540,15 +660,25 @@ TEST(LineEditorRedirected, EachByteIsTheKeyWithThatCode) {
     std::string line;
   } cases[] = {
       {"line feeds are ignored", "ab\ncd\n\r", "abcd"},
-      {"byte 26 is a character", "a\x1a" "b\r", "a\x1a" "b"},
+      {"byte 26 is a character",
+       "a\x1a"
+       "b\r",
+       "a\x1a"
+       "b"},
       {"byte 8 deletes", "abc\b\r", "ab"},
       {"byte 27 clears the line", "abc\x1bxy\r", "xy"},
       {"byte 9 is a tab", "ab\tc\r", "ab" + std::string(6, ' ') + "c"},
-      {"bytes 29 and 28 move", "abc\x1d\x1dX\x1c" "Y\r", "aXcY"},
+      {"bytes 29 and 28 move",
+       "abc\x1d\x1dX\x1c"
+       "Y\r",
+       "aXcY"},
       {"byte 18 switches insert mode", "abc\x0b\x12XY\r", "XYabc"},
       {"byte 10 ends insert mode", "abc\x0b\x12X\nY\r", "XYbc"},
       {"byte 5 deletes to the end", "abcdef\x0b\x1c\x05\r", "a"},
-      {"byte 7 beeps", "a\x07" "b\r", "ab"},
+      {"byte 7 beeps",
+       "a\x07"
+       "b\r",
+       "ab"},
       {"bytes 128 to 255 are characters", "\x80\xff\r", "\x80\xff"},
   };
   for (const Case& c : cases) {
@@ -556,7 +686,8 @@ TEST(LineEditorRedirected, EachByteIsTheKeyWithThatCode) {
     EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
     console.streams.input = c.input;
     EXPECT_EQ(Input().EditLine(), c.line);
-    EXPECT_EQ(console.view.Row(1), c.line.substr(0, c.line.find_last_not_of(' ') + 1));
+    EXPECT_EQ(console.view.Row(1),
+              c.line.substr(0, c.line.find_last_not_of(' ') + 1));
   }
 }
 

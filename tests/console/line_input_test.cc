@@ -40,7 +40,8 @@ TEST(TakeAnswer, OneAnswerPerLine) {
   }
 }
 
-const std::string FirstPrompt = "Enter the Name of the WAD file to extract from:";
+const std::string FirstPrompt =
+    "Enter the Name of the WAD file to extract from:";
 
 TEST(Ask, TheAnswerFollowsThePromptAndTheNextPromptStartsTheNextRow) {
   EditorConsole console;
@@ -86,7 +87,8 @@ TEST(Ask, APromptAndAnswerThatFillTheRowLeaveTheNextRowEmpty) {
   console.keyboard.TypeSeparately("x\r");
   CursorPosition atEnter;
   console.keyboard.onRead = [&] {
-    if (console.keyboard.keysRead == answer.size()) atEnter = Screen().GetCursor();
+    if (console.keyboard.keysRead == answer.size())
+      atEnter = Screen().GetCursor();
   };
   EXPECT_EQ(Input().Ask(FirstPrompt), answer);
   EXPECT_EQ(atEnter.row, 2);  // while editing: column 1 of the next row
@@ -147,7 +149,9 @@ TEST(Ask, OutputRedirectedShowsTheAnswersOnePerRowOnTheScreen) {
 
 TEST(Ask, CtrlCEndsTheLineWithABreakAfterTheTypedText) {
   EditorConsole console(80, 25, /*inputIsConsole=*/false, true);
-  console.streams.input = "abc\x0b\x03" "def\r";  // Ctrl-C with the cursor at 0
+  console.streams.input =
+      "abc\x0b\x03"
+      "def\r";  // Ctrl-C with the cursor at 0
   EXPECT_THROW(Input().Ask("Q:"), BreakRequested);
   EXPECT_EQ(console.view.Row(1), "Q:abc");
   EXPECT_EQ(Screen().GetCursor(), (CursorPosition{1, 6}));
@@ -161,7 +165,8 @@ TEST(Ask, AnInterruptFromOutsideIsABreakWhileTheLineIsTyped) {
   EXPECT_THROW(Input().Ask("Q:"), BreakRequested);
   EXPECT_EQ(console.view.Row(1), "Q:ab");
   EXPECT_EQ(Screen().GetCursor(), (CursorPosition{1, 5}));
-  EXPECT_FALSE(console.keyboard.interruptsAccepted) << "accepted only while typing";
+  EXPECT_FALSE(console.keyboard.interruptsAccepted)
+      << "accepted only while typing";
 }
 
 }  // namespace

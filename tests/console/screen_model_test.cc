@@ -23,7 +23,8 @@ std::string Row(const ScreenModel& screen, int row) {
 class ChangeReplay : public ScreenChanges {
  public:
   explicit ChangeReplay(int width, int height)
-      : width_(width), height_(height),
+      : width_(width),
+        height_(height),
         cells_(static_cast<std::size_t>(width) * height, ' ') {}
   void Bind(const ScreenModel* model) { model_ = model; }
   void CellsWritten(int row, int column, int count) override {
@@ -77,7 +78,8 @@ struct Screen {
 TEST(ScreenModel, PrintingSetIsEveryByteButTheControlTable) {
   const std::string controls = {7, 9, 10, 11, 12, 13, 28, 29, 30, 31};
   for (int c = 0; c < 256; ++c) {
-    const bool control = controls.find(static_cast<char>(c)) != std::string::npos;
+    const bool control =
+        controls.find(static_cast<char>(c)) != std::string::npos;
     EXPECT_EQ(IsPrintingByte(static_cast<unsigned char>(c)), !control) << c;
   }
 }
@@ -219,10 +221,12 @@ TEST(ScreenModel, ClearBlanksTheTextViewAndRedrawsTheLabelRow) {
     } else {
       screen.model.Write(12);
     }
-    for (int row = 1; row <= 24; ++row) EXPECT_EQ(Row(screen.model, row), "") << clear;
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_EQ(Row(screen.model, row), "") << clear;
     EXPECT_EQ(screen.model.RowBytes(25), ScreenModel::KeyLabelRow(80)) << clear;
     EXPECT_EQ(screen.model.Cursor(), (CursorPosition{1, 1})) << clear;
-    EXPECT_EQ(screen.replay.RowBytes(25), ScreenModel::KeyLabelRow(80)) << clear;
+    EXPECT_EQ(screen.replay.RowBytes(25), ScreenModel::KeyLabelRow(80))
+        << clear;
   }
 }
 
@@ -232,7 +236,8 @@ TEST(ScreenModel, KeyLabelRowShowsTheKeyNumbers) {
             "9       10      ");
   EXPECT_EQ(ScreenModel::KeyLabelRow(40),
             "1       2       3       4       5       ");
-  EXPECT_EQ(ScreenModel::KeyLabelRow(84), ScreenModel::KeyLabelRow(80) + "    ");
+  EXPECT_EQ(ScreenModel::KeyLabelRow(84),
+            ScreenModel::KeyLabelRow(80) + "    ");
 }
 
 TEST(ScreenModel, ToggleKeyLabelsDrawsAndBlanksRow25AndKeepsTheCursor) {
@@ -258,7 +263,7 @@ TEST(ScreenModel, BellOnlyRings) {
 
 TEST(ScreenModel, SetCursorKeepsToTheTextView) {
   const std::pair<CursorPosition, CursorPosition> cases[] = {
-      {{0, 0}, {1, 1}},     {{25, 5}, {24, 5}}, {{99, 99}, {24, 81}},
+      {{0, 0}, {1, 1}},     {{25, 5}, {24, 5}},  {{99, 99}, {24, 81}},
       {{12, 81}, {12, 81}}, {{-3, 82}, {1, 81}},
   };
   for (const auto& [asked, got] : cases) {

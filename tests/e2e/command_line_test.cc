@@ -30,7 +30,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithLineFeeds) {
     ASSERT_FALSE(run.output.empty());
     EXPECT_EQ(run.output.back(), '\n');
   }
-  EXPECT_EQ(RunToolWith(dir.path(), {"--version"}, "").output.rfind("wadextract ", 0), 0u);
+  EXPECT_EQ(
+      RunToolWith(dir.path(), {"--version"}, "").output.rfind("wadextract ", 0),
+      0u);
   const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
   EXPECT_NE(help.find("usage: wadextract [--help | --version] [WAD-FILE"),
             std::string::npos);
@@ -45,13 +47,14 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
       {"-x"},
       {"GAME.WAD", "LIST.TXT", "RAW", "MORE"},
       {"BAD\x01NAME"},
-      {"\xff\xfe"},                 // no UTF-8
-      {"\xe2\x82\xac.WAD"},         // the euro sign: no PC character
+      {"\xff\xfe"},          // no UTF-8
+      {"\xe2\x82\xac.WAD"},  // the euro sign: no PC character
       {std::string(256, 'N')},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments[0]);
-    ToolRun run = RunToolWith(dir.path(), arguments, Answers("GAME.WAD", "LIST.TXT", "RAW"));
+    ToolRun run = RunToolWith(dir.path(), arguments,
+                              Answers("GAME.WAD", "LIST.TXT", "RAW"));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, "") << "nothing of the dialogue";
     ASSERT_FALSE(run.error.empty());
@@ -66,23 +69,29 @@ TEST(CommandLine, OptionsOnlyBeforeTheFirstNameAndDashDashEndsThem) {
   MakeGame(dir);
   dir.Write("--HELP", "");  // never opened
   // After "--" (or a name) "--help" is a name; a lone "-" is one too.
-  ToolRun run = RunToolWith(dir.path(), {"--", "GAME.WAD", "LIST.TXT", "RAW"}, "");
+  ToolRun run =
+      RunToolWith(dir.path(), {"--", "GAME.WAD", "LIST.TXT", "RAW"}, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
+  EXPECT_EQ(run.output,
+            TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
   run = RunToolWith(dir.path(), {"-", "--help"}, "RAW\r\n");
   EXPECT_EQ(run.exitCode, 255) << "the WAD file named - does not exist";
-  EXPECT_EQ(run.output.rfind(TranscriptOfAnswers("-", "--help", "RAW"), 0), 0u) << run.output;
+  EXPECT_EQ(run.output.rfind(TranscriptOfAnswers("-", "--help", "RAW"), 0), 0u)
+      << run.output;
 }
 
 TEST(CommandLine, ThreeNamesGiveTheTranscriptOfTypingThem) {
   TempDir typed, given;
   MakeGame(typed);
   MakeGame(given);
-  ToolRun byKeys = RunTool(typed.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
-  ToolRun byNames = RunToolWith(given.path(), {"GAME.WAD", "LIST.TXT", "RAW"}, "");
+  ToolRun byKeys =
+      RunTool(typed.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+  ToolRun byNames =
+      RunToolWith(given.path(), {"GAME.WAD", "LIST.TXT", "RAW"}, "");
   EXPECT_EQ(byNames.exitCode, 0);
   EXPECT_EQ(byNames.output, byKeys.output);
-  EXPECT_EQ(byNames.output, TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
+  EXPECT_EQ(byNames.output,
+            TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
   EXPECT_EQ(given.Read("A.RAW"), typed.Read("A.RAW"));
 }
 
@@ -91,7 +100,8 @@ TEST(CommandLine, OneNameAndTheRestFromStandardInput) {
   MakeGame(dir);
   ToolRun run = RunToolWith(dir.path(), {"GAME.WAD"}, "LIST.TXT\r\nRAW\r\n");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
+  EXPECT_EQ(run.output,
+            TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + Extracted);
 }
 
 TEST(CommandLine, ANameInPcCharactersIsTheirUtf8) {
@@ -99,16 +109,20 @@ TEST(CommandLine, ANameInPcCharactersIsTheirUtf8) {
   // Only a-z are upper-cased in names: é (82h) stays é.
   dir.Write("\xc3\xa9T\xc3\xa9.WAD", PatternBytes(20));
   dir.Write("LIST.TXT", "A,0,10\r\n");
-  ToolRun run = RunToolWith(dir.path(), {"\xc3\xa9t\xc3\xa9.wad", "LIST.TXT", "RAW"}, "");
+  ToolRun run =
+      RunToolWith(dir.path(), {"\xc3\xa9t\xc3\xa9.wad", "LIST.TXT", "RAW"}, "");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // The answer as typed, in PC bytes: é is 82h.
-  EXPECT_EQ(run.output.rfind(TranscriptOfAnswers("\x82t\x82.wad", "LIST.TXT", "RAW"), 0), 0u);
+  EXPECT_EQ(run.output.rfind(
+                TranscriptOfAnswers("\x82t\x82.wad", "LIST.TXT", "RAW"), 0),
+            0u);
 }
 
 TEST(CommandLine, ARefusedNameIsAskedAgainAndLaterNamesStillAnswer) {
   TempDir dir;
   MakeGame(dir);
-  ToolRun run = RunToolWith(dir.path(), {"GAME.WAD,X", "LIST.TXT", "RAW"}, "GAME.WAD\r\n");
+  ToolRun run = RunToolWith(dir.path(), {"GAME.WAD,X", "LIST.TXT", "RAW"},
+                            "GAME.WAD\r\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output,
             "Enter the Name of the WAD file to extract from:GAME.WAD,X\r\n"
@@ -126,7 +140,8 @@ TEST(CommandLine, NamesShowOnTheScreenAsTypedAnswersWouldBeforeKeysTypedAhead) {
   options.arguments = {"GAME.WAD"};
   PtyScreen screen(dir.path(), options);
   ASSERT_TRUE(screen.WaitForText("Enter the name of the resource data file:"));
-  EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:GAME.WAD");
+  EXPECT_EQ(screen.Row(1),
+            "Enter the Name of the WAD file to extract from:GAME.WAD");
   screen.Type("LIST.TXT\r");
   ASSERT_TRUE(screen.WaitForText("Enter the extension"));
   screen.Type("RAW\r");

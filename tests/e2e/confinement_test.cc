@@ -3,9 +3,8 @@
 // open, and with the walk that stands in for it where the system answers
 // that it has none (ENOSYS, kernels before 5.6) or refuses it (EPERM, a
 // system-call filter), both shown by strace making the call fail.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,19 +69,43 @@ TEST_P(Confinement, NoNameReachesOutsideTheStartDirectory) {
   symlink("../VICTIM.RAW", (inner + "/UPLINK.RAW").c_str());
 
   const std::string names[] = {
-      "..\\VICTIM",        "../VICTIM",        "..\\..\\VICTIM",
-      "\\..\\VICTIM",      "C:..\\VICTIM",     "C:\\..\\VICTIM",
-      "D:\\VICTIM",        "A:VICTIM",         "\\\\HOST\\SHARE\\VICTIM",
-      "//HOST/SHARE/VICTIM", "/tmp/VICTIM",    outer.path() + "/VICTIM",
-      "LINK\\VICTIM",      "LINK\\NEW",        "OUTLINK",
-      "RELLINK\\VICTIM",   "RELLINK\\NEW",     "UPLINK",
+      "..\\VICTIM",
+      "../VICTIM",
+      "..\\..\\VICTIM",
+      "\\..\\VICTIM",
+      "C:..\\VICTIM",
+      "C:\\..\\VICTIM",
+      "D:\\VICTIM",
+      "A:VICTIM",
+      "\\\\HOST\\SHARE\\VICTIM",
+      "//HOST/SHARE/VICTIM",
+      "/tmp/VICTIM",
+      outer.path() + "/VICTIM",
+      "LINK\\VICTIM",
+      "LINK\\NEW",
+      "OUTLINK",
+      "RELLINK\\VICTIM",
+      "RELLINK\\NEW",
+      "UPLINK",
       "SUB\\..\\..\\VICTIM",
-      "NUL",               "CON",              "PRN",
-      "AUX",               "LPT1:",            "COM1:",
-      "KYBD:",             "PIPE:",            "SCRN:",
-      "\x01\x02",          "A\x1b[2J",         std::string(300, 'A'),
-      std::string(200, '\\'), "....",          ".",
-      "..",                "*",                "?",
+      "NUL",
+      "CON",
+      "PRN",
+      "AUX",
+      "LPT1:",
+      "COM1:",
+      "KYBD:",
+      "PIPE:",
+      "SCRN:",
+      "\x01\x02",
+      "A\x1b[2J",
+      std::string(300, 'A'),
+      std::string(200, '\\'),
+      "....",
+      ".",
+      "..",
+      "*",
+      "?",
   };
   const auto before = Snapshot(outer.path(), inner);
   for (const std::string& name : names) {
@@ -118,8 +141,8 @@ TEST_P(Confinement, LinksInsideTheStartDirectoryAreFollowed) {
   const std::string wad = PatternBytes(100);
   dir.Write("GAME.WAD", wad);
   dir.Write("LIST.TXT", "INLINK\\NEW,0,10\r\nSUB\\UP,10,5\r\n");
-  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
-                        {}, wrapper);
+  ToolRun run =
+      RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"), {}, wrapper);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(dir.Read("SUB/NEW.RAW"), wad.substr(0, 10));
   EXPECT_EQ(dir.Read("OLD.RAW"), wad.substr(10, 5));

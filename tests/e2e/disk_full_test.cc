@@ -1,9 +1,8 @@
 // A write that the disk cannot hold: 61 "Disk full", the output file closed
 // with what was written, exit code 255.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 

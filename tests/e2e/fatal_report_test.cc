@@ -1,10 +1,9 @@
 // The fatal report, the key prompt and the break end, as the built program
 // gives them: with redirected streams byte for byte, and on a terminal as
 // the user sees it.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -45,7 +44,8 @@ TEST(FatalReport, RedirectedFailuresEndWithTheirReportAndNothingMore) {
     std::string message;
     std::string before;  // the transcript before the report
   };
-  const std::string answers = TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW");
+  const std::string answers =
+      TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW");
   const std::vector<Case> cases = {
       {"no WAD file", Answers("NONE.WAD", "LIST.TXT", "RAW"), "",
        "File not found", TranscriptOfAnswers("NONE.WAD", "LIST.TXT", "RAW")},
@@ -127,12 +127,12 @@ TEST(FatalReport, OnTheTerminalTheReportStandsBetweenEmptyRowsAndAKeyEndsIt) {
   screen.Type("RAW\r");
   ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
 
-  EXPECT_EQ(screen.Row(3), "Enter the extension to be added to the output files:RAW");
+  EXPECT_EQ(screen.Row(3),
+            "Enter the extension to be added to the output files:RAW");
   EXPECT_EQ(screen.Row(4), "");
   EXPECT_TRUE(std::regex_match(
-      screen.Row(5),
-      std::regex("File not found in module MORBEKAN at address "
-                 "[0-9A-F]{4}:[0-9A-F]{4}")))
+      screen.Row(5), std::regex("File not found in module MORBEKAN at address "
+                                "[0-9A-F]{4}:[0-9A-F]{4}")))
       << screen.Row(5);
   EXPECT_EQ(screen.Row(6), "");
   EXPECT_EQ(screen.Row(7), "Press any key to return to system");
@@ -168,7 +168,8 @@ struct BreakCase {
   std::function<void(PtyScreen&)> press;
 };
 
-TEST(FatalReport, BreakAtAPromptEndsWithBreakAfterTheTypedTextThenTheKeyPrompt) {
+TEST(FatalReport,
+     BreakAtAPromptEndsWithBreakAfterTheTypedTextThenTheKeyPrompt) {
   const std::vector<BreakCase> cases = {
       {"Ctrl-C", [](PtyScreen& screen) { screen.Type("\x03"); }},
       {"an interrupt from outside",
@@ -183,7 +184,8 @@ TEST(FatalReport, BreakAtAPromptEndsWithBreakAfterTheTypedTextThenTheKeyPrompt) 
     ASSERT_TRUE(screen.WaitForText("from:abc"));
     c.press(screen);
     ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
-    EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:abc*Break*");
+    EXPECT_EQ(screen.Row(1),
+              "Enter the Name of the WAD file to extract from:abc*Break*");
     EXPECT_EQ(screen.Row(2), "Press any key to return to system");
     screen.Settle(200);
     ASSERT_TRUE(screen.Running());
@@ -199,7 +201,8 @@ TEST(FatalReport, OnTheTerminalWithOutputRedirectedThereIsNoKeyPrompt) {
   PtyOptions options;
   options.stdoutFile = out.Path("stdout");
   PtyScreen screen(dir.path(), options);
-  ASSERT_TRUE(screen.WaitFor([&] { return out.Read("stdout").find(":") != std::string::npos; }));
+  ASSERT_TRUE(screen.WaitFor(
+      [&] { return out.Read("stdout").find(":") != std::string::npos; }));
   screen.Type("NONE.WAD\rL\rR\r");
   EXPECT_EQ(screen.WaitExit(), 255);
   Report report = ReportIn(out.Read("stdout"));

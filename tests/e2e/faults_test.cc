@@ -1,6 +1,7 @@
 // Faults from outside met by the built program: each ends in a clear report
 // or the normal end, and never damages what was written before.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <pwd.h>
 #include <signal.h>
@@ -9,8 +10,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -105,8 +104,8 @@ TEST(Faults, ReadOnlyOutputFileIsRefusedAndKeptEvenForRoot) {
   dir.Write("LIST.TXT", "A,0,10\r\nB,10,10\r\n");
   dir.Write("b.raw", "read-only, and kept");
   chmod(dir.Path("b.raw").c_str(), 0444);
-  ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
-                        {}, wrapper);
+  ToolRun run =
+      RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"), {}, wrapper);
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_NE(run.output.find("Extracting B.RAW\r\n"), std::string::npos);
   EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
@@ -136,9 +135,9 @@ TEST(Faults, DirectoryReadThatFailsIsDeviceIoError) {
     ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
                           {}, wrapper);
     EXPECT_EQ(run.exitCode, 255);
-    EXPECT_EQ(run.output.substr(0, run.output.find("\r\n\r\n") + 2),
-              TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
-                  row.extracted);
+    EXPECT_EQ(
+        run.output.substr(0, run.output.find("\r\n\r\n") + 2),
+        TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + row.extracted);
     EXPECT_TRUE(HasReport(run.output, "Device I/O error")) << run.output;
     EXPECT_FALSE(dir.Exists("SUB/A.RAW"));
   }

@@ -1,8 +1,7 @@
 // The built program finding and making files by their names as typed.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,8 +39,9 @@ TEST(FileNames, TypedNamesFindFilesInAnyCaseAndOutputsReplaceThem) {
   fs::create_directory(dir.Path("Sub"));
   ToolRun run = RunTool(dir.path(), Answers("wad1.wad", "RES.LST", "raw"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.output, TranscriptOfAnswers("wad1.wad", "RES.LST", "raw") +
-                            "Extracting TITLE.raw\r\nExtracting sub\\Map.raw\r\n");
+  EXPECT_EQ(run.output,
+            TranscriptOfAnswers("wad1.wad", "RES.LST", "raw") +
+                "Extracting TITLE.raw\r\nExtracting sub\\Map.raw\r\n");
   EXPECT_EQ(Entries(dir.path()),
             (std::set<std::string>{"wad1.wad", "Res.Lst", "title.raw", "Sub"}));
   EXPECT_EQ(dir.Read("title.raw"), wad.substr(100, 20));
@@ -54,7 +54,8 @@ TEST(FileNames, OutputToNulWritesNothing) {
   dir.Write("LIST.TXT", "NUL,0,50\r\nnul,10,10\r\n");
   ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"GAME.WAD", "LIST.TXT"}));
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"GAME.WAD", "LIST.TXT"}));
 }
 
 // Names that end the run, and what the run leaves behind.
@@ -86,7 +87,8 @@ TEST(FileNames, RefusedNamesAreReported) {
     fs::create_directory(dir.Path("C"));
     const std::string drive = dir.Path("C");
     const std::string wad = PatternBytes(100);
-    const std::string list = row.listBytes.empty() ? "A,0,1\r\n" : row.listBytes;
+    const std::string list =
+        row.listBytes.empty() ? "A,0,1\r\n" : row.listBytes;
     std::string wadOnDisk = drive + "/GAME.WAD";
     std::FILE* f = std::fopen(wadOnDisk.c_str(), "wb");
     std::fwrite(wad.data(), 1, wad.size(), f);

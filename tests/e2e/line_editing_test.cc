@@ -153,9 +153,8 @@ TEST(LineEditing, AltWithACharacterBeepsOnceAndKeepsTheLine) {
   for (const std::string alt : {"\x1bx", "\x1b\xc3\xa9"}) {
     const std::size_t mark = screen.Output().size();
     screen.Type(alt);
-    ASSERT_TRUE(screen.WaitFor([&] {
-      return screen.Output().find('\a', mark) != std::string::npos;
-    }));
+    ASSERT_TRUE(screen.WaitFor(
+        [&] { return screen.Output().find('\a', mark) != std::string::npos; }));
     screen.Settle(150);  // well past the Esc timeout
     const std::string sent = screen.Output().substr(mark);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1);

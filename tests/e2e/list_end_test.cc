@@ -9,9 +9,9 @@
 
 namespace {
 
-const std::string Transcript = TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW");
-const std::string TwoEntries =
-    "Extracting A.RAW\r\nExtracting B.RAW\r\n";
+const std::string Transcript =
+    TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW");
+const std::string TwoEntries = "Extracting A.RAW\r\nExtracting B.RAW\r\n";
 
 struct ListRun {
   ToolRun run;
@@ -38,8 +38,12 @@ TEST(ListEnd, TheLastEntryEndsTheRunWhateverEndsIt) {
       {"CR LF", "A,0,4\r\nB,4,6\r\n"},
       {"nothing", "A,0,4\r\nB,4,6"},
       {"the end mark", "A,0,4\r\nB,4,6\x1A"},
-      {"CR LF and the end mark", "A,0,4\r\nB,4,6\r\n\x1A" "C,0,1\r\n"},
-      {"an end mark inside the last field", "A,0,4\r\nB,4,6\x1A" "7\r\n"},
+      {"CR LF and the end mark",
+       "A,0,4\r\nB,4,6\r\n\x1A"
+       "C,0,1\r\n"},
+      {"an end mark inside the last field",
+       "A,0,4\r\nB,4,6\x1A"
+       "7\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,8 +67,9 @@ TEST(ListEnd, ExtraBytesAfterTheLastEntryAreInputPastEndOfFile) {
     EXPECT_EQ(r.run.exitCode, 255);
     const std::string expected = Transcript + TwoEntries + report;
     EXPECT_EQ(r.run.output.substr(0, expected.size()), expected);
-    EXPECT_EQ(r.run.output.find("Extracting", Transcript.size() + TwoEntries.size()),
-              std::string::npos);
+    EXPECT_EQ(
+        r.run.output.find("Extracting", Transcript.size() + TwoEntries.size()),
+        std::string::npos);
     EXPECT_EQ(r.a, wad.substr(0, 4));
     EXPECT_EQ(r.b, wad.substr(4, 6));
   }

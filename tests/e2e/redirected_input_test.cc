@@ -40,12 +40,13 @@ TEST(RedirectedInput, EditingBytesActAndTheTranscriptHoldsTheFinishedLine) {
                         "junk\x1bRAW\r\n");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
-            First + "GAME.WAD\r\n"
-            "Enter the name of the resource data file:LIST.TXT\r\n"
-            "Enter the extension to be added to the output files:a,b\r\n"
-            "\r\nRedo from start\r\n"
-            "Enter the extension to be added to the output files:RAW\r\n"
-            "Extracting TITLE.RAW\r\n");
+            First +
+                "GAME.WAD\r\n"
+                "Enter the name of the resource data file:LIST.TXT\r\n"
+                "Enter the extension to be added to the output files:a,b\r\n"
+                "\r\nRedo from start\r\n"
+                "Enter the extension to be added to the output files:RAW\r\n"
+                "Extracting TITLE.RAW\r\n");
   EXPECT_TRUE(game.dir.Exists("TITLE.RAW"));
 }
 
@@ -73,9 +74,10 @@ TEST(RedirectedInput, Byte3IsCtrlCAndEndsWithBreakAndExitCode0) {
   Game game;
   ToolRun run = RunTool(game.dir.path(), "GAME.WAD\r\nLI\x03ST.TXT\r\nRAW\r\n");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, First + "GAME.WAD\r\n"
-                                "Enter the name of the resource data file:"
-                                "*Break*");
+  EXPECT_EQ(run.output, First +
+                            "GAME.WAD\r\n"
+                            "Enter the name of the resource data file:"
+                            "*Break*");
 }
 
 TEST(RedirectedInput, Byte26IsAnOrdinaryCharacterOfTheAnswer) {

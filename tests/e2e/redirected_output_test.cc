@@ -38,20 +38,30 @@ TEST(RedirectedOutput, TranscriptOfARunByteForByte) {
   // "Extracting " and gets a line end before it.
   EXPECT_EQ(run.output, TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
                             "Extracting TITLE.RAW\r\n"
-                            "Extracting " + name69 + "\r\n"
-                            "Extracting \r\n" + name70 + "\r\n"
+                            "Extracting " +
+                            name69 +
+                            "\r\n"
+                            "Extracting \r\n" +
+                            name70 +
+                            "\r\n"
                             "Extracting B.RAW\r\n");
 }
 
 TEST(RedirectedOutput, ControlBytesInANameAreWrittenAsTheyAre) {
   TempDir dir;
   dir.Write("GAME.WAD", "data");
-  dir.Write("LIST.TXT", "\"A\aB\tC\x0c" "D\rE\x1c" "F\",0,1\r\n");
+  dir.Write("LIST.TXT",
+            "\"A\aB\tC\x0c"
+            "D\rE\x1c"
+            "F\",0,1\r\n");
   ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
   // Only 13 changes: it becomes 13, 10. Whatever the file layer makes of
   // such a name comes after the progress line.
-  const std::string expected = TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
-                               "Extracting A\aB\tC\x0c" "D\r\nE\x1c" "F.RAW\r\n";
+  const std::string expected =
+      TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+      "Extracting A\aB\tC\x0c"
+      "D\r\nE\x1c"
+      "F.RAW\r\n";
   EXPECT_EQ(run.output.substr(0, expected.size()), expected);
 }
 
@@ -92,8 +102,9 @@ TEST(RedirectedOutput, TerminalShowsOnlyTheClearedScreenAndTheAnswers) {
   expected[2] = "RAW";
   EXPECT_EQ(screen.Rows(), expected);
   EXPECT_EQ(screen.CursorRow(), 4);
-  EXPECT_EQ(io.Read("stdout"), TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
-                                   "Extracting A.RAW\r\nExtracting B.RAW\r\n");
+  EXPECT_EQ(io.Read("stdout"),
+            TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+                "Extracting A.RAW\r\nExtracting B.RAW\r\n");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 
 const std::string Prompt1 = "Enter the Name of the WAD file to extract from:";
 const std::string Prompt2 = "Enter the name of the resource data file:";
-const std::string Prompt3 = "Enter the extension to be added to the output files:";
+const std::string Prompt3 =
+    "Enter the extension to be added to the output files:";
 
 // Answers the three questions and lets the run end; a key prompt after a
 // failure is answered too. The exit code.
@@ -29,7 +30,8 @@ int AnswerAndWait(PtyScreen& screen, const std::string& wad,
   screen.Type(extension + "\r");
   screen.WaitFor([&] {
     return !screen.Running() ||
-           screen.Row(screen.CursorRow()).find("Press any key") != std::string::npos;
+           screen.Row(screen.CursorRow()).find("Press any key") !=
+               std::string::npos;
   });
   // Keys typed before the prompt's pause is over are dropped: type until
   // one is taken.
@@ -50,7 +52,8 @@ TEST(Screen, TwentyFourEntriesScrollTheTextViewAndLeaveRow25Blank) {
   TempDir dir;
   dir.Write("GAME.WAD", std::string(100, 'w'));
   std::string list;
-  for (int i = 1; i <= 24; ++i) list += EntryName(i) + "," + std::to_string(i) + ",3\r\n";
+  for (int i = 1; i <= 24; ++i)
+    list += EntryName(i) + "," + std::to_string(i) + ",3\r\n";
   dir.Write("LIST.TXT", list);
   PtyScreen screen(dir.path());
   ASSERT_EQ(AnswerAndWait(screen, "GAME.WAD", "LIST.TXT", "RAW"), 0);
@@ -58,7 +61,8 @@ TEST(Screen, TwentyFourEntriesScrollTheTextViewAndLeaveRow25Blank) {
   // Every line of the run, then the empty row the last line end opened.
   std::vector<std::string> lines = {Prompt1 + "GAME.WAD", Prompt2 + "LIST.TXT",
                                     Prompt3 + "RAW"};
-  for (int i = 1; i <= 24; ++i) lines.push_back("Extracting " + EntryName(i) + ".RAW");
+  for (int i = 1; i <= 24; ++i)
+    lines.push_back("Extracting " + EntryName(i) + ".RAW");
   lines.push_back("");
   // The text view shows the last 24 of them; row 25 was never written.
   std::vector<std::string> expected(lines.end() - 24, lines.end());
@@ -79,7 +83,10 @@ TEST(Screen, ControlBytesInAnOutputNameActOnTheScreen) {
   };
   const Case cases[] = {
       // 12 clears the screen: what follows it starts at row 1.
-      {"form feed", "\"AB\x0c" "CD\",0,1\r\n", 1, "CD.RAW"},
+      {"form feed",
+       "\"AB\x0c"
+       "CD\",0,1\r\n",
+       1, "CD.RAW"},
       // 9 continues at the next tab column (AB ends in column 13).
       {"tab", "\"AB\tCD\",0,1\r\n", 4, "Extracting AB   CD.RAW"},
       // 13 continues on a new row.

@@ -2,14 +2,13 @@
 // program, the terminal is put back exactly as it was found; an interrupt
 // outside a prompt changes nothing.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -139,7 +138,8 @@ bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
 }
 
 TEST(Signals, EndedFromOutsideAtAPromptTheTerminalIsPutBack) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
+  for (int signal :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     ProgramOnTerminal program(dir.path());
@@ -189,7 +189,8 @@ TEST(Signals, TerminatedDuringALongExtractionFinishedFilesStayIntact) {
   PtyScreen& screen = program.screen();
   ASSERT_TRUE(screen.WaitForText("extract from:"));
   screen.Type("GAME.WAD\rLIST.TXT\rRAW\r");
-  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(OutputName(40)); }, 20000));
+  ASSERT_TRUE(
+      screen.WaitFor([&] { return dir.Exists(OutputName(40)); }, 20000));
   kill(screen.Pid(), SIGTERM);
   EXPECT_EQ(screen.WaitExit(), -1);
   EXPECT_EQ(screen.TermSignal(), SIGTERM);
@@ -250,7 +251,8 @@ TEST(Signals, StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain) {
   // The line goes on where it was; a Ctrl-C is a key again, not a signal.
   screen.Type("c\x03");
   ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
-  EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:abc*Break*");
+  EXPECT_EQ(screen.Row(1),
+            "Enter the Name of the WAD file to extract from:abc*Break*");
   AnswerKeyPrompt(screen);
   EXPECT_EQ(screen.WaitExit(), 0);
   EXPECT_EQ(program.now(), program.before());

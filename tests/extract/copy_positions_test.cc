@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
 #include <ostream>
 #include <vector>
 
@@ -88,7 +87,8 @@ class CopyPositionsTest : public ::testing::Test {
   std::vector<Transfer> Copy(std::int32_t offset, std::int32_t size,
                              int* error = nullptr) {
     host_.transfers.clear();
-    int raised = RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
+    int raised =
+        RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
     table->CloseFile(3);
     if (error) *error = raised;
     return host_.transfers;
@@ -96,8 +96,7 @@ class CopyPositionsTest : public ::testing::Test {
 
   // What the chunking must give: `count` full chunks and a remainder,
   // each one read and then written.
-  static std::vector<Transfer> Expected(std::int64_t offset,
-                                        std::int64_t count,
+  static std::vector<Transfer> Expected(std::int64_t offset, std::int64_t count,
                                         std::size_t remainder) {
     std::vector<Transfer> expected;
     for (std::int64_t k = 0; k < count; ++k) {
@@ -116,13 +115,12 @@ class CopyPositionsTest : public ::testing::Test {
 
 TEST_F(CopyPositionsTest, WorkedExampleReadsAt1201And33201And65201) {
   // Positions counted from 1 are offsets counted from 0 plus 1.
-  EXPECT_EQ(Copy(1200, 70000),
-            (std::vector<Transfer>{{false, 1200, 32000},
-                                   {true, 0, 32000},
-                                   {false, 33200, 32000},
-                                   {true, 32000, 32000},
-                                   {false, 65200, 6000},
-                                   {true, 64000, 6000}}));
+  EXPECT_EQ(Copy(1200, 70000), (std::vector<Transfer>{{false, 1200, 32000},
+                                                      {true, 0, 32000},
+                                                      {false, 33200, 32000},
+                                                      {true, 32000, 32000},
+                                                      {false, 65200, 6000},
+                                                      {true, 64000, 6000}}));
 }
 
 TEST_F(CopyPositionsTest, TheChunkingTableOverEverySize) {
@@ -131,10 +129,16 @@ TEST_F(CopyPositionsTest, TheChunkingTableOverEverySize) {
     std::int64_t count;  // full chunks actually copied
     std::size_t remainder;
   } cases[] = {
-      {70000, 2, 6000},          {64000, 2, 0},     {32000, 1, 0},
-      {31999, 0, 31999},         {0, 0, 0},         {-1, 0, 31999},
-      {-32000, 0, 0},            {-32001, 0, 31999},
-      {-2147483647 - 1, 0, 4352}, {2147483647, 67108, 27647},
+      {70000, 2, 6000},
+      {64000, 2, 0},
+      {32000, 1, 0},
+      {31999, 0, 31999},
+      {0, 0, 0},
+      {-1, 0, 31999},
+      {-32000, 0, 0},
+      {-32001, 0, 31999},
+      {-2147483647 - 1, 0, 4352},
+      {2147483647, 67108, 27647},
   };
   // At offset 0 even the last byte of the largest size lies within reach.
   for (const Case& c : cases) {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/message_table.h"
+#include "base/run_time_error.h"
 #include "console/console_output.h"
 #include "console/line_input.h"
 #include "files/file_table.h"
-#include "base/message_table.h"
-#include "base/run_time_error.h"
 #include "support/expect_error.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
@@ -34,7 +34,9 @@ Console* console = nullptr;
 class GridView : public NullScreenView {
  public:
   GridView() { Clear(); }
-  void Clear() { rows.assign(static_cast<std::size_t>(height), std::string(80, ' ')); }
+  void Clear() {
+    rows.assign(static_cast<std::size_t>(height), std::string(80, ' '));
+  }
   void PutCells(int row, int column, std::string_view bytes) override {
     Row(row).replace(static_cast<std::size_t>(column - 1), bytes.size(), bytes);
   }
@@ -87,7 +89,8 @@ class RecordingKeyboard : public Keyboard {
 
  private:
   void Note(const std::string& what) {
-    bool open = RaisedError([] { table->SetPosition(1, 1); }) != Err::BadFileNameOrNumber;
+    bool open = RaisedError([] { table->SetPosition(1, 1); }) !=
+                Err::BadFileNameOrNumber;
     events.push_back({what, output_(), open});
   }
   std::function<std::string()> output_;
@@ -115,7 +118,9 @@ struct Ended {
 class ProcessEnd : public ::testing::Test {
  protected:
   ProcessEnd()
-      : files(dir.path()), fake(dir.path()), keyboard([this] { return Output(); }) {}
+      : files(dir.path()),
+        fake(dir.path()),
+        keyboard([this] { return Output(); }) {}
 
   void OnConsole() {
     fake.streams.inputIsConsole = true;
@@ -133,12 +138,12 @@ class ProcessEnd : public ::testing::Test {
     screen.Clear();
     keyboard.events.clear();
     Host host{files, fake.streams, screen, keyboard, fake.process};
-    const int code =
-        RunProcess(host, CommandLine{}, [&](FileTable& f, Console& c, LineInput&) {
-          table = &f;
-          console = &c;
-          body();
-        });
+    const int code = RunProcess(host, CommandLine{},
+                                [&](FileTable& f, Console& c, LineInput&) {
+                                  table = &f;
+                                  console = &c;
+                                  body();
+                                });
     table = nullptr;
     console = nullptr;
     return {code, Output()};
@@ -253,7 +258,8 @@ std::string Rows(std::vector<std::string> rows) {
   return all;
 }
 
-TEST_F(ProcessEnd, OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst) {
+TEST_F(ProcessEnd,
+       OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst) {
   OnConsole();
   dir.Write("GAME.WAD", "wad");
   std::uint16_t site = 0;
@@ -265,8 +271,8 @@ TEST_F(ProcessEnd, OnTheConsoleTheReportStandsAfterAnEmptyRowAndFilesCloseFirst)
     site = CallSiteId(where);
     RaiseRunTimeError(Err::FileNotFound, where);
   });
-  const std::string report = "File not found in module MORBEKAN at address 0A3C:" +
-                             Hex4(site);
+  const std::string report =
+      "File not found in module MORBEKAN at address 0A3C:" + Hex4(site);
   const std::string prompt = "Press any key to return to system";
   EXPECT_EQ(ended.exitCode, 255);
   EXPECT_EQ(fake.streams.output, "");
@@ -286,17 +292,19 @@ TEST_F(ProcessEnd, KeyPromptNeedsBothStreamsOnTheConsole) {
     bool in, out;
     bool prompt;
   };
-  for (const Case& c : std::vector<Case>{
-           {true, true, true}, {true, false, false}, {false, true, false},
-           {false, false, false}}) {
+  for (const Case& c : std::vector<Case>{{true, true, true},
+                                         {true, false, false},
+                                         {false, true, false},
+                                         {false, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.in << c.out);
     fake.streams.inputIsConsole = c.in;
     fake.streams.outputIsConsole = c.out;
     Ended ended = Run([] { RaiseRunTimeError(Err::Overflow); });
     EXPECT_EQ(ended.exitCode, 255);
-    EXPECT_NE(ended.output.find("Overflow in module MORBEKAN"), std::string::npos);
-    bool prompted =
-        ended.output.find("Press any key to return to system") != std::string::npos;
+    EXPECT_NE(ended.output.find("Overflow in module MORBEKAN"),
+              std::string::npos);
+    bool prompted = ended.output.find("Press any key to return to system") !=
+                    std::string::npos;
     EXPECT_EQ(prompted, c.prompt);
     EXPECT_EQ(!keyboard.events.empty(), c.prompt);
   }
@@ -442,10 +450,13 @@ TEST(CallSite, SameStepSameIdAndEveryRaiseInTheProgramHasItsOwn) {
 
   std::map<std::uint16_t, std::string> seen;
   int sites = 0;
-  const std::filesystem::path sources =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-      "src";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+  const std::filesystem::path sources = std::filesystem::path(__FILE__)
+                                            .parent_path()
+                                            .parent_path()
+                                            .parent_path() /
+                                        "src";
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(sources)) {
     if (entry.path().extension() != ".cc") continue;
     std::ifstream in(entry.path());
     std::string line;

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "files/file_table.h"
-#include "support/native_file_host.h"
 #include "support/expect_error.h"
+#include "support/native_file_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,7 +26,8 @@ class ResourceCopyTest : public ::testing::Test {
   }
   // Copies and closes the output, as the driver does.
   int Copy(std::int32_t offset, std::int32_t size) {
-    int error = RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
+    int error =
+        RaisedError([&] { CopyResource(*table, "OUT.RAW", offset, size); });
     table->CloseFile(3);
     return error;
   }
@@ -52,8 +53,8 @@ TEST_F(ResourceCopyTest, SizesCopyFullChunksAndRemainder) {
     std::int32_t offset, size;
     std::size_t length;
   } cases[] = {
-      {0, 70000, 70000}, {5, 64000, 64000}, {7, 32000, 32000},
-      {3, 31999, 31999}, {9, 0, 0},         {10, -1, 31999},
+      {0, 70000, 70000}, {5, 64000, 64000},   {7, 32000, 32000},
+      {3, 31999, 31999}, {9, 0, 0},           {10, -1, 31999},
       {11, -32000, 0},   {12, -32001, 31999},
   };
   for (const Case& c : cases) {

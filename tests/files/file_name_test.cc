@@ -49,76 +49,69 @@ TEST_P(NormaliseFileNameTest, GivesFullNameOrError) {
 }
 
 // Every example of the rules, in the setting above.
-INSTANTIATE_TEST_SUITE_P(Examples, NormaliseFileNameTest, ::testing::Values(
-    NameCase{"wad1.wad", "C:\\GAMES\\WAD1.WAD"},
-    NameCase{"d:\\x\\..\\y.dat", "D:\\Y.DAT"},
-    NameCase{"sub/./f.txt", "C:\\GAMES\\SUB/F.TXT"},
-    NameCase{"TITLE.JPEG", "C:\\GAMES\\TITLE.JPE"},
-    NameCase{"ABCDEFGHIJKL", "C:\\GAMES\\ABCDEFGH.IJK"},
-    NameCase{"ABCDEFGHI", "C:\\GAMES\\ABCDEFGH.I"},
-    NameCase{"abc   ", "C:\\GAMES\\ABC"},
-    NameCase{"A B.TXT", "C:\\GAMES\\A B.TXT"},
-    NameCase{"..\\X", "C:\\X"},
-    NameCase{"a/../../b", "C:\\B"},
-    NameCase{"TITLE.", "C:\\GAMES\\TITLE."},
-    NameCase{"LONGRESOURCE.RAW", "", 64},
-    NameCase{".RAW", "", 64},
-    NameCase{"A*.RAW", "", 64},
-    NameCase{"A+B", "", 64},
-    NameCase{"DATA:1", "", 64},
-    NameCase{"\\..\\X", "", 64},
-    NameCase{"A\\ B", "", 64},
-    NameCase{"ABCDEFGHI.TXT", "", 64},
-    NameCase{"a.b.c", "", 64}));
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NormaliseFileNameTest,
+    ::testing::Values(
+        NameCase{"wad1.wad", "C:\\GAMES\\WAD1.WAD"},
+        NameCase{"d:\\x\\..\\y.dat", "D:\\Y.DAT"},
+        NameCase{"sub/./f.txt", "C:\\GAMES\\SUB/F.TXT"},
+        NameCase{"TITLE.JPEG", "C:\\GAMES\\TITLE.JPE"},
+        NameCase{"ABCDEFGHIJKL", "C:\\GAMES\\ABCDEFGH.IJK"},
+        NameCase{"ABCDEFGHI", "C:\\GAMES\\ABCDEFGH.I"},
+        NameCase{"abc   ", "C:\\GAMES\\ABC"},
+        NameCase{"A B.TXT", "C:\\GAMES\\A B.TXT"}, NameCase{"..\\X", "C:\\X"},
+        NameCase{"a/../../b", "C:\\B"}, NameCase{"TITLE.", "C:\\GAMES\\TITLE."},
+        NameCase{"LONGRESOURCE.RAW", "", 64}, NameCase{".RAW", "", 64},
+        NameCase{"A*.RAW", "", 64}, NameCase{"A+B", "", 64},
+        NameCase{"DATA:1", "", 64}, NameCase{"\\..\\X", "", 64},
+        NameCase{"A\\ B", "", 64}, NameCase{"ABCDEFGHI.TXT", "", 64},
+        NameCase{"a.b.c", "", 64}));
 
 // The rules one at a time, beyond the examples.
-INSTANTIATE_TEST_SUITE_P(Rules, NormaliseFileNameTest, ::testing::Values(
-    // Step 1: blanks and zero bytes at the end go, blanks at the start stay.
-    NameCase{"abc \0 \0"s, "C:\\GAMES\\ABC"},
-    NameCase{" abc", "", 64},
-    NameCase{"   ", "C:\\GAMES\\"},  // the directory alone
-    // Step 2: the network form gets no drive and no directory.
-    NameCase{"\\\\host\\share\\f.txt", "\\\\HOST\\SHARE\\F.TXT"},
-    NameCase{"//host/share", "//HOST/SHARE"},
-    NameCase{"\\\\host\\..\\..\\x", "", 64},
-    // Step 3: drives, a-z in upper case; unknown ones and non-letters 68.
-    NameCase{"c:x", "C:\\GAMES\\X"},
-    NameCase{"D:x", "D:\\X"},
-    NameCase{"e:x", "", 68},
-    NameCase{"1:x", "", 68},
-    NameCase{"d:", "D:\\"},
-    // Step 4: a name from the root gets no directory.
-    NameCase{"\\x", "C:\\X"},
-    NameCase{"/x/y", "C:/X/Y"},
-    NameCase{"c:\\", "C:\\"},
-    // Step 5.1: "." and ".." with either separator, also at the end.
-    NameCase{".\\wad1.wad", "C:\\GAMES\\WAD1.WAD"},
-    NameCase{"sub\\.", "C:\\GAMES\\SUB\\"},
-    NameCase{"sub\\..", "C:\\GAMES\\"},
-    NameCase{"..", "C:\\"},
-    NameCase{"..\\..", "", 64},
-    NameCase{"d:..", "", 64},
-    NameCase{"...", "", 64},
-    NameCase{"..x", "", 64},
-    // Step 5.2: 8 + 3, applied to every component.
-    NameCase{"longdirectory\\f", "C:\\GAMES\\LONGDIRE.CTO\\F"},
-    NameCase{"ABCDEFGH.TXT", "C:\\GAMES\\ABCDEFGH.TXT"},
-    NameCase{"A.TXTX", "C:\\GAMES\\A.TXT"},
-    NameCase{"A.TXT.", "", 64},  // a full stop after dropped characters
-    // Step 5.3: refused characters, each of them, and control bytes.
-    NameCase{"A\"B", "", 64}, NameCase{"A,B", "", 64},
-    NameCase{"A;B", "", 64}, NameCase{"A<B", "", 64},
-    NameCase{"A=B", "", 64}, NameCase{"A>B", "", 64},
-    NameCase{"A[B", "", 64}, NameCase{"A]B", "", 64},
-    NameCase{"A|B", "", 64}, NameCase{"A\tB", "", 64},
-    NameCase{"A\x1f" "B", "", 64},
-    NameCase{"A.TX+", "", 64},  // refused even where it would be dropped
-    // Other bytes pass unchanged; only a-z change case.
-    NameCase{"\x82t\xe9.r\x81", "C:\\GAMES\\\x82T\xe9.R\x81"},
-    NameCase{"a#b$!.~_x", "C:\\GAMES\\A#B$!.~_X"},
-    // Step 7: wildcards only in the last component are refused.
-    NameCase{"a?", "", 64},
-    NameCase{"*\\x", "C:\\GAMES\\*\\X"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, NormaliseFileNameTest,
+    ::testing::Values(
+        // Step 1: blanks and zero bytes at the end go, blanks at the start
+        // stay.
+        NameCase{"abc \0 \0"s, "C:\\GAMES\\ABC"}, NameCase{" abc", "", 64},
+        NameCase{"   ", "C:\\GAMES\\"},  // the directory alone
+        // Step 2: the network form gets no drive and no directory.
+        NameCase{"\\\\host\\share\\f.txt", "\\\\HOST\\SHARE\\F.TXT"},
+        NameCase{"//host/share", "//HOST/SHARE"},
+        NameCase{"\\\\host\\..\\..\\x", "", 64},
+        // Step 3: drives, a-z in upper case; unknown ones and non-letters 68.
+        NameCase{"c:x", "C:\\GAMES\\X"}, NameCase{"D:x", "D:\\X"},
+        NameCase{"e:x", "", 68}, NameCase{"1:x", "", 68},
+        NameCase{"d:", "D:\\"},
+        // Step 4: a name from the root gets no directory.
+        NameCase{"\\x", "C:\\X"}, NameCase{"/x/y", "C:/X/Y"},
+        NameCase{"c:\\", "C:\\"},
+        // Step 5.1: "." and ".." with either separator, also at the end.
+        NameCase{".\\wad1.wad", "C:\\GAMES\\WAD1.WAD"},
+        NameCase{"sub\\.", "C:\\GAMES\\SUB\\"},
+        NameCase{"sub\\..", "C:\\GAMES\\"}, NameCase{"..", "C:\\"},
+        NameCase{"..\\..", "", 64}, NameCase{"d:..", "", 64},
+        NameCase{"...", "", 64}, NameCase{"..x", "", 64},
+        // Step 5.2: 8 + 3, applied to every component.
+        NameCase{"longdirectory\\f", "C:\\GAMES\\LONGDIRE.CTO\\F"},
+        NameCase{"ABCDEFGH.TXT", "C:\\GAMES\\ABCDEFGH.TXT"},
+        NameCase{"A.TXTX", "C:\\GAMES\\A.TXT"},
+        NameCase{"A.TXT.", "", 64},  // a full stop after dropped characters
+        // Step 5.3: refused characters, each of them, and control bytes.
+        NameCase{"A\"B", "", 64}, NameCase{"A,B", "", 64},
+        NameCase{"A;B", "", 64}, NameCase{"A<B", "", 64},
+        NameCase{"A=B", "", 64}, NameCase{"A>B", "", 64},
+        NameCase{"A[B", "", 64}, NameCase{"A]B", "", 64},
+        NameCase{"A|B", "", 64}, NameCase{"A\tB", "", 64},
+        NameCase{"A\x1f"
+                 "B",
+                 "", 64},
+        NameCase{"A.TX+", "", 64},  // refused even where it would be dropped
+        // Other bytes pass unchanged; only a-z change case.
+        NameCase{"\x82t\xe9.r\x81", "C:\\GAMES\\\x82T\xe9.R\x81"},
+        NameCase{"a#b$!.~_x", "C:\\GAMES\\A#B$!.~_X"},
+        // Step 7: wildcards only in the last component are refused.
+        NameCase{"a?", "", 64}, NameCase{"*\\x", "C:\\GAMES\\*\\X"}));
 
 TEST(NormaliseFileName, FullNameOf129CharactersAndNoMore) {
   ExampleNames names;
@@ -129,10 +122,9 @@ TEST(NormaliseFileName, FullNameOf129CharactersAndNoMore) {
   EXPECT_EQ(NormaliseFileName(fits, names).size(), 129u);
   EXPECT_EQ(RaisedError([&] { NormaliseFileName(fits + "\\A", names); }), 64);
   // Also when dropped characters would bring it back: the limit is met first.
-  EXPECT_EQ(RaisedError([&] {
-              NormaliseFileName(name + "ABCDEFGHI.TX", names);
-            }),
-            64);
+  EXPECT_EQ(
+      RaisedError([&] { NormaliseFileName(name + "ABCDEFGHI.TX", names); }),
+      64);
 }
 
 TEST(NormaliseFileName, UnknownCurrentDirectoryIsDeviceUnavailable) {
@@ -148,7 +140,8 @@ TEST(NormaliseFileName, DotDotClimbsThroughTheInsertedDirectory) {
   names.directoryOfC = "GAMES\\DOOM";
   EXPECT_EQ(NormaliseFileName("..\\x", names), "C:\\GAMES\\X");
   EXPECT_EQ(NormaliseFileName("..\\..\\x", names), "C:\\X");
-  EXPECT_EQ(RaisedError([&] { NormaliseFileName("..\\..\\..\\x", names); }), 64);
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("..\\..\\..\\x", names); }),
+            64);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "files/memory_file_host.h"
@@ -213,7 +212,8 @@ TEST_F(FileTableTest, CreateEmptiesOnlyAfterEveryCheck) {
   host_.Put(Out, "old contents");
   table->CreateForWriting("out.raw", 3);
   EXPECT_EQ(host_.At(Out).bytes, "");
-  EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenOrCreate " + Out, "Empty 10"}));
+  EXPECT_EQ(host_.log,
+            (std::vector<std::string>{"OpenOrCreate " + Out, "Empty 10"}));
   // A new file needs no emptying.
   table->CreateForWriting("new.raw", 4);
   EXPECT_EQ(host_.Calls("Empty"), 1);
@@ -230,8 +230,8 @@ TEST_F(FileTableTest, RefusedEmptyingReleasesTheFile) {
 TEST_F(FileTableTest, NumbersAreFreeAgainAfterClose) {
   table->CreateForWriting("out.raw", 3);
   table->CloseFile(3);
-  table->CloseFile(3);    // not open: ignored
-  table->CloseFile(200);  // never opened: ignored
+  table->CloseFile(3);                  // not open: ignored
+  table->CloseFile(200);                // never opened: ignored
   table->OpenForReading("out.raw", 3);  // a create no longer holds the name
   table->CloseAllFiles();
   table->CloseAllFiles();  // empty table
@@ -262,17 +262,22 @@ TEST_F(TransferTest, RefusalsBeforeAnySystemCall) {
     int error;
   };
   const Row rows[] = {
-      {"SetPosition on a number not open", [] { table->SetPosition(9, 1); }, 52},
-      {"ReadBytes on a number not open", [&] { table->ReadBytes(9, some); }, 52},
-      {"WriteBytes on a number not open", [&] { table->WriteBytes(0, some); }, 52},
+      {"SetPosition on a number not open", [] { table->SetPosition(9, 1); },
+       52},
+      {"ReadBytes on a number not open", [&] { table->ReadBytes(9, some); },
+       52},
+      {"WriteBytes on a number not open", [&] { table->WriteBytes(0, some); },
+       52},
       {"ReadBytes on text input", [&] { table->ReadBytes(2, some); }, 54},
       {"WriteBytes on text input", [&] { table->WriteBytes(2, some); }, 54},
-      {"empty ReadBytes on text input", [&] { table->ReadBytes(2, const_cast<ByteString&>(none)); }, 54},
+      {"empty ReadBytes on text input",
+       [&] { table->ReadBytes(2, const_cast<ByteString&>(none)); }, 54},
       {"position 0", [] { table->SetPosition(1, 0); }, 63},
       {"negative position", [] { table->SetPosition(3, -5); }, 63},
       {"position 2147483648", [] { table->SetPosition(1, 2147483648LL); }, 63},
       {"far position", [] { table->SetPosition(3, 1LL << 40); }, 63},
-      {"write to a file open for reading", [&] { table->WriteBytes(1, some); }, 75},
+      {"write to a file open for reading", [&] { table->WriteBytes(1, some); },
+       75},
       {"device: position 0 is no error", [] { table->SetPosition(4, 0); }, 0},
       {"device: any position", [] { table->SetPosition(4, -1); }, 0},
       {"position 2147483647", [] { table->SetPosition(1, 2147483647); }, 0},
@@ -304,18 +309,30 @@ TEST_F(TransferTest, RefusedTransfersMapAndLeaveTheFileOpen) {
     int raised;
   };
   const Row rows[] = {
-      {"lock violation on a read", &MemoryFileHost::readError, HostRefusal::LockViolation, 1, false, 70},
-      {"access denied on a read", &MemoryFileHost::readError, HostRefusal::AccessDenied, 1, false, 75},
-      {"other refusal of a read", &MemoryFileHost::readError, HostRefusal::Other, 1, false, 75},
-      {"disk failure on a read", &MemoryFileHost::readError, HostRefusal::IoFailure, 1, false, 57},
-      {"position refused", &MemoryFileHost::readError, HostRefusal::PositionRefused, 1, false, 63},
-      {"lock violation on a write", &MemoryFileHost::writeError, HostRefusal::LockViolation, 3, true, 70},
-      {"write-protected", &MemoryFileHost::writeError, HostRefusal::WriteProtected, 3, true, 70},
-      {"access denied on a write", &MemoryFileHost::writeError, HostRefusal::AccessDenied, 3, true, 75},
-      {"device refuses a read", &MemoryFileHost::readError, HostRefusal::AccessDenied, 4, false, 57},
-      {"device refuses a write", &MemoryFileHost::writeError, HostRefusal::Other, 4, true, 57},
-      {"device not ready", &MemoryFileHost::writeError, HostRefusal::LockViolation, 4, true, 24},
-      {"unit unknown", &MemoryFileHost::writeError, HostRefusal::UnknownUnit, 4, true, 68},
+      {"lock violation on a read", &MemoryFileHost::readError,
+       HostRefusal::LockViolation, 1, false, 70},
+      {"access denied on a read", &MemoryFileHost::readError,
+       HostRefusal::AccessDenied, 1, false, 75},
+      {"other refusal of a read", &MemoryFileHost::readError,
+       HostRefusal::Other, 1, false, 75},
+      {"disk failure on a read", &MemoryFileHost::readError,
+       HostRefusal::IoFailure, 1, false, 57},
+      {"position refused", &MemoryFileHost::readError,
+       HostRefusal::PositionRefused, 1, false, 63},
+      {"lock violation on a write", &MemoryFileHost::writeError,
+       HostRefusal::LockViolation, 3, true, 70},
+      {"write-protected", &MemoryFileHost::writeError,
+       HostRefusal::WriteProtected, 3, true, 70},
+      {"access denied on a write", &MemoryFileHost::writeError,
+       HostRefusal::AccessDenied, 3, true, 75},
+      {"device refuses a read", &MemoryFileHost::readError,
+       HostRefusal::AccessDenied, 4, false, 57},
+      {"device refuses a write", &MemoryFileHost::writeError,
+       HostRefusal::Other, 4, true, 57},
+      {"device not ready", &MemoryFileHost::writeError,
+       HostRefusal::LockViolation, 4, true, 24},
+      {"unit unknown", &MemoryFileHost::writeError, HostRefusal::UnknownUnit, 4,
+       true, 68},
   };
   for (const Row& row : rows) {
     host_.*row.refusal = row.error;
@@ -328,7 +345,8 @@ TEST_F(TransferTest, RefusedTransfersMapAndLeaveTheFileOpen) {
       }
     });
     EXPECT_EQ(raised, row.raised) << row.what;
-    EXPECT_EQ(RaisedError([&] { table->SetPosition(row.number, 1); }), 0) << row.what;
+    EXPECT_EQ(RaisedError([&] { table->SetPosition(row.number, 1); }), 0)
+        << row.what;
   }
 }
 
@@ -342,12 +360,16 @@ TEST_F(TransferTest, ShortWriteClosesTheFileAndIsDiskFull) {
 }
 
 TEST_F(TransferTest, FullDiskRefusalIsAShortWriteToo) {
-  const HostRefusal fullDisk[] = {HostRefusal::DiskFull, HostRefusal::FileTooLarge};
+  const HostRefusal fullDisk[] = {HostRefusal::DiskFull,
+                                  HostRefusal::FileTooLarge};
   for (HostRefusal error : fullDisk) {
-    table->CreateForWriting("full" + std::to_string(static_cast<int>(error)), 5);
+    table->CreateForWriting("full" + std::to_string(static_cast<int>(error)),
+                            5);
     host_.writeError = error;
-    EXPECT_EQ(RaisedError([] { table->WriteBytes(5, "abc"); }), 61) << static_cast<int>(error);
-    EXPECT_EQ(RaisedError([] { table->SetPosition(5, 1); }), 52) << static_cast<int>(error);
+    EXPECT_EQ(RaisedError([] { table->WriteBytes(5, "abc"); }), 61)
+        << static_cast<int>(error);
+    EXPECT_EQ(RaisedError([] { table->SetPosition(5, 1); }), 52)
+        << static_cast<int>(error);
   }
 }
 
@@ -373,17 +395,18 @@ TEST_F(TransferTest, ReadsAndWritesAtTheFilePosition) {
   EXPECT_EQ(bytes, "4567");
   table->ReadBytes(1, bytes);  // continues at 9: 2 bytes, then zero bytes
   EXPECT_EQ(bytes, "89\0\0"s);
-  table->ReadBytes(1, bytes);  // past the end: all zero bytes, the position stays
+  table->ReadBytes(1,
+                   bytes);  // past the end: all zero bytes, the position stays
   EXPECT_EQ(bytes, "\0\0\0\0"s);
   table->ReadBytes(1, bytes);
   table->SetPosition(3, 2);
   table->WriteBytes(3, "ab");
   table->WriteBytes(3, "cd");
   EXPECT_EQ(host_.At(Out).bytes, "\0abcd"s);
-  EXPECT_EQ(host_.log, (std::vector<std::string>{
-                           "ReadAt 10 4 @4", "ReadAt 10 4 @8", "ReadAt 10 4 @10",
-                           "ReadAt 10 4 @10",
-                           "WriteAt 12 2 @1", "WriteAt 12 2 @3"}));
+  EXPECT_EQ(host_.log,
+            (std::vector<std::string>{"ReadAt 10 4 @4", "ReadAt 10 4 @8",
+                                      "ReadAt 10 4 @10", "ReadAt 10 4 @10",
+                                      "WriteAt 12 2 @1", "WriteAt 12 2 @3"}));
 }
 
 TEST_F(TransferTest, TransferBeyondByte2147483647StandsAndIsBadRecordNumber) {
@@ -408,10 +431,14 @@ TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
     HostRefusal error;
     int raised;
   };
-  const Row rows[] = {{1, HostRefusal::IoFailure, 57}, {3, HostRefusal::AccessDenied, 75}, {2, HostRefusal::LockViolation, 70}, {4, HostRefusal::Other, 57}};
+  const Row rows[] = {{1, HostRefusal::IoFailure, 57},
+                      {3, HostRefusal::AccessDenied, 75},
+                      {2, HostRefusal::LockViolation, 70},
+                      {4, HostRefusal::Other, 57}};
   for (const Row& row : rows) {
     host_.closeError = row.error;
-    EXPECT_EQ(RaisedError([&] { table->CloseFile(row.number); }), row.raised) << row.number;
+    EXPECT_EQ(RaisedError([&] { table->CloseFile(row.number); }), row.raised)
+        << row.number;
     EXPECT_EQ(RaisedError([&] { table->SetPosition(row.number, 1); }), 52);
   }
 }
@@ -427,9 +454,12 @@ TEST_F(TransferTest, CloseAllGoesOnAfterARefusedClose) {
 TEST_F(TransferTest, TextBufferIsReadInBlocksOfItsSize) {
   EXPECT_EQ(table->TextBufferOf(2).blockSize, 512);
   ASSERT_TRUE(table->FillTextBuffer(2));
-  EXPECT_EQ(std::string(table->TextBufferOf(2).bytes, table->TextBufferOf(2).valid), "A,1,2\r\n");
+  EXPECT_EQ(
+      std::string(table->TextBufferOf(2).bytes, table->TextBufferOf(2).valid),
+      "A,1,2\r\n");
   EXPECT_FALSE(table->FillTextBuffer(2));
-  EXPECT_EQ(host_.log, (std::vector<std::string>{"Read 11 512", "Read 11 512"}));
+  EXPECT_EQ(host_.log,
+            (std::vector<std::string>{"Read 11 512", "Read 11 512"}));
   EXPECT_EQ(RaisedError([] { table->TextBufferOf(1); }), 54);
   EXPECT_EQ(RaisedError([] { table->FillTextBuffer(7); }), 52);
 }
@@ -443,11 +473,14 @@ TEST_F(TransferTest, RefusedBlockReads) {
     HostRefusal error;
     int raised;
   };
-  const Row rows[] = {{2, HostRefusal::LockViolation, 70}, {2, HostRefusal::AccessDenied, 75}, {2, HostRefusal::AccessDenied, 75},
-                      {2, HostRefusal::IoFailure, 57},    {6, HostRefusal::AccessDenied, 57}, {6, HostRefusal::IoFailure, 57}};
+  const Row rows[] = {
+      {2, HostRefusal::LockViolation, 70}, {2, HostRefusal::AccessDenied, 75},
+      {2, HostRefusal::AccessDenied, 75},  {2, HostRefusal::IoFailure, 57},
+      {6, HostRefusal::AccessDenied, 57},  {6, HostRefusal::IoFailure, 57}};
   for (const Row& row : rows) {
     host_.readError = row.error;
-    EXPECT_EQ(RaisedError([&] { table->FillTextBuffer(row.number); }), row.raised)
+    EXPECT_EQ(RaisedError([&] { table->FillTextBuffer(row.number); }),
+              row.raised)
         << row.number << " " << static_cast<int>(row.error);
   }
 }

@@ -24,7 +24,8 @@ class MemoryFileHost : public FileHost {
     bool characterDevice = false;
     std::uint64_t inode = 0;
     std::int64_t Length() const {
-      return std::max<std::int64_t>(length, static_cast<std::int64_t>(bytes.size()));
+      return std::max<std::int64_t>(length,
+                                    static_cast<std::int64_t>(bytes.size()));
     }
   };
 
@@ -60,9 +61,10 @@ class MemoryFileHost : public FileHost {
   File& At(const ByteString& fullName) { return *files_.at(fullName); }
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
   int Calls(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& s) {
-      return s.compare(0, prefix.size(), prefix) == 0;
-    }));
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& s) {
+          return s.compare(0, prefix.size(), prefix) == 0;
+        }));
   }
 
   // The setting of the examples: C: current, \GAMES its directory, D: there.
@@ -75,28 +77,32 @@ class MemoryFileHost : public FileHost {
 
   HostOpenResult OpenExisting(const ByteString& fullName) override {
     log.push_back("OpenExisting " + fullName);
-    if (HostRefusal refusal = Take(openError); refusal != HostRefusal::None) return {-1, refusal};
+    if (HostRefusal refusal = Take(openError); refusal != HostRefusal::None)
+      return {-1, refusal};
     auto it = files_.find(fullName);
     if (it == files_.end()) return {-1, HostRefusal::FileNotFound};
     return {NewHandle(it->second), HostRefusal::None, true};
   }
   HostOpenResult OpenOrCreate(const ByteString& fullName) override {
     log.push_back("OpenOrCreate " + fullName);
-    if (HostRefusal refusal = Take(createError); refusal != HostRefusal::None) return {-1, refusal};
+    if (HostRefusal refusal = Take(createError); refusal != HostRefusal::None)
+      return {-1, refusal};
     bool existed = Exists(fullName);
     if (!existed) Put(fullName);
     return {NewHandle(files_.at(fullName)), HostRefusal::None, existed};
   }
   HostRefusal Empty(int handle) override {
     log.push_back("Empty " + std::to_string(handle));
-    if (HostRefusal refusal = Take(emptyError); refusal != HostRefusal::None) return refusal;
+    if (HostRefusal refusal = Take(emptyError); refusal != HostRefusal::None)
+      return refusal;
     handles_.at(handle)->bytes.clear();
     handles_.at(handle)->length = -1;
     return HostRefusal::None;
   }
   HostOpenResult OpenDevice(HostDevice device) override {
     log.push_back("OpenDevice " + std::to_string(static_cast<int>(device)));
-    if (HostRefusal refusal = Take(deviceError); refusal != HostRefusal::None) return {-1, refusal};
+    if (HostRefusal refusal = Take(deviceError); refusal != HostRefusal::None)
+      return {-1, refusal};
     auto file = std::make_shared<File>();
     file->characterDevice = true;
     file->inode = ++lastInode_;
@@ -122,14 +128,17 @@ class MemoryFileHost : public FileHost {
     return WriteTo(*handles_.at(handle), data, count, offset);
   }
   HostTransferResult Read(int handle, char* data, std::size_t count) override {
-    log.push_back("Read " + std::to_string(handle) + " " + std::to_string(count));
-    HostTransferResult r = ReadFrom(*handles_.at(handle), data, count, sequential_[handle]);
+    log.push_back("Read " + std::to_string(handle) + " " +
+                  std::to_string(count));
+    HostTransferResult r =
+        ReadFrom(*handles_.at(handle), data, count, sequential_[handle]);
     sequential_[handle] += static_cast<std::int64_t>(r.count);
     return r;
   }
   HostTransferResult Write(int handle, const char* data,
                            std::size_t count) override {
-    log.push_back("Write " + std::to_string(handle) + " " + std::to_string(count));
+    log.push_back("Write " + std::to_string(handle) + " " +
+                  std::to_string(count));
     return WriteTo(*handles_.at(handle), data, count, 0, /*append=*/true);
   }
 
@@ -160,7 +169,8 @@ class MemoryFileHost : public FileHost {
 
   HostTransferResult ReadFrom(File& file, char* data, std::size_t count,
                               std::int64_t offset) {
-    if (HostRefusal refusal = Take(readError); refusal != HostRefusal::None) return {0, refusal};
+    if (HostRefusal refusal = Take(readError); refusal != HostRefusal::None)
+      return {0, refusal};
     std::int64_t available = std::max<std::int64_t>(0, file.Length() - offset);
     std::size_t n = static_cast<std::size_t>(
         std::min<std::int64_t>(available, static_cast<std::int64_t>(count)));
@@ -175,17 +185,20 @@ class MemoryFileHost : public FileHost {
 
   HostTransferResult WriteTo(File& file, const char* data, std::size_t count,
                              std::int64_t offset, bool append = false) {
-    if (HostRefusal refusal = Take(writeError); refusal != HostRefusal::None) return {0, refusal};
+    if (HostRefusal refusal = Take(writeError); refusal != HostRefusal::None)
+      return {0, refusal};
     std::size_t n = std::min(count, writeRoom);
     if (file.characterDevice) return {n, HostRefusal::None};  // vanishes
     if (append) offset = static_cast<std::int64_t>(file.bytes.size());
     if (offset + static_cast<std::int64_t>(n) > Sparse) {  // length alone
-      file.length = std::max(file.Length(), offset + static_cast<std::int64_t>(n));
+      file.length =
+          std::max(file.Length(), offset + static_cast<std::int64_t>(n));
       return {n, HostRefusal::None};
     }
     std::size_t at = static_cast<std::size_t>(offset);
     if (file.bytes.size() < at + n) file.bytes.resize(at + n, '\0');
-    std::copy(data, data + n, file.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(data, data + n,
+              file.bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return {n, HostRefusal::None};
   }
 

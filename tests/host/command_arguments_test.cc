@@ -17,7 +17,9 @@ TEST(CommandArguments, Utf8BecomesThePcCharacters) {
   } cases[] = {
       {"plain text", "GAME.WAD", {"GAME.WAD", Fault::None}},
       {"e acute and block", "\xc3\xa9\xe2\x96\x88", {"\x82\xdb", Fault::None}},
-      {"control bytes pass (the caller refuses them)", "a\tb", {"a\tb", Fault::None}},
+      {"control bytes pass (the caller refuses them)",
+       "a\tb",
+       {"a\tb", Fault::None}},
       {"empty", "", {"", Fault::None}},
       {"a lone continuation byte", "a\x80", {"", Fault::NotText}},
       {"a cut-short character", "\xc3", {"", Fault::NotText}},

@@ -45,7 +45,8 @@ void ExpectDecoded(const std::vector<Sequence>& table) {
     std::string shown;
     for (char c : s.bytes) {
       unsigned char b = static_cast<unsigned char>(c);
-      shown += (b >= 33 && b < 127) ? std::string(1, c) : "<" + std::to_string(b) + ">";
+      shown += (b >= 33 && b < 127) ? std::string(1, c)
+                                    : "<" + std::to_string(b) + ">";
     }
     SCOPED_TRACE(std::string(s.sentBy) + ": " + shown);
     EXPECT_EQ(Names(Decode(s.bytes)), Names(s.keys));
@@ -157,7 +158,10 @@ TEST(KeyDecoder, Utf8CharactersOfThePcCharacterSetBecomeTheirBytes) {
       {"no such character: euro", "\xe2\x82\xac", {Unknown}},
       {"no such character: emoji", "\xf0\x9f\x98\x80", {Unknown}},
       {"a stray continuation byte", "\x80", {Unknown}},
-      {"a lead byte cut short", "\xc3" "a", {Unknown, C('a')}},
+      {"a lead byte cut short",
+       "\xc3"
+       "a",
+       {Unknown, C('a')}},
       {"an overlong form", "\xe0\x80\x80", {Unknown}},
       {"a surrogate", "\xed\xa0\x80", {Unknown}},
       {"no lead byte", "\xff", {Unknown}},
@@ -172,11 +176,16 @@ TEST(KeyDecoder, EscapeAndWhatFollowsIt) {
   ExpectDecoded({
       {"a lone Esc", "\x1b", {C(27)}},
       {"Esc and a letter (Alt-x)", "\x1bx", {Alt}},
-      {"Alt with a space, a digit, a tilde", "\x1b \x1b" "1\x1b~", {Alt, Alt, Alt}},
+      {"Alt with a space, a digit, a tilde",
+       "\x1b \x1b"
+       "1\x1b~",
+       {Alt, Alt, Alt}},
       {"Alt and what follows stays", "\x1bxy", {Alt, C('y')}},
       {"Alt with a UTF-8 character", "\x1b\xc3\xa9", {Alt}},
       {"Alt with a character the PC lacks", "\x1b\xe2\x82\xac", {Alt}},
-      {"Esc and a broken UTF-8 character", "\x1b\xc3x", {C(27), Unknown, C('x')}},
+      {"Esc and a broken UTF-8 character",
+       "\x1b\xc3x",
+       {C(27), Unknown, C('x')}},
       {"Esc and an overlong UTF-8 form", "\x1b\xe0\x80\x80", {C(27), Unknown}},
       {"Esc and a byte no UTF-8 starts with", "\x1b\x80", {C(27), Unknown}},
       {"Esc twice", "\x1b\x1b", {C(27), C(27)}},
@@ -199,7 +208,8 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyAndNeverCharacters) {
       {"unknown SS3 letter", "\x1bOZ", {Unknown}},
       {"SS3 with two parameters", "\x1bO1;5P", {Unknown}},
       {"unknown Linux function key", "\x1b[[Z", {Unknown}},
-      {"overlong parameters", "\x1b[" + std::string(40, '1') + "~a",
+      {"overlong parameters",
+       "\x1b[" + std::string(40, '1') + "~a",
        {Unknown, C('a')}},
       {"a control byte breaks the sequence", "\x1b[1;\x03", {Unknown, C(3)}},
       {"a sequence cut short", "\x1b[1;5", {Unknown}},
@@ -266,9 +276,9 @@ TEST(KeyDecoderTime, APrintableCharacterSoonAfterEscIsAltALateOneIsTyped) {
     utf8.Feed(0xc3, c.gapMs);
     utf8.Feed(0xa9, 0);
     utf8.Wait(1000);
-    EXPECT_EQ(Names(Keys(utf8)),
-              Names(c.gapMs < KeyDecoder::EscWaitMs ? std::vector<Key>{Alt}
-                                                    : std::vector<Key>{C(27), C(130)}));
+    EXPECT_EQ(Names(Keys(utf8)), Names(c.gapMs < KeyDecoder::EscWaitMs
+                                           ? std::vector<Key>{Alt}
+                                           : std::vector<Key>{C(27), C(130)}));
   }
 }
 

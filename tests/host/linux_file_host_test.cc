@@ -10,17 +10,15 @@
 #else
 #include <util.h>  // the other BSDs, macOS
 #endif
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -80,13 +78,14 @@ TEST_F(LinuxFilesTest, NamesFindHostEntriesInAnyCase) {
       {"list.txt", "LiSt.TxT"},
       {"Sub/File.txt", "sub\\file.txt"},
       {"Sub/deeper/x", "SUB/DEEPER\\X"},
-      {"title", "title."},  // an empty extension is no extension
+      {"title", "title."},                 // an empty extension is no extension
       {"caf\xc3\xa9.txt", "caf\x82.txt"},  // code page 437 in UTF-8
       {"\xc3\x89T\xc3\xa9", "\x90t\x82"},  // only a-z change case
   };
   for (const Row& row : rows) dir_.Write(row.onDisk, row.onDisk);
   for (const Row& row : rows) {
-    ASSERT_EQ(RaisedError([&] { table->OpenForReading(row.typed, 1); }), 0) << row.typed;
+    ASSERT_EQ(RaisedError([&] { table->OpenForReading(row.typed, 1); }), 0)
+        << row.typed;
     EXPECT_EQ(ReadAll(1, row.onDisk.size()), row.onDisk);
     table->CloseFile(1);
   }
@@ -105,8 +104,8 @@ TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   MakeDirectory("sub");
   // Blanks that end a name part or an extension pad it, as in the system's
   // directory entries: "pad  .t  x" is PAD.T.
-  const std::string created[] = {"title.raw", "new.raw", "sub\\Inner.Lmp",
-                                 "plain.", "\x82t\x90.raw", "pad  .t  x"};
+  const std::string created[] = {"title.raw", "new.raw",       "sub\\Inner.Lmp",
+                                 "plain.",    "\x82t\x90.raw", "pad  .t  x"};
   for (const std::string& name : created) {
     table->CreateForWriting(name, 3);
     table->WriteBytes(3, "new");
@@ -132,17 +131,25 @@ TEST_F(LinuxFilesTest, RefusedNamesTouchNothing) {
   };
   const Row rows[] = {
       {"missing file", [] { table->OpenForReading("none.wad", 1); }, 53},
-      {"missing file for text", [] { table->OpenForTextInput("none.txt", 2); }, 53},
-      {"missing directory", [] { table->OpenForReading("no\\wad1.wad", 1); }, 76},
-      {"missing directory for a create", [] { table->CreateForWriting("no\\x.raw", 3); }, 76},
-      {"a file as a directory", [] { table->CreateForWriting("wad1.wad\\x", 3); }, 76},
-      {"network form", [] { table->OpenForReading("\\\\host\\share\\x", 1); }, 76},
-      {"network form for a create", [] { table->CreateForWriting("//host/share/x", 3); }, 76},
+      {"missing file for text", [] { table->OpenForTextInput("none.txt", 2); },
+       53},
+      {"missing directory", [] { table->OpenForReading("no\\wad1.wad", 1); },
+       76},
+      {"missing directory for a create",
+       [] { table->CreateForWriting("no\\x.raw", 3); }, 76},
+      {"a file as a directory",
+       [] { table->CreateForWriting("wad1.wad\\x", 3); }, 76},
+      {"network form", [] { table->OpenForReading("\\\\host\\share\\x", 1); },
+       76},
+      {"network form for a create",
+       [] { table->CreateForWriting("//host/share/x", 3); }, 76},
       {"other drive", [] { table->CreateForWriting("d:x.raw", 3); }, 68},
       {"a directory", [] { table->OpenForReading("sub", 1); }, 75},
       {"a directory for text", [] { table->OpenForTextInput("SUB\\", 2); }, 75},
-      {"a directory for a create", [] { table->CreateForWriting("sub", 3); }, 75},
-      {"blanks only: the directory", [] { table->OpenForReading("   ", 1); }, 75},
+      {"a directory for a create", [] { table->CreateForWriting("sub", 3); },
+       75},
+      {"blanks only: the directory", [] { table->OpenForReading("   ", 1); },
+       75},
       {"above the root", [] { table->CreateForWriting("..\\x.raw", 3); }, 64},
       {"the root for a create", [] { table->CreateForWriting("\\", 3); }, 75},
   };
@@ -165,8 +172,9 @@ TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
 
 TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
   table->CreateForWriting("nul", 3);
-  table->CreateForWriting("nowhere\\nul  .raw", 4);  // any directory, any extension
-  table->SetPosition(3, 0);  // a device: nothing happens
+  table->CreateForWriting("nowhere\\nul  .raw",
+                          4);  // any directory, any extension
+  table->SetPosition(3, 0);    // a device: nothing happens
   table->WriteBytes(3, "vanishes");
   table->WriteBytes(4, "vanishes");
   table->OpenForReading("Nul.Wad", 1);
@@ -208,7 +216,8 @@ TEST_F(LinuxFilesTest, ReadsPastTheEndGiveZeroBytes) {
 
   table->OpenForReading("data.bin", 1);
   table->SetPosition(1, 39001);
-  EXPECT_EQ(ReadAll(1, 32000), content.substr(39000) + std::string(31000, '\0'));
+  EXPECT_EQ(ReadAll(1, 32000),
+            content.substr(39000) + std::string(31000, '\0'));
 }
 
 TEST_F(LinuxFilesTest, EmptyTransfersDoNothing) {
@@ -243,12 +252,18 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
   dir_.Write("LIST.TXT", "A,1,2\r\n");
   outside.Write("OUTSIDE.RAW", "outside");
   MakeDirectory("sub");
-  ASSERT_EQ(link(dir_.Path("WAD1.WAD").c_str(), dir_.Path("hard.raw").c_str()), 0);
-  ASSERT_EQ(link(dir_.Path("LIST.TXT").c_str(), dir_.Path("sub/list.raw").c_str()), 0);
+  ASSERT_EQ(link(dir_.Path("WAD1.WAD").c_str(), dir_.Path("hard.raw").c_str()),
+            0);
+  ASSERT_EQ(
+      link(dir_.Path("LIST.TXT").c_str(), dir_.Path("sub/list.raw").c_str()),
+      0);
   ASSERT_EQ(symlink("WAD1.WAD", dir_.Path("soft.raw").c_str()), 0);
   ASSERT_EQ(symlink("../WAD1.WAD", dir_.Path("sub/up.raw").c_str()), 0);
-  ASSERT_EQ(symlink(dir_.Path("WAD1.WAD").c_str(), dir_.Path("abs.raw").c_str()), 0);
-  ASSERT_EQ(symlink(outside.Path("OUTSIDE.RAW").c_str(), dir_.Path("out.raw").c_str()), 0);
+  ASSERT_EQ(
+      symlink(dir_.Path("WAD1.WAD").c_str(), dir_.Path("abs.raw").c_str()), 0);
+  ASSERT_EQ(symlink(outside.Path("OUTSIDE.RAW").c_str(),
+                    dir_.Path("out.raw").c_str()),
+            0);
   ASSERT_EQ(symlink(outside.path().c_str(), dir_.Path("ext").c_str()), 0);
   table->OpenForReading("wad1.wad", 1);
   table->OpenForTextInput("list.txt", 2);
@@ -258,20 +273,20 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
     int error;
   };
   const Row rows[] = {
-      {"Wad1.Wad", 55},      // the full name, in other case
-      {".\\WAD1.WAD", 55},   // through a redundant component
-      {"sub\\..\\wad1.wad", 55},
-      {"hard.raw", 55},      // a hard link
-      {"sub\\list.raw", 55}, // a hard link to the file open for text
-      {"soft.raw", 55},      // a symbolic link beside it
-      {"sub\\up.raw", 55},   // a symbolic link from below
-      {"abs.raw", 75},       // a link that leaves by the root
-      {"out.raw", 75},       // a link out of the directory
-      {"ext\\new.raw", 75},  // a directory link out of it
+      {"Wad1.Wad", 55},     // the full name, in other case
+      {".\\WAD1.WAD", 55},  // through a redundant component
+      {"sub\\..\\wad1.wad", 55}, {"hard.raw", 55},  // a hard link
+      {"sub\\list.raw", 55},  // a hard link to the file open for text
+      {"soft.raw", 55},       // a symbolic link beside it
+      {"sub\\up.raw", 55},    // a symbolic link from below
+      {"abs.raw", 75},        // a link that leaves by the root
+      {"out.raw", 75},        // a link out of the directory
+      {"ext\\new.raw", 75},   // a directory link out of it
       {"ext\\outside.raw", 75},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(RaisedError([&] { table->CreateForWriting(row.name, 3); }), row.error)
+    EXPECT_EQ(RaisedError([&] { table->CreateForWriting(row.name, 3); }),
+              row.error)
         << row.name;
   }
   EXPECT_EQ(dir_.Read("WAD1.WAD"), wad);

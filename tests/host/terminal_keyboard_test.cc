@@ -208,7 +208,8 @@ TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
     _exit(0);
   }
   pid_t typist = pty.TypeLater("y", 200);
-  EXPECT_EQ(pty.keyboard->ReadKey(), (KeyWait{KeyWaitEnd::Key, Key::Char('y')}));
+  EXPECT_EQ(pty.keyboard->ReadKey(),
+            (KeyWait{KeyWaitEnd::Key, Key::Char('y')}));
   EXPECT_EQ(redraws, 1);
   waitpid(resizer, nullptr, 0);
   waitpid(typist, nullptr, 0);

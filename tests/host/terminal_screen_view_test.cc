@@ -5,19 +5,18 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-
-#include "support/utf8.h"
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_events.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -106,7 +105,10 @@ struct View : ::testing::Test {
 };
 
 TEST_F(View, CellsShowTheirPcSymbols) {
-  view.PutCells(3, 5, std::string("A\x01\xdb\x03\x80\0\x7f" "B", 8));
+  view.PutCells(3, 5,
+                std::string("A\x01\xdb\x03\x80\0\x7f"
+                            "B",
+                            8));
   view.PlaceCursor(3, 13);
   view.Flush();
   emulator.Pump();
@@ -283,11 +285,13 @@ class SmallWindow : public ::testing::Test {
   static constexpr int W = 80, H = 25;
   SmallWindow() {
     TakeResumed();
-    winsize size{static_cast<unsigned short>(H), static_cast<unsigned short>(W), 0, 0};
+    winsize size{static_cast<unsigned short>(H), static_cast<unsigned short>(W),
+                 0, 0};
     EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     fcntl(master_, F_SETFL, O_NONBLOCK);
     terminal_ = std::make_unique<Terminal>(slave_);
-    view_ = std::make_unique<TerminalScreenView>(*terminal_, W, H, TerminalKind::Xterm);
+    view_ = std::make_unique<TerminalScreenView>(*terminal_, W, H,
+                                                 TerminalKind::Xterm);
     term_ = vterm_new(H, W);
     vterm_set_utf8(term_, 1);
     screen_ = vterm_obtain_screen(term_);
@@ -302,7 +306,8 @@ class SmallWindow : public ::testing::Test {
   }
   void Resize(int rows, int columns) {
     rows_ = rows, columns_ = columns;
-    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    winsize size{static_cast<unsigned short>(rows),
+                 static_cast<unsigned short>(columns), 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);
     vterm_set_size(term_, rows, columns);
     NoteResumed();  // as the SIGWINCH handler would
@@ -310,12 +315,14 @@ class SmallWindow : public ::testing::Test {
   // The view and the model it is checked against, changed alike.
   void Put(int row, int column, const std::string& text) {
     view_->PutCells(row, column, text);
-    model_[row - 1].replace(column - 1, std::min<std::size_t>(text.size(), W - column + 1),
+    model_[row - 1].replace(column - 1,
+                            std::min<std::size_t>(text.size(), W - column + 1),
                             text.substr(0, W - column + 1));
   }
   void Blank(int first, int last) {
     view_->BlankRows(first, last);
-    for (int row = first; row <= last; ++row) model_[row - 1] = std::string(W, ' ');
+    for (int row = first; row <= last; ++row)
+      model_[row - 1] = std::string(W, ' ');
   }
   void Scroll() {
     view_->ScrollTextView();
@@ -357,16 +364,19 @@ class SmallWindow : public ::testing::Test {
   void ExpectTheWindowOfTheModel(const std::string& when) {
     SCOPED_TRACE(when);
     const int top = rows_ >= H ? 1 : std::max(1, cursorRow_ - rows_ + 1);
-    const int left = columns_ >= W ? 1 : std::max(1, cursorColumn_ - columns_ + 1);
+    const int left =
+        columns_ >= W ? 1 : std::max(1, cursorColumn_ - columns_ + 1);
     for (int row = 1; row <= rows_; ++row) {
       std::string want(static_cast<std::size_t>(columns_), ' ');
       if (top + row - 1 <= H) {
         const std::string& line = model_[top + row - 2];
-        for (int c = 0; c < columns_ && left + c <= W; ++c) want[c] = line[left + c - 1];
+        for (int c = 0; c < columns_ && left + c <= W; ++c)
+          want[c] = line[left + c - 1];
       }
       ASSERT_EQ(Row(row), want) << "window row " << row;
     }
-    EXPECT_EQ(Cursor(), (std::pair{cursorRow_ - top + 1, cursorColumn_ - left + 1}));
+    EXPECT_EQ(Cursor(),
+              (std::pair{cursorRow_ - top + 1, cursorColumn_ - left + 1}));
   }
 
   int master_ = -1, slave_ = -1;
@@ -389,12 +399,13 @@ TEST_F(SmallWindow, FollowsTheCursorThroughWritesScrollsAndBlanks) {
   auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  const std::pair<int, int> windows[] = {{10, 40}, {20, 60}, {24, 80}, {25, 50}, {5, 79}};
+  const std::pair<int, int> windows[] = {
+      {10, 40}, {20, 60}, {24, 80}, {25, 50}, {5, 79}};
   for (const auto& [rows, columns] : windows) {
     Resize(rows, columns);
     Flush(cursorRow_, cursorColumn_);
-    ExpectTheWindowOfTheModel("after the resize to " + std::to_string(columns) + "x" +
-                              std::to_string(rows));
+    ExpectTheWindowOfTheModel("after the resize to " + std::to_string(columns) +
+                              "x" + std::to_string(rows));
     for (int step = 0; step < 150; ++step) {
       const int what = pick(0, 9);
       if (what < 6) {
@@ -428,7 +439,10 @@ TEST_F(SmallWindow, DrawsNothingOutsideAndTheWholeScreenOnceLargeEnough) {
   EXPECT_EQ(Row(10).substr(0, 6), "row 24");  // the cursor's row is the last
   EXPECT_NE(sent_.find("\x1b[1;10r"), std::string::npos);  // its region
   EXPECT_EQ(sent_.find("\x1b[25;"), std::string::npos);    // no row below
-  EXPECT_EQ(terminal_->PendingUndo().substr(0, 7), "\x1b" "7\x1b[r\x1b" "8");
+  EXPECT_EQ(terminal_->PendingUndo().substr(0, 7),
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8");
   // Lines go on at the bottom: the window scrolls with the text view.
   Scroll();
   Put(24, 1, "next");

@@ -3,15 +3,13 @@
 #include "host/posix/terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
-
 
 namespace {
 
@@ -94,8 +92,9 @@ TEST_F(TerminalOnPty, EachChangeRegistersItsOwnUndo) {
   terminal.DropChange(TerminalChange::CursorVisibility);
   EXPECT_EQ(terminal.PendingUndo(), "<region><other>");
   // Too long for the fixed buffer: refused, the one before kept.
-  EXPECT_FALSE(terminal.NoteChange(TerminalChange::CursorShape,
-                                   std::string(Terminal::MaxUndoBytes + 1, 'x')));
+  EXPECT_FALSE(
+      terminal.NoteChange(TerminalChange::CursorShape,
+                          std::string(Terminal::MaxUndoBytes + 1, 'x')));
   EXPECT_EQ(terminal.PendingUndo(), "<region><other>");
 
   terminal.PutBackInHandler();  // a stop: all of it, the changes still held

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
 #include <string>
 #include <vector>
 
 #include "files/file_table.h"
-#include "support/native_file_host.h"
 #include "support/expect_error.h"
+#include "support/native_file_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,7 +46,8 @@ struct FieldRun {
 
 void PrintTo(const FieldRun& run, std::ostream* out) {
   *out << "{";
-  for (const std::string& f : run.fields) *out << ::testing::PrintToString(f) << " ";
+  for (const std::string& f : run.fields)
+    *out << ::testing::PrintToString(f) << " ";
   *out << "error " << run.error << "}";
 }
 
@@ -76,7 +76,8 @@ class ListReaderTest : public ::testing::Test {
     FieldRun run;
     run.error = RaisedError([&] {
       while (!AtEnd(*table, List)) {
-        for (int i = 0; i < 3; ++i) run.fields.push_back(ReadField(*table, List));
+        for (int i = 0; i < 3; ++i)
+          run.fields.push_back(ReadField(*table, List));
       }
     });
     return run;
@@ -127,23 +128,23 @@ TEST_F(ListReaderTest, ExamplesGiveTheirValueAndLeaveTheRest) {
       {"\"AB", "AB", ""},
       {"AB", "AB", ""},
       // The rules around them.
-      {"A\n\r\nB,C", "AB", "C"},       // CR after LF dropped, then LF too
-      {"A\n\n\r\rB", "A", "B"},        // only one CR after the LFs is dropped
-      {"A\r\n\nB", "A", "\nB"},        // one LF belongs to the line end
-      {"A\n\0\rB"s, "A", "B"},         // a NUL between them breaks the pair
+      {"A\n\r\nB,C", "AB", "C"},  // CR after LF dropped, then LF too
+      {"A\n\n\r\rB", "A", "B"},   // only one CR after the LFs is dropped
+      {"A\r\n\nB", "A", "\nB"},   // one LF belongs to the line end
+      {"A\n\0\rB"s, "A", "B"},    // a NUL between them breaks the pair
       {"A\r", "A", ""},
       {"\"A\"", "A", ""},
       {"\"A\"  ", "A", ""},
       {"\"A\"  ,B", "A", "B"},
       {"\"A\" \r\nB", "A", "B"},
       {"\"A\" \rB", "A", "B"},
-      {"\"A\"\nB", "A", "\nB"},        // handed back to the next field
+      {"\"A\"\nB", "A", "\nB"},  // handed back to the next field
       {"\"A\"\tB", "A", "\tB"},
       {"\"A\"\"B\"", "A", "\"B\""},
       {"\"\",B", "", "B"},
-      {" \"A\",B", "A", "B"},          // spaces before the quote are skipped
+      {" \"A\",B", "A", "B"},         // spaces before the quote are skipped
       {"\t\"A,B\",C", "A", "B\",C"},  // a tab is not: the field is unquoted
-      {"\"A\"\0,B"s, "A", "\0,B"s},     // a NUL is handed back too
+      {"\"A\"\0,B"s, "A", "\0,B"s},   // a NUL is handed back too
       {"A\tB  \t ,C", "A\tB  \t", "C"},
       {"A\"B\"C,D", "A\"B\"C", "D"},
   };
@@ -156,7 +157,10 @@ TEST_F(ListReaderTest, ExamplesGiveTheirValueAndLeaveTheRest) {
 }
 
 TEST_F(ListReaderTest, NothingButSpacesIsInputPastEndOfFile) {
-  for (const std::string bytes : {"", "  ", " \x1A" "A", "\x1A"}) {
+  for (const std::string bytes : {"", "  ",
+                                  " \x1A"
+                                  "A",
+                                  "\x1A"}) {
     SCOPED_TRACE(::testing::PrintToString(bytes));
     Open(bytes);
     EXPECT_EQ(RaisedError([] { ReadField(*table, List); }), 62);
@@ -185,28 +189,45 @@ TEST_F(ListReaderTest, FilesGiveTheirFieldsAndEndAsTheyShould) {
     FieldRun run;
   } cases[] = {
       {"one line", "TITLE,1200,70000\r\n", {F{"TITLE", "1200", "70000"}, 0}},
-      {"three lines", "TITLE\r\n1200\r\n70000\r\n",
+      {"three lines",
+       "TITLE\r\n1200\r\n70000\r\n",
        {F{"TITLE", "1200", "70000"}, 0}},
-      {"two entries on a line", "A,1,2,B,3,4\r\n",
+      {"two entries on a line",
+       "A,1,2,B,3,4\r\n",
        {F{"A", "1", "2", "B", "3", "4"}, 0}},
-      {"lines ended by LF", "A,1,2\nB,3,4\n",
+      {"lines ended by LF",
+       "A,1,2\nB,3,4\n",
        {F{"A", "1", "2B", "3", "4"}, 62}},
-      {"no line end at the end", "A,1,2\r\nB,3,4", {F{"A", "1", "2", "B", "3", "4"}, 0}},
-      {"end mark after the line end", "A,1,2\r\n\x1A" "B,3,4\r\n",
+      {"no line end at the end",
+       "A,1,2\r\nB,3,4",
+       {F{"A", "1", "2", "B", "3", "4"}, 0}},
+      {"end mark after the line end",
+       "A,1,2\r\n\x1A"
+       "B,3,4\r\n",
        {F{"A", "1", "2"}, 0}},
-      {"end mark inside a field", "A,1,2\r\nBC\x1A" "DE,5,6\r\n",
+      {"end mark inside a field",
+       "A,1,2\r\nBC\x1A"
+       "DE,5,6\r\n",
        {F{"A", "1", "2", "BC"}, 62}},
-      {"end mark ends the last field", "A,1,2\x1A,3\r\n", {F{"A", "1", "2"}, 0}},
+      {"end mark ends the last field",
+       "A,1,2\x1A,3\r\n",
+       {F{"A", "1", "2"}, 0}},
       {"empty file", "", {F{}, 0}},
-      {"end mark first", "\x1A" "A,1,2\r\n", {F{}, 0}},
-      {"NULs vanish, quoted or not", "\"A\0,\0B\",1\0\0,\0" "2\0\r\n"s,
+      {"end mark first",
+       "\x1A"
+       "A,1,2\r\n",
+       {F{}, 0}},
+      {"NULs vanish, quoted or not",
+       "\"A\0,\0B\",1\0\0,\0"
+       "2\0\r\n"s,
        {F{"A,B", "1", "2"}, 0}},
       {"a NUL after the line end", "A,1,2\r\n\0"s, {F{"A", "1", "2", ""}, 62}},
       {"an extra line end", "A,1,2\r\n\r\n", {F{"A", "1", "2", ""}, 62}},
       {"an extra LF", "A,1,2\r\n\n", {F{"A", "1", "2", ""}, 62}},
       {"an extra comma", "A,1,2\r\n,", {F{"A", "1", "2", ""}, 62}},
       {"extra spaces", "A,1,2\r\n  ", {F{"A", "1", "2"}, 62}},
-      {"quoted fields with blanks", "\" A ,\r\nB \" , 1 ,\t2\t\r\n",
+      {"quoted fields with blanks",
+       "\" A ,\r\nB \" , 1 ,\t2\t\r\n",
        {F{" A ,\r\nB ", "1", "2\t"}, 0}},
       {"quote without its end", "A,1,\"2,3\r\n", {F{"A", "1", "2,3\r\n"}, 0}},
   };
@@ -246,7 +267,8 @@ TEST_F(ListReaderTest, RawTextHoldsAtMost32766Bytes) {
       {"quoted 32767 with its quote", "\"" + x + "x\",N", 0},
       {"quoted 32767 without its end", "\"" + x + "x", 0},
       {"trailing spaces count", "A" + std::string(32765, ' ') + ",N", 1},
-      {"trailing spaces past the limit", "A" + std::string(32766, ' ') + ",N", 0},
+      {"trailing spaces past the limit", "A" + std::string(32766, ' ') + ",N",
+       0},
       {"dropped bytes do not count", x + "\n\0\nx,N"s, 32766},
   };
   for (const Case& c : cases) {
@@ -285,7 +307,8 @@ TEST_F(ListReaderTest, BlockBoundariesChangeNothing) {
       "A\n\r\nB,\"C\r\nD\"   ,E\n\n\rF,G\r\n",
       "\"AB\"\n\"C\"\t,D,E\r\n",
       "A\0B,\"C\0D\",E\0\r\n\0F,1,2\r\n"s,
-      "A,1,2\r\nBC\x1A" "DE,3,4\r\n",
+      "A,1,2\r\nBC\x1A"
+      "DE,3,4\r\n",
       "A,1,2\r\n\r\n",
       "A,1,2\r\n   ",
       "\"unterminated \r\n, quote",

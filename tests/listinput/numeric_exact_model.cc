@@ -30,7 +30,8 @@ BigUint BigUint::FromDecimal(const std::string& digits) {
   BigUint result;
   for (char c : digits) {
     if (c < '0' || c > '9') throw std::invalid_argument("not a digit");
-    result = result * BigUint(10) + BigUint(static_cast<std::uint64_t>(c - '0'));
+    result =
+        result * BigUint(10) + BigUint(static_cast<std::uint64_t>(c - '0'));
   }
   return result;
 }
@@ -86,8 +87,7 @@ BigUint BigUint::operator+(const BigUint& other) const {
   sum.limbs_.assign(n + 1, 0);
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t t = carry +
-                            (i < limbs_.size() ? limbs_[i] : 0) +
+    const std::uint64_t t = carry + (i < limbs_.size() ? limbs_[i] : 0) +
                             (i < other.limbs_.size() ? other.limbs_[i] : 0);
     sum.limbs_[i] = static_cast<std::uint32_t>(t);
     carry = t >> 32;
@@ -315,9 +315,10 @@ ParseOutcome ParseRadix(const std::string& w) {
   if (suffix == '%' && !short_reading) return {13, 0};
   if (suffix == '&' && v > 0x7FFFFFFF) return {13, 0};
   const std::int64_t reading =
-      short_reading ? (v >= 0x8000 ? std::int64_t(v) - 0x10000 : std::int64_t(v))
-                    : (v >= 0x80000000u ? std::int64_t(v) - 0x100000000
-                                        : std::int64_t(v));
+      short_reading
+          ? (v >= 0x8000 ? std::int64_t(v) - 0x10000 : std::int64_t(v))
+          : (v >= 0x80000000u ? std::int64_t(v) - 0x100000000
+                              : std::int64_t(v));
   return {0, static_cast<double>(reading)};
 }
 
@@ -347,7 +348,9 @@ ParseOutcome ParseDecimal(const std::string& window) {
     bool exponent_negative = false;
     if (i < s.size() && Among(s[i], "+-")) exponent_negative = s[i++] == '-';
     const std::string digits = WithoutLeadingZeros(Run(s, i, "0123456789"));
-    exponent = digits.size() > 5 ? 32767 : std::min(32767, digits.empty() ? 0 : std::stoi(digits));
+    exponent = digits.size() > 5
+                   ? 32767
+                   : std::min(32767, digits.empty() ? 0 : std::stoi(digits));
     if (exponent_negative) exponent = -exponent;
   }
   const char suffix = i < s.size() && Among(s[i], "!#%&@") ? s[i] : '\0';
@@ -363,8 +366,7 @@ ParseOutcome ParseDecimal(const std::string& window) {
                                 WithoutLeadingZeros(fraction).size());
     std::string kept = significant.substr(0, 19);
     kept.resize(19, '0');
-    const int power =
-        std::clamp(exponent + before_point - 19, -346, 314);
+    const int power = std::clamp(exponent + before_point - 19, -346, 314);
     outcome = ScaledValue(std::stoull(kept), power);
     if (outcome.error != 0) return outcome;
   }

@@ -1,5 +1,3 @@
-#include "listinput/extended_float.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "listinput/extended_float.h"
 #include "listinput/numeric_exact_model.h"
 
 namespace {
@@ -71,7 +70,8 @@ TEST(ExtendedFloat, MultiplyAgreesWithExactRounding) {
     const Extended y{b, static_cast<int>(random() % 200) - 100};
     const Dyadic exact{BigUint(x.significand) * BigUint(y.significand),
                        x.exponent + y.exponent};
-    ASSERT_EQ(Multiply(x, y), FromDyadic(model::RoundDyadic(exact, 64, -100000)))
+    ASSERT_EQ(Multiply(x, y),
+              FromDyadic(model::RoundDyadic(exact, 64, -100000)))
         << a << " " << b;
   }
 }
@@ -87,8 +87,8 @@ TEST(ExtendedFloat, RoundToDoubleAgreesWithExactRounding) {
     const int exponent = static_cast<int>(random() % 2240) - 1150 - 63;
     const Extended x{significand, exponent};
     if (ReachesDoubleMax(x)) continue;
-    const Dyadic d = model::RoundDyadic({BigUint(significand), exponent}, 53,
-                                        -1074);
+    const Dyadic d =
+        model::RoundDyadic({BigUint(significand), exponent}, 53, -1074);
     const double expected =
         std::ldexp(static_cast<double>(d.mantissa.Low64()), d.exponent);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundToDouble(x)),
@@ -124,10 +124,10 @@ TEST(ExtendedFloat, ScalingAppliesOneMultiplicationPerOctalDigit) {
   EXPECT_EQ(ScaleByPowerOfTen(m, 339),
             Multiply(Multiply(Multiply(m, t.positive[0][2]), t.positive[1][1]),
                      t.positive[2][4]));
-  EXPECT_EQ(ScaleByPowerOfTen(m, -339),
-            Multiply(Multiply(Multiply(m, t.reciprocal[0][2]),
-                              t.reciprocal[1][1]),
-                     t.reciprocal[2][4]));
+  EXPECT_EQ(
+      ScaleByPowerOfTen(m, -339),
+      Multiply(Multiply(Multiply(m, t.reciprocal[0][2]), t.reciprocal[1][1]),
+               t.reciprocal[2][4]));
   // 0o500 = 320: zero digits cost no multiplication.
   EXPECT_EQ(ScaleByPowerOfTen(m, 320), Multiply(m, t.positive[2][4]));
   EXPECT_EQ(ScaleByPowerOfTen(m, 0), m);

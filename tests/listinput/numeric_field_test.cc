@@ -139,7 +139,10 @@ TEST(FieldToInt32, TextsWithoutANumberGiveZero) {
       {"- .", Value(0), Int(0)},
       {"+-5", Value(0), Int(0)},
       {",5", Value(0), Int(0)},
-      {std::string("\0" "5", 2), Value(0), Int(0)},
+      {std::string("\0"
+                   "5",
+                   2),
+       Value(0), Int(0)},
   });
 }
 

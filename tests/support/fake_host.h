@@ -89,7 +89,8 @@ class FakeKeyboard : public Keyboard {
   void Interrupt() { keys.push_back(KeyWait{KeyWaitEnd::Interrupt, {}}); }
   void EndInput() { keys.push_back(KeyWait{KeyWaitEnd::InputEnded, {}}); }
   void TypeSeparately(const std::string& text) {
-    for (char c : text) PressSeparately(Key::Char(static_cast<unsigned char>(c)));
+    for (char c : text)
+      PressSeparately(Key::Char(static_cast<unsigned char>(c)));
   }
   void PressSeparately(Key key) {
     gaps.insert(keysRead + keys.size());

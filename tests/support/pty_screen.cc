@@ -1,7 +1,5 @@
 #include "support/pty_screen.h"
 
-#include "support/utf8.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+
+#include "support/utf8.h"
 
 struct PtyScreen::VTermState {
   VTerm* term = nullptr;
@@ -75,8 +75,8 @@ PtyScreen::PtyScreen(const std::string& directory, const PtyOptions& options)
       close(in);
     }
     if (!options.stdoutFile.empty()) {
-      int out = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                     0644);
+      int out =
+          open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) _exit(123);
       dup2(out, 1);
       close(out);
@@ -207,7 +207,8 @@ bool PtyScreen::WaitForText(const std::string& text, int timeoutMs) {
 }
 
 void PtyScreen::Settle(int ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < deadline) Pump(10);
 }
 
@@ -277,7 +278,8 @@ bool AnswerPrompts(PtyScreen& screen, const std::vector<std::string>& answers) {
     bool shown = screen.WaitFor([&] {
       const std::string row = screen.Row(screen.CursorRow());
       return row.size() >= prompt.size() &&
-             row.compare(row.size() - prompt.size(), prompt.size(), prompt) == 0 &&
+             row.compare(row.size() - prompt.size(), prompt.size(), prompt) ==
+                 0 &&
              screen.CursorColumn() == static_cast<int>(row.size()) + 1;
     });
     if (!shown) return false;

@@ -31,9 +31,10 @@ ToolRun RunToolWith(const std::string& directory,
   for (const std::string& arg : wrapper) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
-  argv.push_back(const_cast<char*>(wrapper.empty() ? "wadextract"
-                                                   : WADEXTRACT_BINARY));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(
+      const_cast<char*>(wrapper.empty() ? "wadextract" : WADEXTRACT_BINARY));
+  for (const std::string& a : arguments)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -41,7 +42,8 @@ ToolRun RunToolWith(const std::string& directory,
     int in = open(io.Path("stdin").c_str(), O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(120);
+    if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0)
+      _exit(120);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -71,8 +73,7 @@ std::string Answers(const std::string& wad, const std::string& list,
   return wad + "\r\n" + list + "\r\n" + extension + "\r\n";
 }
 
-std::string TranscriptOfAnswers(const std::string& wad,
-                                const std::string& list,
+std::string TranscriptOfAnswers(const std::string& wad, const std::string& list,
                                 const std::string& extension) {
   return "Enter the Name of the WAD file to extract from:" + wad + "\r\n" +
          "Enter the name of the resource data file:" + list + "\r\n" +

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct ToolRun {
-  int exitCode = -1;    // -1 when it did not exit normally
-  int signal = 0;       // the signal that ended it, if any
-  std::string output;   // everything written to standard output
-  std::string error;    // everything written to standard error
+  int exitCode = -1;   // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // everything written to standard output
+  std::string error;   // everything written to standard error
 };
 
 // `input` is fed as standard input; `before` runs in the child just before
@@ -32,6 +32,5 @@ std::string Answers(const std::string& wad, const std::string& list,
                     const std::string& extension);
 
 // What a redirected transcript holds for those answers.
-std::string TranscriptOfAnswers(const std::string& wad,
-                                const std::string& list,
+std::string TranscriptOfAnswers(const std::string& wad, const std::string& list,
                                 const std::string& extension);

@@ -19,14 +19,9 @@ inline bool StraceWorks() {
 // run under a tracer, so it is off in the traced program.
 inline std::vector<std::string> StraceInjecting(const std::string& call,
                                                 const std::string& error) {
-  return {"env",
-          "ASAN_OPTIONS=detect_leaks=0",
-          "strace",
-          "-qq",
-          "-o",
-          "/dev/null",
-          "-e",
-          "trace=" + call,
-          "-e",
-          "inject=" + call + ":error=" + error};
+  return {"env",    "ASAN_OPTIONS=detect_leaks=0",
+          "strace", "-qq",
+          "-o",     "/dev/null",
+          "-e",     "trace=" + call,
+          "-e",     "inject=" + call + ":error=" + error};
 }

@@ -53,7 +53,8 @@ std::string TempDir::Read(const std::string& name) const {
 bool TempDir::Exists(const std::string& name) const {
 #ifdef _WIN32
   std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(Path(name), ignored));
+  return std::filesystem::exists(
+      std::filesystem::symlink_status(Path(name), ignored));
 #else
   struct stat st;
   return lstat(Path(name).c_str(), &st) == 0;

@@ -64,11 +64,11 @@ class KeyDecoder {
   State state_ = State::Ground;  // where in a sequence the last byte left us
   std::array<char, MaxParameterBytes> parameters_{};  // of ESC [ / ESC O
   std::size_t parameterCount_ = 0;
-  bool malformed_ = false;       // intermediates, or too many parameters
-  bool afterEsc_ = false;        // UTF-8: an Esc came just before it (Alt)
-  char32_t codePoint_ = 0;       // UTF-8: the character's bits so far
-  int utf8Missing_ = 0;          // UTF-8: continuation bytes still to come
-  int utf8Length_ = 0;           // UTF-8: bytes of the whole character
+  bool malformed_ = false;  // intermediates, or too many parameters
+  bool afterEsc_ = false;   // UTF-8: an Esc came just before it (Alt)
+  char32_t codePoint_ = 0;  // UTF-8: the character's bits so far
+  int utf8Missing_ = 0;     // UTF-8: continuation bytes still to come
+  int utf8Length_ = 0;      // UTF-8: bytes of the whole character
   // Decoded keys not taken yet (type-ahead), a ring.
   std::array<Key, MaxKeys> keys_{};
   std::size_t firstKey_ = 0;

@@ -1,9 +1,9 @@
 // This process on Linux.
 #pragma once
 
-#include "host/process_host.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_screen_view.h"
+#include "host/process_host.h"
 
 class LinuxProcessHost : public ProcessHost {
  public:

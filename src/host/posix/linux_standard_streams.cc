@@ -1,8 +1,9 @@
 #include "host/posix/linux_standard_streams.h"
 
-#include <cerrno>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -15,7 +16,9 @@ bool IsControllingTerminal(int fd) {
 }  // namespace
 
 bool LinuxStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
-bool LinuxStandardStreams::OutputIsConsole() { return IsControllingTerminal(1); }
+bool LinuxStandardStreams::OutputIsConsole() {
+  return IsControllingTerminal(1);
+}
 
 int LinuxStandardStreams::ReadInputByte() {
   unsigned char byte;

@@ -64,7 +64,8 @@ void SendWithin(int fd, const char* bytes, std::size_t count, int patienceMs) {
 
 }  // namespace
 
-Terminal::Terminal() : Terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+Terminal::Terminal()
+    : Terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
 Terminal::Terminal(int fd) : fd_(fd) {}
 

@@ -9,10 +9,11 @@
 // send it with one write and allocate nothing.
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 #include <cstddef>
 #include <string_view>
-#include <termios.h>
 
 // A change to the terminal that has an undo of its own. The undos are sent
 // in this order: the region's first, since it keeps the cursor in place

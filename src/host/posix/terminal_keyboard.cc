@@ -128,7 +128,8 @@ KeyWait TerminalKeyboard::ReadKey() {
     }
     if (arrival == Arrival::Closed) {
       decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
-      if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+      if (decoder_.HasKey())
+        return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
       return KeyWait{KeyWaitEnd::InputEnded, {}};
     }
     decoder_.Wait(SinceLastByteMs());

@@ -7,8 +7,8 @@
 #include <functional>
 #include <utility>
 
-#include "host/posix/key_decoder.h"
 #include "host/keyboard.h"
+#include "host/posix/key_decoder.h"
 #include "host/posix/terminal.h"
 
 class TerminalKeyboard : public Keyboard {

@@ -29,7 +29,12 @@ const ShapeSequences& ShapesOf(TerminalKind kind) {
 
 // ESC 7 / ESC 8 around CSI r: resetting the region homes the cursor, and
 // the cursor must stay where the last output left it.
-constexpr std::string_view RegionUndo = "\x1b" "7" "\x1b[r" "\x1b" "8";
+constexpr std::string_view RegionUndo =
+    "\x1b"
+    "7"
+    "\x1b[r"
+    "\x1b"
+    "8";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
 
 // Room for a whole screen drawn anew: each cell's symbol (at most 3 bytes of
@@ -326,10 +331,12 @@ void TerminalScreenView::DrawWindow() {
   if (!setUp_) RedrawAll();  // nothing of the window is known yet
   const int rows = ShownRows();
   const int columns = ShownColumns();
-  const int top =
-      windowHeight_ >= height_ ? 1 : std::max(1, cursorRow_ - windowHeight_ + 1);
-  const int left =
-      windowWidth_ >= width_ ? 1 : std::max(1, cursorColumn_ - windowWidth_ + 1);
+  const int top = windowHeight_ >= height_
+                      ? 1
+                      : std::max(1, cursorRow_ - windowHeight_ + 1);
+  const int left = windowWidth_ >= width_
+                       ? 1
+                       : std::max(1, cursorColumn_ - windowWidth_ + 1);
   // The window follows the cursor down: what it shows moves up with it.
   if (topRow_ >= 1 && top > topRow_ && left == leftColumn_ &&
       RegionBottom() >= 2 && top - topRow_ < RegionBottom()) {

@@ -37,8 +37,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/screen_view.h"
 #include "host/posix/terminal.h"
+#include "host/screen_view.h"
 
 enum class TerminalKind { Xterm, LinuxConsole };
 
@@ -103,7 +103,7 @@ class TerminalScreenView : public ScreenView {
   Terminal& terminal_;
   int width_;
   int height_;
-  int windowWidth_;   // the window's size now (W x H until a resize)
+  int windowWidth_;  // the window's size now (W x H until a resize)
   int windowHeight_;
   TerminalKind kind_;
   bool ready_ = false;

@@ -83,9 +83,9 @@ class WindowsFileHost : public FileHost {
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
-  std::wstring root_;           // the start folder as \\?\ path
-  std::wstring finalRoot_;      // the same with its reparse points followed
-  std::mutex mutex_;  // the console's handler closes from its own thread
+  std::wstring root_;       // the start folder as \\?\ path
+  std::wstring finalRoot_;  // the same with its reparse points followed
+  std::mutex mutex_;        // the console's handler closes from its own thread
   std::map<int, Handle> handles_;
   int next_ = 3;
 };
