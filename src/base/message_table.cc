@@ -20,8 +20,6 @@ struct Message {
   std::string_view text;
 };
 
-constexpr ErrorNumber UnprintableError = 255;
-
 // One table, searched from the top; the first row with the key wins.
 // Error numbers first: those the program raises, then those it never does.
 // clang-format off
@@ -72,7 +70,7 @@ constexpr Message Messages[] = {
   {Number(74),  "Rename across disks"},
   {Number(431), "No currently active form"},
   // Also the message of every number without one of its own.
-  {Number(UnprintableError), "Unprintable error"},
+  {Number(Err::UnprintableError), "Unprintable error"},
 
   // Named texts: the pieces of the report and the prompts.
   {Named(NamedText::In),                    " in "},
@@ -139,7 +137,7 @@ constexpr bool Has(MessageKey key) { return Find(key) != nullptr; }
 
 // The whole table is there: the stand-in message and every name.
 static_assert(std::size(Messages) == 86);
-static_assert(Has(Number(UnprintableError)));
+static_assert(Has(Number(Err::UnprintableError)));
 static_assert([] {
   for (int name = 0; name <= static_cast<int>(NamedText::R6810); ++name) {
     if (!Has(Named(static_cast<NamedText>(name)))) return false;
@@ -151,7 +149,7 @@ static_assert([] {
 
 std::string_view MessageOf(ErrorNumber number) {
   const Message* message = Find(Number(number));
-  if (!message) message = Find(Number(UnprintableError));
+  if (!message) message = Find(Number(Err::UnprintableError));
   return message->text;
 }
 

@@ -21,9 +21,9 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
-  const CommandLine commandLine =
-      ParseCommandLine(CommandArguments(argc, argv));
   SystemHost systemHost;
   Host host = systemHost.host();
-  return RunProcess(host, commandLine, RunExtraction);
+  return RunProcess(
+      host, [&] { return ParseCommandLine(CommandArguments(argc, argv)); },
+      RunExtraction);
 }

@@ -154,28 +154,34 @@ int EndBeforeTheRun(Host& host, std::string_view text) {
 
 }  // namespace
 
-int RunProcess(Host& host, const CommandLine& commandLine,
+int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
                const ProcessBody& body) {
-  switch (commandLine.action) {
-    case CommandLine::Action::Help:
-      host.streams.WriteOutput(HelpText());
-      return Success;
-    case CommandLine::Action::Version:
-      host.streams.WriteOutput(VersionText());
-      return Success;
-    case CommandLine::Action::UsageError:
-      host.streams.WriteError(UsageErrorText(commandLine.problem));
-      return UsageFailure;
-    case CommandLine::Action::Run:
-      break;
+  // The set-up failure is written alone, with no line end around it; no
+  // memory for the command line or the objects of the run is one too.
+  const std::string_view setUpFailure =
+      TextOf(NamedText::RunTimeInitialization);
+  CommandLine commandLine;
+  try {
+    commandLine = readCommandLine();
+    switch (commandLine.action) {
+      case CommandLine::Action::Help:
+        host.streams.WriteOutput(HelpText());
+        return Success;
+      case CommandLine::Action::Version:
+        host.streams.WriteOutput(VersionText());
+        return Success;
+      case CommandLine::Action::UsageError:
+        host.streams.WriteError(UsageErrorText(commandLine.problem));
+        return UsageFailure;
+      case CommandLine::Action::Run:
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    return EndBeforeTheRun(host, setUpFailure);
   }
   if (std::optional<ByteString> refusal = SystemVersionRefusal(host.process)) {
     return EndBeforeTheRun(host, *refusal);
   }
-  // The set-up failure is written alone, with no line end around it; no
-  // memory for the objects of the run is one too.
-  const std::string_view setUpFailure =
-      TextOf(NamedText::RunTimeInitialization);
   if (!host.process.SetUp()) return EndBeforeTheRun(host, setUpFailure);
   std::optional<FileTable> files;
   std::optional<Console> console;

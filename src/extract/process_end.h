@@ -27,5 +27,7 @@ using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 //   cursor, every file closed, the key prompt, 0.
 // A close that fails at the end is reported in its turn and makes it 255.
 // No memory for the objects of the run is the set-up failure.
-int RunProcess(Host& host, const CommandLine& commandLine,
+// `readCommandLine` gives the command line; no memory for it is the set-up
+// failure too.
+int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
                const ProcessBody& body);

@@ -40,6 +40,7 @@ constexpr RefusalRow RefusalRows[] = {
   {R::DeviceFault,        DeviceFault,         DeviceFault,         DeviceFault,         DeviceFault,         DeviceFault},
   {R::OutOfPaper,         OutOfPaper,          OutOfPaper,          OutOfPaper,          OutOfPaper,          OutOfPaper},
   {R::PositionRefused,    FileNotFound,        PathFileAccessError, DeviceUnavailable,   BadRecordNumber,     DeviceIoError},
+  {R::OutOfMemory,        OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory,         OutOfMemory},
 };
 // clang-format on
 

@@ -25,5 +25,6 @@ enum class HostRefusal {
   DeviceFault,        // a write fault
   OutOfPaper,         // the printer is out of paper
   PositionRefused,    // a position the system cannot reach
+  OutOfMemory,        // the system had no memory for the call
   Other,              // any other refusal
 };

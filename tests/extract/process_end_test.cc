@@ -138,12 +138,13 @@ class ProcessEnd : public ::testing::Test {
     screen.Clear();
     keyboard.events.clear();
     Host host{files, fake.streams, screen, keyboard, fake.process};
-    const int code = RunProcess(host, CommandLine{},
-                                [&](FileTable& f, Console& c, LineInput&) {
-                                  table = &f;
-                                  console = &c;
-                                  body();
-                                });
+    const int code = RunProcess(
+        host, [] { return CommandLine{}; },
+        [&](FileTable& f, Console& c, LineInput&) {
+          table = &f;
+          console = &c;
+          body();
+        });
     table = nullptr;
     console = nullptr;
     return {code, Output()};

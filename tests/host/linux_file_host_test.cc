@@ -422,3 +422,28 @@ TEST_F(DeviceWordTest, KeyboardDeliversTypedBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host refuses a way up whatever spelling reaches it, the blanks a
+// component loses on the host included (the name layer refuses these
+// spellings first; the host does not rely on it).
+TEST(LinuxFileHostNames, NoComponentLeadsAbove) {
+  TempDir dir;
+  dir.Write("SECRET", "outside");
+  fs::create_directories(dir.Path("sub"));
+  LinuxFileHost host(dir.Path("sub"));
+  for (const std::string up : {"..", ".. ", " ..", ". \\.."}) {
+    SCOPED_TRACE(up);
+    HostOpenResult opened = host.OpenExisting("C:\\" + up + "\\SECRET");
+    EXPECT_NE(opened.refusal, HostRefusal::None);
+    if (opened.refusal == HostRefusal::None) host.Close(opened.handle);
+    opened = host.OpenOrCreate("C:\\" + up + "\\NEW");
+    EXPECT_NE(opened.refusal, HostRefusal::None);
+    if (opened.refusal == HostRefusal::None) host.Close(opened.handle);
+    EXPECT_NE(host.OpenExisting("C:\\" + up).refusal, HostRefusal::None);
+  }
+  EXPECT_FALSE(dir.Exists("NEW"));
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ TEST(Win32Refusals, EachNamedCodeHasItsClassAndEveryOtherIsOther) {
       {ERROR_CRC, HostRefusal::IoFailure},
       {ERROR_GEN_FAILURE, HostRefusal::IoFailure},
       {ERROR_NEGATIVE_SEEK, HostRefusal::PositionRefused},
-      {ERROR_NOT_ENOUGH_MEMORY, HostRefusal::Other},
+      {ERROR_NOT_ENOUGH_MEMORY, HostRefusal::OutOfMemory},
       {ERROR_INVALID_FUNCTION, HostRefusal::Other},
   };
   for (const Case& c : cases) {

@@ -42,6 +42,7 @@ constexpr ErrnoRefusal ErrnoRefusals[] = {
   {EFBIG,        HostRefusal::FileTooLarge},
   {EINVAL,       HostRefusal::PositionRefused},
   {EOVERFLOW,    HostRefusal::PositionRefused},
+  {ENOMEM,       HostRefusal::OutOfMemory},      // no memory for a directory read
 };
 // clang-format on
 

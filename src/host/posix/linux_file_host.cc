@@ -122,15 +122,19 @@ LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
   }
   for (std::size_t i = 0; i < components.size(); ++i) {
     std::string_view component = components[i];
-    // Never a way out of drive C:, whatever the caller passes.
-    if (component == "." || component == "..") {
+    // Never a way out of drive C:, whatever the caller passes: what is
+    // refused is the host's spelling, so blanks cut off (".. ") count too.
+    std::string spelling = HostSpelling(component);
+    const bool directory = i + 1 < components.size();
+    if (spelling == "." || spelling == ".." ||
+        (directory && spelling.empty())) {
       name.error = ENOENT;
       return name;
     }
-    if (i + 1 < components.size()) {
-      name.directories.push_back(HostSpelling(component));
+    if (directory) {
+      name.directories.push_back(std::move(spelling));
     } else {
-      name.last = HostSpelling(component);
+      name.last = std::move(spelling);
       name.nullDevice = IsNullDevice(component);
     }
   }

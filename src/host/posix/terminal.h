@@ -45,8 +45,7 @@ class Terminal {
   bool EnterRawMode();
   // Whether the terminal is in raw mode for the run.
   bool Taken() const { return taken_ != 0; }
-  // The settings found when raw mode was entered (the erase character, for
-  // one); as zeroes before that.
+  // The settings found when raw mode was entered; as zeroes before that.
   const termios& Saved() const { return saved_; }
   // How many of the bytes already waiting when raw mode was entered went
   // through the previous settings' CR to NL translation (ICRNL on, INLCR

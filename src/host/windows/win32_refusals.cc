@@ -53,6 +53,8 @@ constexpr Win32Refusal Win32Refusals[] = {
   {ERROR_NEGATIVE_SEEK,        HostRefusal::PositionRefused},
   {ERROR_SEEK,                 HostRefusal::PositionRefused},
   {ERROR_INVALID_PARAMETER,    HostRefusal::PositionRefused},
+  {ERROR_NOT_ENOUGH_MEMORY,    HostRefusal::OutOfMemory},
+  {ERROR_OUTOFMEMORY,          HostRefusal::OutOfMemory},
 };
 // clang-format on
 
