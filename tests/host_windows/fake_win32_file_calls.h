@@ -7,7 +7,6 @@
 #include <cwctype>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +37,18 @@ class FakeWin32FileCalls : public Win32FileCalls {
     return it == nodes_.end() ? nullptr : &it->second;
   }
 
-  // Every path opened, as passed.
+  // Every path opened, as passed, and the access asked for.
   std::vector<std::wstring> opened;
+  std::vector<DWORD> accesses;
+  // Every path deleted.
+  std::vector<std::wstring> deleted;
   // Refusals to give for paths, as passed.
   std::map<std::wstring, DWORD> refuse;
 
-  Win32Opened Open(const std::wstring& path, DWORD, DWORD disposition,
+  Win32Opened Open(const std::wstring& path, DWORD access, DWORD disposition,
                    DWORD flags) override {
     opened.push_back(path);
+    accesses.push_back(access);
     if (auto it = refuse.find(path); it != refuse.end()) {
       return Win32Opened{INVALID_HANDLE_VALUE, it->second, false};
     }
@@ -113,9 +116,9 @@ class FakeWin32FileCalls : public Win32FileCalls {
     Find(handles_.at(Number(handle)))->data.clear();
     return ERROR_SUCCESS;
   }
-  DWORD DeleteOnClose(HANDLE handle) override {
-    deleting_.insert(Key(handles_.at(Number(handle))));
-    return ERROR_SUCCESS;
+  DWORD Delete(const std::wstring& path) override {
+    deleted.push_back(path);
+    return nodes_.erase(Key(path)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   }
   DWORD MakeSerialRaw(HANDLE, SerialSettings& saved) override {
     ++serialsMadeRaw;
@@ -126,9 +129,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     ++serialsRestored;
   }
   DWORD Close(HANDLE handle) override {
-    std::wstring path = handles_.at(Number(handle));
     handles_.erase(Number(handle));
-    if (deleting_.erase(Key(path))) nodes_.erase(Key(path));
     return ERROR_SUCCESS;
   }
 
@@ -193,7 +194,6 @@ class FakeWin32FileCalls : public Win32FileCalls {
 
   std::map<std::wstring, Node> nodes_;
   std::map<int, std::wstring> handles_;
-  std::set<std::wstring> deleting_;
   std::uint64_t lastIndex_ = 0;
   int lastHandle_ = 0x100;
 };

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host_windows/fake_win32_file_calls.h"
 
@@ -147,6 +148,12 @@ TEST_F(WindowsFiles,
             HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW")->data, "precious");
   EXPECT_EQ(fake_->OpenHandles(), 0u);
+  // Only the file the refused create made went, the link kept; and no open
+  // asked for DELETE access, which the open WAD file's sharing would refuse.
+  EXPECT_EQ(fake_->deleted,
+            std::vector<std::wstring>{L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"});
+  EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
+  for (DWORD access : fake_->accesses) EXPECT_EQ(access & DELETE, 0u);
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
   fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");

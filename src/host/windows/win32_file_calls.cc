@@ -117,14 +117,8 @@ DWORD SystemFileCalls::Truncate(HANDLE handle) {
   return ERROR_SUCCESS;
 }
 
-DWORD SystemFileCalls::DeleteOnClose(HANDLE handle) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                  sizeof disposition)) {
-    return GetLastError();
-  }
-  return ERROR_SUCCESS;
+DWORD SystemFileCalls::Delete(const std::wstring& path) {
+  return DeleteFileW(path.c_str()) ? ERROR_SUCCESS : GetLastError();
 }
 
 DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, SerialSettings& saved) {

@@ -249,6 +249,13 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
     if (info && !info->directory) return Refused(HostRefusal::PathNotFound);
     if (!final || !Inside(*final)) return Refused(HostRefusal::AccessDenied);
   }
+  // Whether a file is there, through every link: Wine counts a link to a
+  // file not there yet as a file that existed.
+  Win32Opened probe =
+      calls_->Open(where.path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0);
+  if (probe.handle != INVALID_HANDLE_VALUE) calls_->Close(probe.handle);
+  const bool absent = probe.handle == INVALID_HANDLE_VALUE &&
+                      probe.error == ERROR_FILE_NOT_FOUND;
   // Never emptied here: the file layer empties it once it knows the file is
   // not one already open under another spelling.
   Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
@@ -258,9 +265,12 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
   bool isFile = !info || !info->directory;
   if (!isFile || !final || !Inside(*final)) {
-    // A link out of the start folder: what this open made goes again.
-    if (!opened.existed) calls_->DeleteOnClose(opened.handle);
+    // A link out of the start folder: what this open made goes again, by
+    // the path it was made at (the handle was opened without DELETE access,
+    // which would refuse a create of the open WAD file under another
+    // spelling as a sharing violation).
     calls_->Close(opened.handle);
+    if ((absent || !opened.existed) && isFile && final) calls_->Delete(*final);
     return Refused(HostRefusal::AccessDenied);
   }
   // A read-only file is never written, whoever runs the program (the
