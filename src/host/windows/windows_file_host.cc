@@ -273,8 +273,8 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
     if ((absent || !opened.existed) && isFile && final) calls_->Delete(*final);
     return Refused(HostRefusal::AccessDenied);
   }
-  // A read-only file is never written, whoever runs the program (the
-  // system lets an administrator open one for writing).
+  // A read-only file is never written. Windows itself refuses to open one
+  // for writing; Wine run as root lets it be, so the attribute is checked.
   if (info && info->readOnly) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
