@@ -106,12 +106,6 @@ class FakeWin32FileCalls : public Win32FileCalls {
     node->data.replace(offset, count, data, count);
     return Win32Transfer{count, ERROR_SUCCESS};
   }
-  Win32Transfer ReadKeys(HANDLE, char* data, std::size_t count) override {
-    std::size_t n = std::min(count, keys.size());
-    keys.copy(data, n);
-    keys.erase(0, n);
-    return Win32Transfer{n, ERROR_SUCCESS};
-  }
   DWORD Truncate(HANDLE handle) override {
     Find(handles_.at(Number(handle)))->data.clear();
     return ERROR_SUCCESS;
@@ -137,7 +131,6 @@ class FakeWin32FileCalls : public Win32FileCalls {
   int serialsMadeRaw = 0;
   int serialsRestored = 0;
   std::optional<std::size_t> diskFullAfter;
-  std::string keys;  // what the keyboard device delivers
 
  private:
   static std::wstring Key(std::wstring path) {

@@ -9,11 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "host/windows/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
 
 namespace {
 
 const std::wstring Start = L"\\\\?\\Z:\\START";
+
+// What the console's keyboard gives the keyboard device.
+struct FakeTypedCharacters : TypedCharacters {
+  std::string typed;
+  std::optional<std::size_t> ReadCharacters(char* data,
+                                            std::size_t count) override {
+    std::size_t n = std::min(count, typed.size());
+    typed.copy(data, n);
+    typed.erase(0, n);
+    return n;
+  }
+};
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -22,7 +35,8 @@ class WindowsFiles : public ::testing::Test {
     fake_ = calls.get();
     fake_->AddFolder(Start);
     fake_->AddFolder(L"\\\\?\\Z:\\OUTSIDE");
-    host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls));
+    host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls),
+                                              &keyboard_);
   }
   std::wstring PathOf(const std::string& fullName) {
     WindowsFileHost::HostPath where = host_->PathOf(fullName);
@@ -30,6 +44,7 @@ class WindowsFiles : public ::testing::Test {
     return where.path;
   }
 
+  FakeTypedCharacters keyboard_;
   FakeWin32FileCalls* fake_;
   std::unique_ptr<WindowsFileHost> host_;
 };
@@ -208,13 +223,14 @@ TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
   ASSERT_EQ(null.refusal, HostRefusal::None);
   EXPECT_TRUE(host_->IsCharacterDevice(null.handle));
   EXPECT_EQ(host_->IdentityOfHandle(null.handle), std::nullopt);
-  fake_->keys = "TYPED";
+  keyboard_.typed = "TYPED";
   HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
   ASSERT_EQ(keyboard.refusal, HostRefusal::None);
   EXPECT_TRUE(host_->IsCharacterDevice(keyboard.handle));
   char byte;
   EXPECT_EQ(host_->Read(keyboard.handle, &byte, 1).count, 1u);
   EXPECT_EQ(byte, 'T');
+  EXPECT_EQ(keyboard_.typed, "YPED");
   EXPECT_EQ(fake_->opened.back(), L"CONIN$");
 }
 

@@ -110,9 +110,9 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
   }
 }
 
-// KYBD: reads the console's key events, without echo. (The Ctrl-Z that
-// would end the list stops Wine itself, whose terminal keeps its signal
-// keys: the case ends with the program still waiting for the list.)
+// KYBD: reads the console's key events, without echo, keys typed ahead too.
+// (The Ctrl-Z that would end the list stops Wine itself, whose terminal keeps
+// its signal keys: the case ends with the program still waiting for the list.)
 TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
   TempDir dir;
   const std::string wad = PatternBytes(100);
@@ -123,9 +123,9 @@ TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
   ASSERT_TRUE(screen.WaitForText("resource data file:"));
   screen.Type("kybd:\r");
   ASSERT_TRUE(screen.WaitForText("output files:"));
-  screen.Type("RAW\r");
-  screen.Settle(200);
-  screen.Type("TYPED,10,5\r\n");
+  // The list typed ahead with the answer: the prompt's wait takes it from
+  // the console with the answer, and the device reads it from there.
+  screen.Type("RAW\rTYPED,10,5\r\n");
   ASSERT_TRUE(screen.WaitForText("Extracting TYPED.RAW"));
   EXPECT_TRUE(
       screen.WaitFor([&] { return dir.Read("TYPED.RAW").size() == 5; }));

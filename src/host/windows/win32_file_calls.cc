@@ -3,8 +3,6 @@
 #include <limits>
 #include <vector>
 
-#include "host/windows/console_keys.h"
-
 namespace {
 
 // One call moves at most what a DWORD counts.
@@ -83,29 +81,6 @@ Win32Transfer SystemFileCalls::Write(HANDLE handle, const char* data,
     return Win32Transfer{n, ERROR_SUCCESS};
   }
   return Win32Transfer{0, GetLastError()};
-}
-
-Win32Transfer SystemFileCalls::ReadKeys(HANDLE handle, char* data,
-                                        std::size_t count) {
-  std::size_t got = 0;
-  while (got == 0) {
-    INPUT_RECORD record;
-    DWORD read = 0;
-    if (!ReadConsoleInputW(handle, &record, 1, &read)) {
-      return Win32Transfer{0, GetLastError()};
-    }
-    if (read == 0 || record.EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    ConsoleKeyEvent event{key.bKeyDown != 0, key.wRepeatCount,
-                          key.wVirtualKeyCode, key.uChar.UnicodeChar,
-                          key.dwControlKeyState};
-    // The keyboard device gives characters; special keys give none.
-    for (const Key& typed : KeysOfEvent(event)) {
-      if (typed.IsChar() && got < count)
-        data[got++] = static_cast<char>(typed.code);
-    }
-  }
-  return Win32Transfer{got, ERROR_SUCCESS};
 }
 
 DWORD SystemFileCalls::Truncate(HANDLE handle) {

@@ -54,10 +54,6 @@ class Win32FileCalls {
                              std::int64_t offset) = 0;
   virtual Win32Transfer Write(HANDLE handle, const char* data,
                               std::size_t count, std::int64_t offset) = 0;
-  // Waits for keys typed at the console (a CONIN$ handle) and gives the
-  // characters of up to `count` of them as code page 437 bytes.
-  virtual Win32Transfer ReadKeys(HANDLE handle, char* data,
-                                 std::size_t count) = 0;
   // Cuts the file to length 0.
   virtual DWORD Truncate(HANDLE handle) = 0;
   // DeleteFileW: the file at `path`, a link itself rather than its target.
@@ -81,7 +77,6 @@ class SystemFileCalls : public Win32FileCalls {
                      std::int64_t offset) override;
   Win32Transfer Write(HANDLE handle, const char* data, std::size_t count,
                       std::int64_t offset) override;
-  Win32Transfer ReadKeys(HANDLE handle, char* data, std::size_t count) override;
   DWORD Truncate(HANDLE handle) override;
   DWORD Delete(const std::wstring& path) override;
   DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/windows/typed_characters.h"
 #include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
@@ -85,13 +86,15 @@ HostTransferResult Transferred(const Win32Transfer& transfer) {
 
 }  // namespace
 
-WindowsFileHost::WindowsFileHost(std::wstring startFolder)
+WindowsFileHost::WindowsFileHost(std::wstring startFolder,
+                                 TypedCharacters* keyboard)
     : WindowsFileHost(std::move(startFolder),
-                      std::make_unique<SystemFileCalls>()) {}
+                      std::make_unique<SystemFileCalls>(), keyboard) {}
 
 WindowsFileHost::WindowsFileHost(std::wstring startFolder,
-                                 std::unique_ptr<Win32FileCalls> calls)
-    : calls_(std::move(calls)) {
+                                 std::unique_ptr<Win32FileCalls> calls,
+                                 TypedCharacters* keyboard)
+    : calls_(std::move(calls)), keyboard_(keyboard) {
   std::wstring full = FullPathOf(startFolder);
   if (full.empty()) return;
   root_ = LongForm(full);
@@ -356,7 +359,12 @@ HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
   std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
-  if (h->keyboard) return Transferred(calls_->ReadKeys(h->system, data, count));
+  if (h->keyboard) {
+    std::optional<std::size_t> n =
+        keyboard_ ? keyboard_->ReadCharacters(data, count) : std::size_t{0};
+    if (!n) return HostTransferResult{0, HostRefusal::Other};
+    return HostTransferResult{*n, HostRefusal::None};
+  }
   return Transferred(calls_->Read(h->system, data, count, -1));
 }
 
