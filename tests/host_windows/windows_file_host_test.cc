@@ -86,6 +86,8 @@ TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
   EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal,
             HostRefusal::PathNotFound);
   EXPECT_EQ(host_->PathOf("C:\\..\\X").refusal, HostRefusal::FileNotFound);
+  // What is refused is the host's spelling: ".. " is "..".
+  EXPECT_EQ(host_->PathOf("C:\\.. \\X").refusal, HostRefusal::FileNotFound);
 }
 
 TEST(WindowsFileHostRoot, ANetworkFolderIsTheUncLongForm) {

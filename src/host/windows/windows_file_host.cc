@@ -2,41 +2,15 @@
 
 #include <windows.h>
 
-#include <string_view>
 #include <vector>
 
+#include "host/common/host_name.h"
 #include "host/windows/typed_characters.h"
 #include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string_view TrimmedBlanks(std::string_view part) {
-  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  return part;
-}
-
-// A full-name component as the host spells it: blanks at the end of the
-// name part or the extension are no part of it, nor is an empty extension.
-std::string HostSpelling(std::string_view component) {
-  std::size_t dot = component.find('.');
-  std::string spelling(TrimmedBlanks(component.substr(0, dot)));
-  std::string_view extension = dot == std::string_view::npos
-                                   ? ""
-                                   : TrimmedBlanks(component.substr(dot + 1));
-  if (!extension.empty()) {
-    spelling += '.';
-    spelling += extension;
-  }
-  return spelling;
-}
-
-bool IsNullDevice(std::string_view component) {
-  return TrimmedBlanks(component.substr(0, component.find('.'))) == "NUL";
-}
 
 // "Z:\DIR" -> "\\?\Z:\DIR", "\\SERVER\SHARE" -> "\\?\UNC\SERVER\SHARE";
 // without a backslash at the end.
@@ -130,47 +104,29 @@ std::optional<ByteString> WindowsFileHost::CurrentDirectory(char drive) {
 WindowsFileHost::HostPath WindowsFileHost::PathOf(
     const ByteString& fullName) const {
   HostPath result;
-  // The network form names no drive: no path is found on this host.
-  if (fullName.size() < 2 || fullName[1] != ':') {
-    result.refusal = HostRefusal::PathNotFound;
-    return result;
-  }
-  if (fullName[0] != 'C') {
+  HostName name = HostNameOf(fullName);
+  // Drive C: leads nowhere when the start folder could not be found.
+  if (finalRoot_.empty() && name.refusal != HostRefusal::PathNotFound) {
     result.refusal = HostRefusal::UnknownUnit;
     return result;
   }
-  if (finalRoot_.empty()) {
-    result.refusal = HostRefusal::UnknownUnit;
+  if (name.refusal != HostRefusal::None) {
+    result.refusal = name.refusal;
     return result;
   }
-  std::string_view rest = std::string_view(fullName).substr(2);
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsSeparator(rest[i])) {
-      std::string_view component = rest.substr(start, i - start);
-      if (!component.empty() || i == rest.size())
-        components.push_back(component);
-      start = i + 1;
-    }
+  if (name.nullDevice) {
+    result.path = L"\\\\.\\NUL";
+    result.nullDevice = true;
+    return result;
   }
   result.path = root_;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string_view component = components[i];
-    // Never a way out of drive C:, whatever the caller passes.
-    if (component == "." || component == "..") {
-      result.refusal = HostRefusal::FileNotFound;
-      return result;
-    }
-    bool last = i + 1 == components.size();
-    if (last && component.empty()) break;  // the directory itself
-    if (last && IsNullDevice(component)) {
-      result.path = L"\\\\.\\NUL";
-      result.nullDevice = true;
-      return result;
-    }
+  for (const std::string& directory : name.directories) {
     result.path += L'\\';
-    result.path += Cp437ToWide(HostSpelling(component));
+    result.path += Cp437ToWide(directory);
+  }
+  if (!name.last.empty()) {
+    result.path += L'\\';
+    result.path += Cp437ToWide(name.last);
   }
   return result;
 }
