@@ -72,7 +72,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
       return Win32Opened{INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false};
     }
     Put(real, Node::Kind::File);
-    return NewHandle(real, false);
+    return NewHandle(real, linksSayExisted && real != Key(path));
   }
   std::optional<std::wstring> FinalPath(HANDLE handle) override {
     return handles_.at(Number(handle));
@@ -131,6 +131,9 @@ class FakeWin32FileCalls : public Win32FileCalls {
   int serialsMadeRaw = 0;
   int serialsRestored = 0;
   std::optional<std::size_t> diskFullAfter;
+  // As Wine: a create through a link to a file not there yet says the file
+  // existed (it sees the link).
+  bool linksSayExisted = false;
 
  private:
   static std::wstring Key(std::wstring path) {

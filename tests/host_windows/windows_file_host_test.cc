@@ -160,6 +160,11 @@ TEST_F(WindowsFiles,
   EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
             HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
+  // The same where the system says the file existed, as Wine does.
+  fake_->linksSayExisted = true;
+  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
   // A file link to a file outside: refused, the file kept as it was.
   EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal,
             HostRefusal::AccessDenied);
@@ -168,7 +173,7 @@ TEST_F(WindowsFiles,
   // Only the file the refused create made went, the link kept; and no open
   // asked for DELETE access, which the open WAD file's sharing would refuse.
   EXPECT_EQ(fake_->deleted,
-            std::vector<std::wstring>{L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"});
+            std::vector<std::wstring>(2, L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"));
   EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
   for (DWORD access : fake_->accesses) EXPECT_EQ(access & DELETE, 0u);
   // A folder that only starts with the start folder's name is outside too.
