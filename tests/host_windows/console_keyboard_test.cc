@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +118,30 @@ TEST(ConsoleKeyboard, EmptyingTheTypeAheadDropsDecodedAndWaitingKeys) {
   EXPECT_EQ(input.discards, 1);
   EXPECT_FALSE(keyboard.KeyWaiting());
   EXPECT_EQ(keyboard.ReadKey().end, KeyWaitEnd::InputEnded);
+}
+
+// KYBD: reads the characters of the same type-ahead: those a prompt's wait
+// took from the console, and the rest of a key repeated.
+TEST(ConsoleKeyboard, TheKeyboardDeviceReadsTheTypeAheadAndKeepsTheRest) {
+  FakeConsoleInput input;
+  ConsoleEvent repeated = Typed('b');
+  repeated.key.repeat = 3;
+  ConsoleEvent home;
+  home.kind = ConsoleEvent::Kind::Key;
+  home.key = ConsoleKeyEvent{true, 1, VK_HOME, 0, 0};
+  input.waiting = {Typed('a'), home, repeated};
+  input.wakes = {ConsoleInput::Wake::Interrupt, ConsoleInput::Wake::Input};
+  input.arrivals = {{Typed('c')}};
+  ConsoleKeyboard keyboard(input);
+  ASSERT_TRUE(keyboard.KeyWaiting());  // a prompt's look takes them all
+  char data[8] = {};
+  EXPECT_EQ(keyboard.ReadCharacters(data, 3), 3u);  // Home gives none
+  EXPECT_EQ(std::string(data, 3), "abb");
+  EXPECT_EQ(keyboard.ReadKey(), KeyOf('b'));
+  // Nothing waiting: the read waits, through an interrupt, for a key.
+  EXPECT_EQ(keyboard.ReadCharacters(data, 8), 1u);
+  EXPECT_EQ(data[0], 'c');
+  EXPECT_EQ(keyboard.ReadCharacters(data, 8), std::nullopt);
 }
 
 }  // namespace

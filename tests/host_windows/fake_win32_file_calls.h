@@ -7,7 +7,6 @@
 #include <cwctype>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +37,18 @@ class FakeWin32FileCalls : public Win32FileCalls {
     return it == nodes_.end() ? nullptr : &it->second;
   }
 
-  // Every path opened, as passed.
+  // Every path opened, as passed, and the access asked for.
   std::vector<std::wstring> opened;
+  std::vector<DWORD> accesses;
+  // Every path deleted.
+  std::vector<std::wstring> deleted;
   // Refusals to give for paths, as passed.
   std::map<std::wstring, DWORD> refuse;
 
-  Win32Opened Open(const std::wstring& path, DWORD, DWORD disposition,
+  Win32Opened Open(const std::wstring& path, DWORD access, DWORD disposition,
                    DWORD flags) override {
     opened.push_back(path);
+    accesses.push_back(access);
     if (auto it = refuse.find(path); it != refuse.end()) {
       return Win32Opened{INVALID_HANDLE_VALUE, it->second, false};
     }
@@ -69,7 +72,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
       return Win32Opened{INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND, false};
     }
     Put(real, Node::Kind::File);
-    return NewHandle(real, false);
+    return NewHandle(real, linksSayExisted && real != Key(path));
   }
   std::optional<std::wstring> FinalPath(HANDLE handle) override {
     return handles_.at(Number(handle));
@@ -103,19 +106,13 @@ class FakeWin32FileCalls : public Win32FileCalls {
     node->data.replace(offset, count, data, count);
     return Win32Transfer{count, ERROR_SUCCESS};
   }
-  Win32Transfer ReadKeys(HANDLE, char* data, std::size_t count) override {
-    std::size_t n = std::min(count, keys.size());
-    keys.copy(data, n);
-    keys.erase(0, n);
-    return Win32Transfer{n, ERROR_SUCCESS};
-  }
   DWORD Truncate(HANDLE handle) override {
     Find(handles_.at(Number(handle)))->data.clear();
     return ERROR_SUCCESS;
   }
-  DWORD DeleteOnClose(HANDLE handle) override {
-    deleting_.insert(Key(handles_.at(Number(handle))));
-    return ERROR_SUCCESS;
+  DWORD Delete(const std::wstring& path) override {
+    deleted.push_back(path);
+    return nodes_.erase(Key(path)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   }
   DWORD MakeSerialRaw(HANDLE, SerialSettings& saved) override {
     ++serialsMadeRaw;
@@ -126,9 +123,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     ++serialsRestored;
   }
   DWORD Close(HANDLE handle) override {
-    std::wstring path = handles_.at(Number(handle));
     handles_.erase(Number(handle));
-    if (deleting_.erase(Key(path))) nodes_.erase(Key(path));
     return ERROR_SUCCESS;
   }
 
@@ -136,7 +131,9 @@ class FakeWin32FileCalls : public Win32FileCalls {
   int serialsMadeRaw = 0;
   int serialsRestored = 0;
   std::optional<std::size_t> diskFullAfter;
-  std::string keys;  // what the keyboard device delivers
+  // As Wine: a create through a link to a file not there yet says the file
+  // existed (it sees the link).
+  bool linksSayExisted = false;
 
  private:
   static std::wstring Key(std::wstring path) {
@@ -193,7 +190,6 @@ class FakeWin32FileCalls : public Win32FileCalls {
 
   std::map<std::wstring, Node> nodes_;
   std::map<int, std::wstring> handles_;
-  std::set<std::wstring> deleting_;
   std::uint64_t lastIndex_ = 0;
   int lastHandle_ = 0x100;
 };

@@ -7,12 +7,26 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/windows/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
 
 namespace {
 
 const std::wstring Start = L"\\\\?\\Z:\\START";
+
+// What the console's keyboard gives the keyboard device.
+struct FakeTypedCharacters : TypedCharacters {
+  std::string typed;
+  std::optional<std::size_t> ReadCharacters(char* data,
+                                            std::size_t count) override {
+    std::size_t n = std::min(count, typed.size());
+    typed.copy(data, n);
+    typed.erase(0, n);
+    return n;
+  }
+};
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -21,7 +35,8 @@ class WindowsFiles : public ::testing::Test {
     fake_ = calls.get();
     fake_->AddFolder(Start);
     fake_->AddFolder(L"\\\\?\\Z:\\OUTSIDE");
-    host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls));
+    host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls),
+                                              &keyboard_);
   }
   std::wstring PathOf(const std::string& fullName) {
     WindowsFileHost::HostPath where = host_->PathOf(fullName);
@@ -29,6 +44,7 @@ class WindowsFiles : public ::testing::Test {
     return where.path;
   }
 
+  FakeTypedCharacters keyboard_;
   FakeWin32FileCalls* fake_;
   std::unique_ptr<WindowsFileHost> host_;
 };
@@ -70,6 +86,8 @@ TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
   EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal,
             HostRefusal::PathNotFound);
   EXPECT_EQ(host_->PathOf("C:\\..\\X").refusal, HostRefusal::FileNotFound);
+  // What is refused is the host's spelling: ".. " is "..".
+  EXPECT_EQ(host_->PathOf("C:\\.. \\X").refusal, HostRefusal::FileNotFound);
 }
 
 TEST(WindowsFileHostRoot, ANetworkFolderIsTheUncLongForm) {
@@ -142,11 +160,22 @@ TEST_F(WindowsFiles,
   EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
             HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
+  // The same where the system says the file existed, as Wine does.
+  fake_->linksSayExisted = true;
+  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
   // A file link to a file outside: refused, the file kept as it was.
   EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal,
             HostRefusal::AccessDenied);
   EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW")->data, "precious");
   EXPECT_EQ(fake_->OpenHandles(), 0u);
+  // Only the file the refused create made went, the link kept; and no open
+  // asked for DELETE access, which the open WAD file's sharing would refuse.
+  EXPECT_EQ(fake_->deleted,
+            std::vector<std::wstring>(2, L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"));
+  EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
+  for (DWORD access : fake_->accesses) EXPECT_EQ(access & DELETE, 0u);
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
   fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");
@@ -201,13 +230,14 @@ TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
   ASSERT_EQ(null.refusal, HostRefusal::None);
   EXPECT_TRUE(host_->IsCharacterDevice(null.handle));
   EXPECT_EQ(host_->IdentityOfHandle(null.handle), std::nullopt);
-  fake_->keys = "TYPED";
+  keyboard_.typed = "TYPED";
   HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
   ASSERT_EQ(keyboard.refusal, HostRefusal::None);
   EXPECT_TRUE(host_->IsCharacterDevice(keyboard.handle));
   char byte;
   EXPECT_EQ(host_->Read(keyboard.handle, &byte, 1).count, 1u);
   EXPECT_EQ(byte, 'T');
+  EXPECT_EQ(keyboard_.typed, "YPED");
   EXPECT_EQ(fake_->opened.back(), L"CONIN$");
 }
 

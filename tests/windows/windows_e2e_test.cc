@@ -2,6 +2,7 @@
 // Windows host does that the Linux host has no need to.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +85,34 @@ TEST(WindowsProgram, AFileHeldWithoutSharingIsPermissionDenied) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// KYBD: reads the console's key events, without echo. (The Ctrl-Z that
-// would end the list stops Wine itself, whose terminal keeps its signal
-// keys: the case ends with the program still waiting for the list.)
+// A create through a link that leads out of the start folder is refused and
+// leaves nothing outside: a file link to a file not there yet, and a folder
+// link (Wine follows the Unix links and reports their final paths).
+TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
+  TempDir outer;
+  const std::string start = outer.Path("START");
+  ASSERT_EQ(mkdir(start.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(outer.Path("OUT").c_str(), 0755), 0);
+  ASSERT_EQ(
+      symlink(outer.Path("OUT/NEW.RAW").c_str(), (start + "/LNK.RAW").c_str()),
+      0);
+  ASSERT_EQ(symlink(outer.Path("OUT").c_str(), (start + "/DIRLNK").c_str()), 0);
+  for (const char* entry : {"LNK", "DIRLNK\\NEW"}) {
+    SCOPED_TRACE(entry);
+    std::ofstream(start + "/GAME.WAD", std::ios::binary) << PatternBytes(100);
+    std::ofstream(start + "/LIST.TXT", std::ios::binary) << entry << ",0,3\r\n";
+    ToolRun run = RunTool(start, Answers("GAME.WAD", "LIST.TXT", "RAW"));
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(outer.Path("OUT")));
+    std::filesystem::remove_all(outer.Path("OUT"));
+    std::filesystem::create_directory(outer.Path("OUT"));
+  }
+}
+
+// KYBD: reads the console's key events, without echo, keys typed ahead too.
+// (The Ctrl-Z that would end the list stops Wine itself, whose terminal keeps
+// its signal keys: the case ends with the program still waiting for the list.)
 TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
   TempDir dir;
   const std::string wad = PatternBytes(100);
@@ -97,9 +123,9 @@ TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
   ASSERT_TRUE(screen.WaitForText("resource data file:"));
   screen.Type("kybd:\r");
   ASSERT_TRUE(screen.WaitForText("output files:"));
-  screen.Type("RAW\r");
-  screen.Settle(200);
-  screen.Type("TYPED,10,5\r\n");
+  // The list typed ahead with the answer: the prompt's wait takes it from
+  // the console with the answer, and the device reads it from there.
+  screen.Type("RAW\rTYPED,10,5\r\n");
   ASSERT_TRUE(screen.WaitForText("Extracting TYPED.RAW"));
   EXPECT_TRUE(
       screen.WaitFor([&] { return dir.Read("TYPED.RAW").size() == 5; }));

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "base/ascii_text.h"
 #include "host/common/cp437.h"
+#include "host/common/host_name.h"
 #include "host/posix/errno_refusals.h"
 
 namespace {
@@ -36,24 +36,11 @@ const char* AtPath(const std::string& path) {
   return path.empty() ? "." : path.c_str();
 }
 
-// A full-name component as the host spells it. As in the system's own
-// directory entries, where both parts are padded with blanks, blanks at the
-// end of the name part or of the extension are no part of the name, and an
-// empty extension is none ("TITLE." is the file TITLE). Bytes 128-255 become
-// their code page 437 characters in UTF-8.
-std::string HostSpelling(std::string_view component) {
-  auto trimmed = [](std::string_view part) {
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    return part;
-  };
-  std::size_t dot = component.find('.');
-  std::string_view namePart = trimmed(component.substr(0, dot));
-  std::string_view extension =
-      dot == std::string_view::npos ? "" : trimmed(component.substr(dot + 1));
-  std::string dos(namePart);
-  if (!extension.empty()) dos += "." + std::string(extension);
+// PC bytes as the host spells them: bytes 128-255 become their code page
+// 437 characters in UTF-8.
+std::string Utf8Of(const std::string& bytes) {
   std::string spelling;
-  for (char c : dos) {
+  for (char c : bytes) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       spelling.push_back(c);
@@ -62,6 +49,14 @@ std::string HostSpelling(std::string_view component) {
     }
   }
   return spelling;
+}
+
+// A full name taken apart, each component spelt in UTF-8.
+HostName TakeApart(const ByteString& fullName) {
+  HostName name = HostNameOf(fullName);
+  for (std::string& directory : name.directories) directory = Utf8Of(directory);
+  name.last = Utf8Of(name.last);
+  return name;
 }
 
 // `settings` for raw transfer: bytes pass unchanged, one at a time, with no
@@ -79,67 +74,7 @@ termios Raw(termios settings) {
   return settings;
 }
 
-// NUL, with any extension, is the null device in every directory.
-bool IsNullDevice(std::string_view component) {
-  std::string_view namePart = component.substr(0, component.find('.'));
-  while (!namePart.empty() && namePart.back() == ' ') namePart.remove_suffix(1);
-  return namePart == "NUL";
-}
-
 }  // namespace
-
-// A full name taken apart into what the host looks up.
-struct LinuxFileHost::HostName {
-  int error = 0;                         // the name leads nowhere on this host
-  std::vector<std::string> directories;  // upper-case keys, in order
-  std::string last;  // key of the last component; "" names the directory
-  bool nullDevice = false;
-};
-
-// "C:\SUB\TITLE.RAW" -> directories {"SUB"}, last "TITLE.RAW".
-LinuxFileHost::HostName LinuxFileHost::TakeApart(const ByteString& fullName) {
-  HostName name;
-  // The network form ("\\HOST\SHARE") names no drive here, so no path is
-  // found; other drives do not exist.
-  if (fullName.size() < 2 || fullName[1] != ':') {
-    name.error = ENOTDIR;
-    return name;
-  }
-  if (fullName[0] != 'C') {
-    name.error = ENODEV;
-    return name;
-  }
-  std::vector<std::string_view> components;
-  std::string_view rest = std::string_view(fullName).substr(2);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsPathSeparator(rest[i])) {
-      std::string_view component = rest.substr(start, i - start);
-      if (!component.empty() || i == rest.size())
-        components.push_back(component);
-      start = i + 1;
-    }
-  }
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string_view component = components[i];
-    // Never a way out of drive C:, whatever the caller passes: what is
-    // refused is the host's spelling, so blanks cut off (".. ") count too.
-    std::string spelling = HostSpelling(component);
-    const bool directory = i + 1 < components.size();
-    if (spelling == "." || spelling == ".." ||
-        (directory && spelling.empty())) {
-      name.error = ENOENT;
-      return name;
-    }
-    if (directory) {
-      name.directories.push_back(std::move(spelling));
-    } else {
-      name.last = std::move(spelling);
-      name.nullDevice = IsNullDevice(component);
-    }
-  }
-  return name;
-}
 
 // Where a full name leads on the host: the directory of its last component
 // and the path of the file, both below drive C:.
@@ -259,7 +194,8 @@ HostOpenResult LinuxFileHost::OpenNull(int flags) {
 HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
   if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
-  if (name.error != 0) return Refused(name.error);
+  if (name.refusal != HostRefusal::None)
+    return HostOpenResult{-1, name.refusal};
   if (name.nullDevice) return OpenNull(O_RDONLY);
   for (int attempt = 0;; ++attempt) {
     HostPath where = Resolve(name);
@@ -282,7 +218,8 @@ HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
 HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
   if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
-  if (name.error != 0) return Refused(name.error);
+  if (name.refusal != HostRefusal::None)
+    return HostOpenResult{-1, name.refusal};
   if (name.nullDevice) return OpenNull(O_RDWR);
   if (name.last.empty()) return Refused(EISDIR);
   constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY;

@@ -21,6 +21,8 @@
 #include "host/posix/confined_open.h"
 #include "host/posix/host_directory_cache.h"
 
+struct HostName;
+
 // Where the devices of the device words are.
 struct HostDevicePaths {
   std::string keyboard = "/dev/tty";   // KYBD: the terminal, in raw mode
@@ -71,9 +73,6 @@ class LinuxFileHost : public FileHost {
     std::optional<HostFileIdentity> identity;
     std::optional<termios> saved;  // a terminal's settings to put back
   };
-  struct HostName;
-  static HostName TakeApart(const ByteString& fullName);
-
   struct HostPath;
   HostPath Resolve(const HostName& name);
   void ForgetAlong(const std::string& dir);

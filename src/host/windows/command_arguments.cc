@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/common/cp437.h"
+#include "host/windows/windows_text.h"
 
 namespace {
 
@@ -22,14 +22,9 @@ CommandArgument ArgumentOf(std::wstring_view text) {
               paired ? CommandArgument::Fault::NoPcCharacter
                      : CommandArgument::Fault::NotText};
     }
-    if (c < 0x80) {
-      argument.text.push_back(static_cast<char>(c));
-    } else if (std::optional<unsigned char> byte =
-                   UnicodeToCp437High(static_cast<char32_t>(c))) {
-      argument.text.push_back(static_cast<char>(*byte));
-    } else {
-      return {{}, CommandArgument::Fault::NoPcCharacter};
-    }
+    std::optional<unsigned char> byte = WideCharToCp437(c);
+    if (!byte) return {{}, CommandArgument::Fault::NoPcCharacter};
+    argument.text.push_back(static_cast<char>(*byte));
   }
   return argument;
 }

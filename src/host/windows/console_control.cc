@@ -2,12 +2,18 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <utility>
 
 namespace {
 
 HANDLE interruptEvent = nullptr;
-std::function<void()>* closeFilesAtEnd = nullptr;
+
+// The files' close for a close, logoff or shutdown event. The handler runs
+// it holding the lock, so a removal waits for a handler that is running and
+// no handler runs the close once the removal is done.
+std::mutex closeFilesLock;
+std::function<void()> closeFilesAtEnd;
 
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
@@ -17,10 +23,12 @@ BOOL WINAPI OnControl(DWORD event) {
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
       // The process ends once this returns: the files are complete first.
-      if (closeFilesAtEnd && *closeFilesAtEnd) (*closeFilesAtEnd)();
+      std::lock_guard lock(closeFilesLock);
+      if (closeFilesAtEnd) closeFilesAtEnd();
       return FALSE;
+    }
     default:
       return FALSE;
   }
@@ -37,14 +45,16 @@ void* InterruptEvent() {
 void DropInterrupt() { ResetEvent(InterruptEvent()); }
 
 bool InstallConsoleControl(std::function<void()> closeFiles) {
-  InterruptEvent();
-  static std::function<void()> stored;
-  stored = std::move(closeFiles);
-  closeFilesAtEnd = &stored;
+  InterruptEvent();  // made before the handler can run
+  {
+    std::lock_guard lock(closeFilesLock);
+    closeFilesAtEnd = std::move(closeFiles);
+  }
   return SetConsoleCtrlHandler(OnControl, TRUE) != 0;
 }
 
 void RemoveConsoleControl() {
   SetConsoleCtrlHandler(OnControl, FALSE);
+  std::lock_guard lock(closeFilesLock);
   closeFilesAtEnd = nullptr;
 }

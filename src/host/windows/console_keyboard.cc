@@ -37,6 +37,29 @@ KeyWait ConsoleKeyboard::ReadKey() {
   }
 }
 
+std::optional<std::size_t> ConsoleKeyboard::ReadCharacters(char* data,
+                                                           std::size_t count) {
+  std::size_t got = 0;
+  for (;;) {
+    while (got < count && !keys_.empty()) {
+      Key key = keys_.front();
+      keys_.pop_front();
+      if (key.IsChar()) data[got++] = static_cast<char>(key.code);
+    }
+    if (got > 0 || count == 0) return got;
+    switch (input_.Wait(-1)) {
+      case ConsoleInput::Wake::Input:
+        TakeEvents();
+        break;
+      case ConsoleInput::Wake::Interrupt:
+      case ConsoleInput::Wake::Timeout:
+        break;
+      case ConsoleInput::Wake::Gone:
+        return std::nullopt;
+    }
+  }
+}
+
 void ConsoleKeyboard::EmptyTypeAhead() {
   keys_.clear();
   input_.Discard();

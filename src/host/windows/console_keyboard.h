@@ -1,6 +1,6 @@
 // Keys from the console's input events (see console_keys.h). The keys
 // decoded and not taken yet are the type-ahead, before those the console
-// still holds.
+// still holds; the keyboard device reads its characters from the same.
 #pragma once
 
 #include <deque>
@@ -8,8 +8,9 @@
 
 #include "host/keyboard.h"
 #include "host/windows/console_input.h"
+#include "host/windows/typed_characters.h"
 
-class ConsoleKeyboard : public Keyboard {
+class ConsoleKeyboard : public Keyboard, public TypedCharacters {
  public:
   // `redrawScreen` runs when the console's size changed.
   explicit ConsoleKeyboard(ConsoleInput& input,
@@ -21,6 +22,9 @@ class ConsoleKeyboard : public Keyboard {
   KeyWait ReadKey() override;
   void EmptyTypeAhead() override;
   void AcceptInterrupts(bool on) override;
+  // An interrupt does not end this wait: the device knows no break.
+  std::optional<std::size_t> ReadCharacters(char* data,
+                                            std::size_t count) override;
 
  private:
   void TakeEvents();

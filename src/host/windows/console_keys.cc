@@ -24,6 +24,7 @@ constexpr KeyAction As(SpecialKey key) {
   return KeyAction{KeyAction::Special, 0, key};
 }
 constexpr KeyAction Beeps = As(SpecialKey::Unknown);
+constexpr KeyAction AltKey = As(SpecialKey::Alt);
 
 struct KeyRow {
   KeyAction plain, shift, ctrl, alt;
@@ -70,7 +71,7 @@ constexpr NamedRow NamedRows[] = {
 };
 // clang-format on
 
-constexpr KeyRow CharacterRow{Typed, Typed, Typed, Beeps};
+constexpr KeyRow CharacterRow{Typed, Typed, Typed, AltKey};
 
 // The table indexed by virtual key.
 constexpr std::array<KeyRow, 256> KeyTable = [] {

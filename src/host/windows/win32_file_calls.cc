@@ -3,8 +3,6 @@
 #include <limits>
 #include <vector>
 
-#include "host/windows/console_keys.h"
-
 namespace {
 
 // One call moves at most what a DWORD counts.
@@ -85,29 +83,6 @@ Win32Transfer SystemFileCalls::Write(HANDLE handle, const char* data,
   return Win32Transfer{0, GetLastError()};
 }
 
-Win32Transfer SystemFileCalls::ReadKeys(HANDLE handle, char* data,
-                                        std::size_t count) {
-  std::size_t got = 0;
-  while (got == 0) {
-    INPUT_RECORD record;
-    DWORD read = 0;
-    if (!ReadConsoleInputW(handle, &record, 1, &read)) {
-      return Win32Transfer{0, GetLastError()};
-    }
-    if (read == 0 || record.EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    ConsoleKeyEvent event{key.bKeyDown != 0, key.wRepeatCount,
-                          key.wVirtualKeyCode, key.uChar.UnicodeChar,
-                          key.dwControlKeyState};
-    // The keyboard device gives characters; special keys give none.
-    for (const Key& typed : KeysOfEvent(event)) {
-      if (typed.IsChar() && got < count)
-        data[got++] = static_cast<char>(typed.code);
-    }
-  }
-  return Win32Transfer{got, ERROR_SUCCESS};
-}
-
 DWORD SystemFileCalls::Truncate(HANDLE handle) {
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) ||
@@ -117,14 +92,8 @@ DWORD SystemFileCalls::Truncate(HANDLE handle) {
   return ERROR_SUCCESS;
 }
 
-DWORD SystemFileCalls::DeleteOnClose(HANDLE handle) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                  sizeof disposition)) {
-    return GetLastError();
-  }
-  return ERROR_SUCCESS;
+DWORD SystemFileCalls::Delete(const std::wstring& path) {
+  return DeleteFileW(path.c_str()) ? ERROR_SUCCESS : GetLastError();
 }
 
 DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, SerialSettings& saved) {

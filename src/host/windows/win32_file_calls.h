@@ -54,14 +54,10 @@ class Win32FileCalls {
                              std::int64_t offset) = 0;
   virtual Win32Transfer Write(HANDLE handle, const char* data,
                               std::size_t count, std::int64_t offset) = 0;
-  // Waits for keys typed at the console (a CONIN$ handle) and gives the
-  // characters of up to `count` of them as code page 437 bytes.
-  virtual Win32Transfer ReadKeys(HANDLE handle, char* data,
-                                 std::size_t count) = 0;
   // Cuts the file to length 0.
   virtual DWORD Truncate(HANDLE handle) = 0;
-  // Deletes the file once its last handle is closed.
-  virtual DWORD DeleteOnClose(HANDLE handle) = 0;
+  // DeleteFileW: the file at `path`, a link itself rather than its target.
+  virtual DWORD Delete(const std::wstring& path) = 0;
   // A serial port in raw mode, one byte at a time; `saved` receives the
   // settings to put back.
   virtual DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) = 0;
@@ -81,9 +77,8 @@ class SystemFileCalls : public Win32FileCalls {
                      std::int64_t offset) override;
   Win32Transfer Write(HANDLE handle, const char* data, std::size_t count,
                       std::int64_t offset) override;
-  Win32Transfer ReadKeys(HANDLE handle, char* data, std::size_t count) override;
   DWORD Truncate(HANDLE handle) override;
-  DWORD DeleteOnClose(HANDLE handle) override;
+  DWORD Delete(const std::wstring& path) override;
   DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override;
   void RestoreSerial(HANDLE handle, const SerialSettings& saved) override;
   DWORD Close(HANDLE handle) override;

@@ -23,6 +23,8 @@ constexpr Win32Refusal Win32Refusals[] = {
   {ERROR_DIRECTORY,            HostRefusal::PathNotFound},  // a file named as a directory
   {ERROR_FILENAME_EXCED_RANGE, HostRefusal::PathNotFound},
   {ERROR_BAD_NETPATH,          HostRefusal::PathNotFound},
+  {ERROR_BAD_NET_NAME,         HostRefusal::PathNotFound},  // no such share
+  {ERROR_CANT_RESOLVE_FILENAME, HostRefusal::PathNotFound},  // a loop of links
   {ERROR_TOO_MANY_OPEN_FILES,  HostRefusal::TooManyFiles},
   {ERROR_ACCESS_DENIED,        HostRefusal::AccessDenied},
   {ERROR_FILE_EXISTS,          HostRefusal::AccessDenied},
@@ -36,6 +38,7 @@ constexpr Win32Refusal Win32Refusals[] = {
   {ERROR_DISK_QUOTA_EXCEEDED,  HostRefusal::DiskFull},  // the user's quota
   {ERROR_FILE_TOO_LARGE,       HostRefusal::FileTooLarge},
   {ERROR_NOT_READY,            HostRefusal::NotReady},
+  {ERROR_NO_MEDIA_IN_DRIVE,    HostRefusal::NotReady},
   {ERROR_SEM_TIMEOUT,          HostRefusal::TimedOut},
   {ERROR_UNRECOGNIZED_MEDIA,   HostRefusal::MediaError},
   {ERROR_WRONG_DISK,           HostRefusal::MediaError},

@@ -2,40 +2,15 @@
 
 #include <windows.h>
 
-#include <string_view>
 #include <vector>
 
+#include "host/common/host_name.h"
+#include "host/windows/typed_characters.h"
 #include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string_view TrimmedBlanks(std::string_view part) {
-  while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-  return part;
-}
-
-// A full-name component as the host spells it: blanks at the end of the
-// name part or the extension are no part of it, nor is an empty extension.
-std::string HostSpelling(std::string_view component) {
-  std::size_t dot = component.find('.');
-  std::string spelling(TrimmedBlanks(component.substr(0, dot)));
-  std::string_view extension = dot == std::string_view::npos
-                                   ? ""
-                                   : TrimmedBlanks(component.substr(dot + 1));
-  if (!extension.empty()) {
-    spelling += '.';
-    spelling += extension;
-  }
-  return spelling;
-}
-
-bool IsNullDevice(std::string_view component) {
-  return TrimmedBlanks(component.substr(0, component.find('.'))) == "NUL";
-}
 
 // "Z:\DIR" -> "\\?\Z:\DIR", "\\SERVER\SHARE" -> "\\?\UNC\SERVER\SHARE";
 // without a backslash at the end.
@@ -85,13 +60,15 @@ HostTransferResult Transferred(const Win32Transfer& transfer) {
 
 }  // namespace
 
-WindowsFileHost::WindowsFileHost(std::wstring startFolder)
+WindowsFileHost::WindowsFileHost(std::wstring startFolder,
+                                 TypedCharacters* keyboard)
     : WindowsFileHost(std::move(startFolder),
-                      std::make_unique<SystemFileCalls>()) {}
+                      std::make_unique<SystemFileCalls>(), keyboard) {}
 
 WindowsFileHost::WindowsFileHost(std::wstring startFolder,
-                                 std::unique_ptr<Win32FileCalls> calls)
-    : calls_(std::move(calls)) {
+                                 std::unique_ptr<Win32FileCalls> calls,
+                                 TypedCharacters* keyboard)
+    : calls_(std::move(calls)), keyboard_(keyboard) {
   std::wstring full = FullPathOf(startFolder);
   if (full.empty()) return;
   root_ = LongForm(full);
@@ -127,47 +104,29 @@ std::optional<ByteString> WindowsFileHost::CurrentDirectory(char drive) {
 WindowsFileHost::HostPath WindowsFileHost::PathOf(
     const ByteString& fullName) const {
   HostPath result;
-  // The network form names no drive: no path is found on this host.
-  if (fullName.size() < 2 || fullName[1] != ':') {
-    result.refusal = HostRefusal::PathNotFound;
-    return result;
-  }
-  if (fullName[0] != 'C') {
+  HostName name = HostNameOf(fullName);
+  // Drive C: leads nowhere when the start folder could not be found.
+  if (finalRoot_.empty() && name.refusal != HostRefusal::PathNotFound) {
     result.refusal = HostRefusal::UnknownUnit;
     return result;
   }
-  if (finalRoot_.empty()) {
-    result.refusal = HostRefusal::UnknownUnit;
+  if (name.refusal != HostRefusal::None) {
+    result.refusal = name.refusal;
     return result;
   }
-  std::string_view rest = std::string_view(fullName).substr(2);
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsSeparator(rest[i])) {
-      std::string_view component = rest.substr(start, i - start);
-      if (!component.empty() || i == rest.size())
-        components.push_back(component);
-      start = i + 1;
-    }
+  if (name.nullDevice) {
+    result.path = L"\\\\.\\NUL";
+    result.nullDevice = true;
+    return result;
   }
   result.path = root_;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string_view component = components[i];
-    // Never a way out of drive C:, whatever the caller passes.
-    if (component == "." || component == "..") {
-      result.refusal = HostRefusal::FileNotFound;
-      return result;
-    }
-    bool last = i + 1 == components.size();
-    if (last && component.empty()) break;  // the directory itself
-    if (last && IsNullDevice(component)) {
-      result.path = L"\\\\.\\NUL";
-      result.nullDevice = true;
-      return result;
-    }
+  for (const std::string& directory : name.directories) {
     result.path += L'\\';
-    result.path += Cp437ToWide(HostSpelling(component));
+    result.path += Cp437ToWide(directory);
+  }
+  if (!name.last.empty()) {
+    result.path += L'\\';
+    result.path += Cp437ToWide(name.last);
   }
   return result;
 }
@@ -249,6 +208,13 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
     if (info && !info->directory) return Refused(HostRefusal::PathNotFound);
     if (!final || !Inside(*final)) return Refused(HostRefusal::AccessDenied);
   }
+  // Whether a file is there, through every link: Wine counts a link to a
+  // file not there yet as a file that existed.
+  Win32Opened probe =
+      calls_->Open(where.path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0);
+  if (probe.handle != INVALID_HANDLE_VALUE) calls_->Close(probe.handle);
+  const bool absent = probe.handle == INVALID_HANDLE_VALUE &&
+                      probe.error == ERROR_FILE_NOT_FOUND;
   // Never emptied here: the file layer empties it once it knows the file is
   // not one already open under another spelling.
   Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
@@ -258,13 +224,16 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
   bool isFile = !info || !info->directory;
   if (!isFile || !final || !Inside(*final)) {
-    // A link out of the start folder: what this open made goes again.
-    if (!opened.existed) calls_->DeleteOnClose(opened.handle);
+    // A link out of the start folder: what this open made goes again, by
+    // the path it was made at (the handle was opened without DELETE access,
+    // which would refuse a create of the open WAD file under another
+    // spelling as a sharing violation).
     calls_->Close(opened.handle);
+    if ((absent || !opened.existed) && isFile && final) calls_->Delete(*final);
     return Refused(HostRefusal::AccessDenied);
   }
-  // A read-only file is never written, whoever runs the program (the
-  // system lets an administrator open one for writing).
+  // A read-only file is never written. Windows itself refuses to open one
+  // for writing; Wine run as root lets it be, so the attribute is checked.
   if (info && info->readOnly) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
@@ -346,7 +315,12 @@ HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
   std::optional<Handle> h = Find(handle);
   if (!h) return HostTransferResult{0, HostRefusal::Other};
-  if (h->keyboard) return Transferred(calls_->ReadKeys(h->system, data, count));
+  if (h->keyboard) {
+    std::optional<std::size_t> n =
+        keyboard_ ? keyboard_->ReadCharacters(data, count) : std::size_t{0};
+    if (!n) return HostTransferResult{0, HostRefusal::Other};
+    return HostTransferResult{*n, HostRefusal::None};
+  }
   return Transferred(calls_->Read(h->system, data, count, -1));
 }
 

@@ -19,15 +19,19 @@
 #include "host/file_host.h"
 
 class Win32FileCalls;
+class TypedCharacters;
 struct SerialSettings;
 
 class WindowsFileHost : public FileHost {
  public:
-  // `startFolder` is drive C: (the current directory when empty).
-  explicit WindowsFileHost(std::wstring startFolder = {});
+  // `startFolder` is drive C: (the current directory when empty); the
+  // keyboard device reads `keyboard` (none: the device gives nothing).
+  explicit WindowsFileHost(std::wstring startFolder = {},
+                           TypedCharacters* keyboard = nullptr);
   // The same with `calls` making the system calls.
   WindowsFileHost(std::wstring startFolder,
-                  std::unique_ptr<Win32FileCalls> calls);
+                  std::unique_ptr<Win32FileCalls> calls,
+                  TypedCharacters* keyboard = nullptr);
   ~WindowsFileHost() override;
   WindowsFileHost(const WindowsFileHost&) = delete;
   WindowsFileHost& operator=(const WindowsFileHost&) = delete;
@@ -72,7 +76,7 @@ class WindowsFileHost : public FileHost {
   struct Handle {
     void* system = nullptr;  // the system's HANDLE
     bool characterDevice = false;
-    bool keyboard = false;  // the console's input, read as keys
+    bool keyboard = false;  // the console's input, read from `keyboard_`
     std::shared_ptr<SerialSettings> serial;  // a port's settings to put back
   };
   HostOpenResult Add(Handle handle, bool existed);
@@ -83,6 +87,7 @@ class WindowsFileHost : public FileHost {
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
+  TypedCharacters* keyboard_;
   std::wstring root_;       // the start folder as \\?\ path
   std::wstring finalRoot_;  // the same with its reparse points followed
   std::mutex mutex_;        // the console's handler closes from its own thread

@@ -13,15 +13,17 @@ class WindowsHost {
  public:
   WindowsHost()
       : keyboard_(input_, [this] { screen_.WindowResized(); }),
+        files_({}, &keyboard_),
         process_(input_, files_) {}
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 
  private:
   QuietCriticalErrors quiet_;
   SystemConsoleInput input_;
+  // Before the files, whose keyboard device reads its type-ahead.
+  ConsoleKeyboard keyboard_;
   WindowsFileHost files_;
   WindowsStandardStreams streams_;
   ConsoleScreenView screen_;
-  ConsoleKeyboard keyboard_;
   WindowsProcessHost process_;
 };

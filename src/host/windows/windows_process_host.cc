@@ -18,7 +18,9 @@ constexpr DWORD KeyInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 
 }  // namespace
 
-QuietCriticalErrors::QuietCriticalErrors() {}
+QuietCriticalErrors::QuietCriticalErrors() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
 
 WindowsProcessHost::~WindowsProcessHost() {
   PutConsoleBack();
@@ -26,7 +28,6 @@ WindowsProcessHost::~WindowsProcessHost() {
 }
 
 bool WindowsProcessHost::SetUp() {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   if (!InstallConsoleControl([this] { files_.CloseEverything(); }))
     return false;
   if (input_.Present() && GetConsoleMode(input_.Handle(), &savedMode_)) {

@@ -17,15 +17,3 @@ std::optional<unsigned char> WideCharToCp437(wchar_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   return UnicodeToCp437High(static_cast<char32_t>(c));
 }
-
-std::optional<std::string> WideToCp437(std::wstring_view text) {
-  std::string bytes;
-  for (wchar_t c : text) {
-    // Every character of the PC set lies in the basic plane.
-    if (c >= 0xD800 && c <= 0xDFFF) return std::nullopt;
-    std::optional<unsigned char> byte = WideCharToCp437(c);
-    if (!byte) return std::nullopt;
-    bytes.push_back(static_cast<char>(*byte));
-  }
-  return bytes;
-}
