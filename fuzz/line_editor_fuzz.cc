@@ -25,6 +25,7 @@ class Streams : public StandardStreams {
   bool OutputIsConsole() override { return true; }
   int ReadInputByte() override { return -1; }
   void WriteOutput(std::string_view) override {}
+  void WriteError(std::string_view) override {}
 };
 
 class Grid : public ScreenView {
