@@ -128,4 +128,19 @@ TEST(FileNames, ListTypedAtTheKeyboard) {
   EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
 }
 
+// The list pasted in one piece with the third answer: the lines after it
+// are typed ahead of the keyboard device's first read and must reach it.
+TEST(FileNames, ListPastedWithTheThirdAnswer) {
+  TempDir dir;
+  const std::string wad = PatternBytes(100);
+  dir.Write("GAME.WAD", wad);
+  PtyScreen screen(dir.path());
+  ASSERT_TRUE(AnswerPrompts(screen, {"game.wad", "kybd:"}));
+  ASSERT_TRUE(screen.WaitForText("output files:"));
+  screen.Type("RAW\rTYPED,10,5\r\nMORE,20,3\r\n\x1a");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
+  EXPECT_EQ(dir.Read("MORE.RAW"), wad.substr(20, 3));
+}
+
 }  // namespace

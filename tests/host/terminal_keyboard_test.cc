@@ -1,6 +1,7 @@
 // The terminal keyboard on a real pseudo-terminal in raw mode: bytes typed
 // at the other side come back as keys, in order, with type-ahead, the Esc
-// wait, interrupts as Ctrl-Break and the end of the terminal.
+// wait, interrupts as Ctrl-Break and the end of the terminal; and the
+// keyboard device reading the same type-ahead.
 #include "host/posix/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "files/file_table.h"
+#include "host/posix/linux_file_host.h"
 #include "host/posix/terminal_events.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -219,6 +223,61 @@ TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
   EXPECT_EQ(redraws, 2);
   waitpid(typist, nullptr, 0);
+}
+
+// KYBD: through the file layer, over the keyboard of the prompts.
+struct KeyboardDevice {
+  KeyboardDevice() : host(dir.path(), {}, pty.keyboard.get()), table(host) {
+    table.OpenForTextInput("kybd:", 2);
+  }
+  ~KeyboardDevice() { table.CloseAllFiles(); }
+  // The bytes of the next fill of the text buffer; "" at the end of input.
+  std::string Fill() {
+    if (!table.FillTextBuffer(2)) return "";
+    TextInputBuffer& text = table.TextBufferOf(2);
+    return std::string(text.bytes, text.valid);
+  }
+  Pty pty;
+  TempDir dir;
+  LinuxFileHost host;
+  FileTable table;
+};
+
+TEST(TerminalKeyboard, KeysTypedBeforeTheDeviceIsReadReachItInOrder) {
+  KeyboardDevice device;
+  EXPECT_EQ(device.table.TextBufferOf(2).blockSize, 1);
+  device.pty.Type("aRAW\r\x1b[DL,1,2\r\n");
+  EXPECT_EQ(device.pty.keyboard->ReadKey().key, Key::Char('a'));
+  std::string read;
+  for (int i = 0; i < 11; ++i) read += device.Fill();
+  EXPECT_EQ(read, "RAW\rL,1,2\r\n") << "special keys give nothing";
+  device.pty.Type("xy");
+  EXPECT_EQ(device.Fill(), "x");
+  EXPECT_EQ(device.pty.keyboard->ReadKey().key, Key::Char('y'))
+      << "what the device did not read stays typed ahead";
+}
+
+TEST(TerminalKeyboard, TheDevicesWaitOutlastsAnInterruptAndEndsAtAHangUp) {
+  InterruptNoted noted;
+  KeyboardDevice device;
+  pid_t interrupter = InterruptLater(20);
+  pid_t typist = device.pty.TypeLater("k", 200);
+  EXPECT_EQ(device.Fill(), "k");
+  waitpid(interrupter, nullptr, 0);
+  waitpid(typist, nullptr, 0);
+
+  close(device.pty.master);
+  device.pty.master = -1;
+  EXPECT_EQ(device.Fill(), "") << "the end of input";
+}
+
+TEST(TerminalKeyboard, WithoutATerminalTheDeviceIsUnavailable) {
+  Terminal none(-1);
+  TerminalKeyboard keyboard(none);
+  TempDir dir;
+  LinuxFileHost host(dir.path(), {}, &keyboard);
+  HostOpenResult opened = host.OpenDevice(HostDevice::Keyboard);
+  EXPECT_NE(opened.refusal, HostRefusal::None);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/windows/typed_characters.h"
+#include "host/common/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
 
 namespace {

@@ -39,6 +39,7 @@ constexpr const char* CasesUnderWine =
     // typed list stops Wine itself (windows_e2e_test.cc types a list
     // without it).
     "FileNames.ListTypedAtTheKeyboard:"
+    "FileNames.ListPastedWithTheThirdAnswer:"
     // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"

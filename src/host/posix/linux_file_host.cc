@@ -9,6 +9,7 @@
 
 #include "host/common/cp437.h"
 #include "host/common/host_name.h"
+#include "host/common/typed_characters.h"
 #include "host/posix/errno_refusals.h"
 
 namespace {
@@ -88,8 +89,8 @@ struct LinuxFileHost::HostPath {
 };
 
 LinuxFileHost::LinuxFileHost(const std::string& directory,
-                             HostDevicePaths devices)
-    : devices_(std::move(devices)) {
+                             HostDevicePaths devices, TypedCharacters* keyboard)
+    : devices_(std::move(devices)), keyboard_(keyboard) {
   if (directory == ".") {
     root_ = AT_FDCWD;
   } else {
@@ -289,18 +290,31 @@ HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
   return HostOpenResult{fd, HostRefusal::None, true};
 }
 
+// The terminal is in raw mode for the whole run (terminal.h), so its bytes
+// come unechoed, as they are typed. They are read where the prompts' keys
+// are, so that none typed ahead is lost to the other reader; the handle is
+// then a descriptor of the null device, for its number only.
+HostOpenResult LinuxFileHost::OpenKeyboard() {
+  Handle handle;
+  handle.characterDevice = true;
+  int fd = -1;
+  if (keyboard_) {
+    // Without a terminal, as /dev/tty without a controlling terminal.
+    if (!keyboard_->ReadCharacters(nullptr, 0)) return Refused(ENXIO);
+    fd = open(devices_.null.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    handle.keyboard = true;
+  } else {
+    fd = open(devices_.keyboard.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) return Refused(errno);
+  handles_[fd] = handle;
+  return HostOpenResult{fd, HostRefusal::None, true};
+}
+
 HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
   switch (device) {
-    case HostDevice::Keyboard: {
-      // The terminal is in raw mode for the whole run (terminal.h), so its
-      // bytes come unechoed, one at a time.
-      int fd = open(devices_.keyboard.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) return Refused(errno);
-      Handle handle;
-      handle.characterDevice = true;
-      handles_[fd] = handle;
-      return HostOpenResult{fd, HostRefusal::None, true};
-    }
+    case HostDevice::Keyboard:
+      return OpenKeyboard();
     case HostDevice::Serial1:
       return OpenSerial(devices_.serial1);
     case HostDevice::Serial2:
@@ -311,6 +325,7 @@ HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
 
 std::optional<HostFileIdentity> LinuxFileHost::IdentityOfHandle(int handle) {
   auto it = handles_.find(handle);
+  if (it != handles_.end() && it->second.keyboard) return std::nullopt;
   if (it != handles_.end() && it->second.identity) return it->second.identity;
   struct stat st;
   if (fstat(handle, &st) != 0) return std::nullopt;
@@ -333,6 +348,12 @@ HostTransferResult LinuxFileHost::WriteAt(int handle, const char* data,
 
 HostTransferResult LinuxFileHost::Read(int handle, char* data,
                                        std::size_t count) {
+  if (auto it = handles_.find(handle);
+      it != handles_.end() && it->second.keyboard) {
+    std::optional<std::size_t> n = keyboard_->ReadCharacters(data, count);
+    if (!n) return HostTransferResult{0, HostRefusal::Other};
+    return HostTransferResult{*n, HostRefusal::None};
+  }
   return Transfer(read(handle, data, count));
 }
 

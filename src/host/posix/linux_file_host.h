@@ -22,10 +22,12 @@
 #include "host/posix/host_directory_cache.h"
 
 struct HostName;
+class TypedCharacters;
 
 // Where the devices of the device words are.
 struct HostDevicePaths {
-  std::string keyboard = "/dev/tty";   // KYBD: the terminal, in raw mode
+  // KYBD: without the terminal's keyboard: the terminal, in raw mode
+  std::string keyboard = "/dev/tty";
   std::string serial1 = "/dev/ttyS0";  // COM1:
   std::string serial2 = "/dev/ttyS1";  // COM2:
   std::string null = "/dev/null";      // NUL
@@ -37,9 +39,11 @@ class LinuxFileHost : public FileHost {
   // which is used without being opened, so that one the user may search but
   // not list serves as well. One that may not even be searched is a drive
   // whose current directory cannot be read: every open by name is refused
-  // as an unknown unit.
+  // as an unknown unit. The keyboard device reads `keyboard`, the
+  // terminal's type-ahead, where there is one; without it, its path.
   explicit LinuxFileHost(const std::string& directory = ".",
-                         HostDevicePaths devices = {});
+                         HostDevicePaths devices = {},
+                         TypedCharacters* keyboard = nullptr);
   ~LinuxFileHost() override;
   LinuxFileHost(const LinuxFileHost&) = delete;
   LinuxFileHost& operator=(const LinuxFileHost&) = delete;
@@ -72,6 +76,7 @@ class LinuxFileHost : public FileHost {
     bool characterDevice = false;
     std::optional<HostFileIdentity> identity;
     std::optional<termios> saved;  // a terminal's settings to put back
+    bool keyboard = false;  // read from `keyboard_`; the handle only a number
   };
   struct HostPath;
   HostPath Resolve(const HostName& name);
@@ -80,11 +85,13 @@ class LinuxFileHost : public FileHost {
   HostOpenResult Opened(int fd, bool existed, bool forWriting);
   HostOpenResult OpenNull(int flags);
   HostOpenResult OpenSerial(const std::string& path);
+  HostOpenResult OpenKeyboard();
 
   int root_ = -1;  // drive C:: AT_FDCWD, or a descriptor of our own
   bool ownRoot_ = false;
   bool rootSearchable_ = false;
   HostDevicePaths devices_;
+  TypedCharacters* keyboard_;
   HostDirectoryCache cache_;
   ConfinedOpener confined_;
   std::unordered_map<int, Handle> handles_;

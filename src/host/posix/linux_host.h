@@ -14,15 +14,17 @@ class LinuxHost {
   LinuxHost()
       : screen_(terminal_),
         keyboard_(terminal_, [this] { screen_.Flush(); }),
+        files_(".", {}, &keyboard_),
         process_(terminal_, screen_) {}
   Terminal& terminal() { return terminal_; }
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 
  private:
   Terminal terminal_;
-  LinuxFileHost files_;
   LinuxStandardStreams streams_;
   TerminalScreenView screen_;
+  // Before the files, whose keyboard device reads its type-ahead.
   TerminalKeyboard keyboard_;
+  LinuxFileHost files_;
   LinuxProcessHost process_;
 };

@@ -118,12 +118,7 @@ KeyWait TerminalKeyboard::ReadKey() {
       continue;  // taken, and so ignored
     }
     if (arrival == Arrival::Signal) {
-      // A continue or a resize: the screen may be lost; the wait goes on.
-      if (redrawScreen_) {
-        redrawScreen_();  // takes the noted event
-      } else {
-        TakeResumed();
-      }
+      Redraw();
       continue;
     }
     if (arrival == Arrival::Closed) {
@@ -134,6 +129,44 @@ KeyWait TerminalKeyboard::ReadKey() {
     }
     decoder_.Wait(SinceLastByteMs());
     if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+  }
+}
+
+// A continue or a resize: the screen may be lost; the wait goes on.
+void TerminalKeyboard::Redraw() {
+  if (redrawScreen_) {
+    redrawScreen_();  // takes the noted event
+  } else {
+    TakeResumed();
+  }
+}
+
+std::size_t TerminalKeyboard::TakeCharacters(char* data, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count && decoder_.HasKey()) {
+    Key key = decoder_.TakeKey();
+    if (key.IsChar()) data[got++] = static_cast<char>(key.code);
+  }
+  return got;
+}
+
+std::optional<std::size_t> TerminalKeyboard::ReadCharacters(char* data,
+                                                            std::size_t count) {
+  if (!terminal_.Present()) return std::nullopt;
+  if (count == 0) return 0;
+  for (;;) {
+    decoder_.Wait(SinceLastByteMs());
+    if (std::size_t got = TakeCharacters(data, count); got > 0) return got;
+    int patience = decoder_.PatienceMs();
+    int timeout =
+        patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
+    Arrival arrival = Receive(timeout == 0 ? 1 : timeout);
+    if (arrival == Arrival::Signal) Redraw();
+    if (arrival == Arrival::Closed) {
+      decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
+      return TakeCharacters(data, count);
+    }
+    // An interrupt was taken by the wait, and so is ignored.
   }
 }
 

@@ -1,17 +1,20 @@
 // Keys typed at the controlling terminal (in raw mode: every byte as typed),
-// decoded to PC keys. The decoded keys not taken yet are the type-ahead.
+// decoded to PC keys. The decoded keys not taken yet are the type-ahead; the
+// keyboard device reads its characters from the same.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <utility>
 
+#include "host/common/typed_characters.h"
 #include "host/keyboard.h"
 #include "host/posix/key_decoder.h"
 #include "host/posix/terminal.h"
 
-class TerminalKeyboard : public Keyboard {
+class TerminalKeyboard : public Keyboard, public TypedCharacters {
  public:
   // `redrawScreen` draws the screen anew when a signal (a continue after a
   // stop, a resize) cut a wait short.
@@ -24,6 +27,11 @@ class TerminalKeyboard : public Keyboard {
   KeyWait ReadKey() override;
   void EmptyTypeAhead() override;
   void AcceptInterrupts(bool on) override;
+  // An interrupt does not end this wait: the device knows no break. The end
+  // of the terminal (a hang-up) is the end of input, a read of 0. nullopt
+  // without a terminal; a read of none asks only that.
+  std::optional<std::size_t> ReadCharacters(char* data,
+                                            std::size_t count) override;
 
  private:
   enum class Arrival { Bytes, Nothing, Interrupt, Signal, Closed };
@@ -32,6 +40,8 @@ class TerminalKeyboard : public Keyboard {
   Arrival Receive(int timeoutMs);
   int SinceLastByteMs() const;
   void TranslateTypeAhead(unsigned char* bytes, std::size_t count);
+  void Redraw();  // after a continue or a resize cut a wait short
+  std::size_t TakeCharacters(char* data, std::size_t count);
 
   Terminal& terminal_;
   std::function<void()> redrawScreen_;

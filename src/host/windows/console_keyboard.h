@@ -6,9 +6,9 @@
 #include <deque>
 #include <functional>
 
+#include "host/common/typed_characters.h"
 #include "host/keyboard.h"
 #include "host/windows/console_input.h"
-#include "host/windows/typed_characters.h"
 
 class ConsoleKeyboard : public Keyboard, public TypedCharacters {
  public:

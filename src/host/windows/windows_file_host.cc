@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/common/host_name.h"
-#include "host/windows/typed_characters.h"
+#include "host/common/typed_characters.h"
 #include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
