@@ -22,6 +22,7 @@
 #include "files/file_table.h"
 #include "support/expect_error.h"
 #include "support/fake_host.h"
+#include "support/native_file_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -117,10 +118,7 @@ struct Ended {
 
 class ProcessEnd : public ::testing::Test {
  protected:
-  ProcessEnd()
-      : files(dir.path()),
-        fake(dir.path()),
-        keyboard([this] { return Output(); }) {}
+  ProcessEnd() : files(dir.path()), keyboard([this] { return Output(); }) {}
 
   void OnConsole() {
     fake.streams.inputIsConsole = true;
@@ -152,7 +150,10 @@ class ProcessEnd : public ::testing::Test {
 
   TempDir dir;
   FailingCloseFiles files;
-  FakeHost fake;
+  struct {
+    FakeStreams streams;
+    FakeProcess process;
+  } fake;
   GridView screen;
   RecordingKeyboard keyboard;
 };

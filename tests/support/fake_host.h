@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "support/native_file_host.h"
 
 // A test whose keyboard ran out of keys: it would have waited forever.
 struct ProcessExited {
@@ -110,15 +109,4 @@ class FakeProcess : public ProcessHost {
     return !setUpFails;
   }
   std::uint16_t LoadSegment() override { return segment; }
-};
-
-// A whole host of fakes, with real files in `directory`.
-struct FakeHost {
-  explicit FakeHost(const std::string& directory) : files(directory) {}
-  NativeFileHost files;
-  FakeStreams streams;
-  NullScreenView screen;
-  FakeKeyboard keyboard;
-  FakeProcess process;
-  Host host() { return Host{files, streams, screen, keyboard, process}; }
 };

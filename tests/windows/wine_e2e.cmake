@@ -10,10 +10,11 @@ exec '${CMAKE_SOURCE_DIR}/cmake/wine-run.sh' '${WADEXTRACT_WINDOWS_PROGRAM}' \"$
 file(CHMOD ${WAD_WINE_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-add_library(wad_test_support_wine STATIC ${support_sources})
-target_include_directories(wad_test_support_wine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(wad_test_support_wine PUBLIC wad_extract wad_host_posix
-                      GTest::gtest PkgConfig::VTERM util)
+add_library(wad_test_support_wine STATIC
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/run_tool.cc
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/pty_screen.cc)
+target_link_libraries(wad_test_support_wine PUBLIC wad_test_fakes wad_host_posix
+                      PkgConfig::VTERM util)
 target_compile_definitions(wad_test_support_wine PUBLIC
   WADEXTRACT_BINARY="${WAD_WINE_LAUNCHER}" WADEXTRACT_UNDER_WINE)
 
