@@ -77,7 +77,7 @@ bool FileTable::IsDevice(const OpenFile& file) {
 }
 
 FileTable::OpenFile& FileTable::OpenEntry(FileNumber number) {
-  if (number == lastNumber_) return *lastEntry_;
+  if (lastEntry_ != nullptr && number == lastNumber_) return *lastEntry_;
   auto it = openFiles_.find(number);
   if (it == openFiles_.end()) RaiseRunTimeError(Err::BadFileNameOrNumber);
   lastNumber_ = number;
@@ -86,7 +86,7 @@ FileTable::OpenFile& FileTable::OpenEntry(FileNumber number) {
 }
 
 void FileTable::ForgetEntry(FileNumber number) {
-  if (number == lastNumber_) lastNumber_ = -1;
+  if (number == lastNumber_) lastEntry_ = nullptr;
   openFiles_.erase(number);
 }
 

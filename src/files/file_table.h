@@ -95,7 +95,8 @@ class FileTable {
   FileHost& host_;
   std::map<FileNumber, OpenFile> openFiles_;
   // The entry found last: the list reader asks for the same file over and
-  // over. Every erase forgets it.
-  FileNumber lastNumber_ = -1;
+  // over. It holds only while lastEntry_ is set (any number may be asked
+  // for, -1 included); the erase of that entry clears it.
+  FileNumber lastNumber_ = 0;
   OpenFile* lastEntry_ = nullptr;
 };

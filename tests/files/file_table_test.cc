@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -286,6 +288,46 @@ TEST_F(TransferTest, RefusalsBeforeAnySystemCall) {
     EXPECT_EQ(RaisedError(row.operation), row.error) << row.what;
   }
   EXPECT_EQ(host_.log, std::vector<std::string>{});
+}
+
+// A number that is not open is refused alike whatever the table looked up
+// or closed before: never open, out of range, or closed after use.
+TEST_F(TransferTest, NumbersNotOpenAreRefusedWhateverCameBefore) {
+  const FileNumber numbers[] = {-1, 0, 256, 9, -32768, 32767, INT_MIN, INT_MAX};
+  struct Before {
+    std::string what;
+    Action action;
+    FileNumber closed;  // a number open until `action`, or 0
+  };
+  const Before befores[] = {
+      {"nothing looked up", [] {}, 0},
+      {"file 1 looked up", [] { table->SetPosition(1, 1); }, 0},
+      {"file 3 used, then closed",
+       [] {
+         table->WriteBytes(3, "ab");
+         table->CloseFile(3);
+       },
+       3},
+  };
+  for (const Before& before : befores) {
+    before.action();
+    std::vector<FileNumber> notOpen(std::begin(numbers), std::end(numbers));
+    if (before.closed != 0) notOpen.push_back(before.closed);
+    for (FileNumber number : notOpen) {
+      SCOPED_TRACE(before.what + ", number " + std::to_string(number));
+      ByteString bytes(4, ' ');
+      host_.log.clear();
+      EXPECT_EQ(RaisedError([&] { table->SetPosition(number, 1); }), 52);
+      EXPECT_EQ(RaisedError([&] { table->ReadBytes(number, bytes); }), 52);
+      EXPECT_EQ(RaisedError([&] { table->WriteBytes(number, bytes); }), 52);
+      EXPECT_EQ(RaisedError([&] { table->CloseFile(number); }), 0);
+      EXPECT_EQ(host_.log, std::vector<std::string>{});
+    }
+  }
+  // The files that are open stay so.
+  table->SetPosition(1, 1);
+  table->SetPosition(4, 1);
+  EXPECT_EQ(host_.OpenHandles(), 3);
 }
 
 TEST_F(TransferTest, EmptyTransfersMakeNoSystemCall) {
