@@ -86,7 +86,7 @@ struct SuffixRule {
   char byte;
   bool SuffixFit::*demands;
 };
-constexpr SuffixRule kSuffixes[] = {
+constexpr SuffixRule Suffixes[] = {
     {'!', nullptr},                // single precision
     {'#', nullptr},                // double precision
     {'%', &SuffixFit::integer16},  // 16-bit integer
@@ -95,7 +95,7 @@ constexpr SuffixRule kSuffixes[] = {
 };
 
 const SuffixRule* FindSuffix(unsigned char byte) {
-  for (const SuffixRule& rule : kSuffixes) {
+  for (const SuffixRule& rule : Suffixes) {
     if (static_cast<unsigned char>(rule.byte) == byte) return &rule;
   }
   return nullptr;
@@ -125,40 +125,40 @@ struct DecimalNumber {
   // The first 19 significant digits as an integer.
   std::uint64_t mantissa = 0;
   // Significant digits seen (from the first nonzero one), kept or not.
-  int significant_digits = 0;
+  int significantDigits = 0;
   // Significant digits before the decimal point.
-  int whole_digits = 0;
+  int wholeDigits = 0;
   // Zeros between the decimal point and the first nonzero digit, when that
   // digit stands after the point.
-  int zeros_after_point = 0;
+  int zerosAfterPoint = 0;
   // The exponent value, its magnitude capped at 32767.
   int exponent = 0;
   bool point = false;
-  bool exponent_letter = false;
+  bool exponentLetter = false;
   // Every digit after the decimal point, zeros included.
-  int fraction_digits = 0;
+  int fractionDigits = 0;
   // Every digit of the mantissa as one integer (point left out), held while
   // it stays at most 2^64: enough to tell whether value × 10000 fits in a
   // signed 64-bit integer.
-  Wide all_digits = 0;
-  bool all_digits_over = false;
+  Wide allDigits = 0;
+  bool allDigitsOver = false;
 };
 
 void AddMantissaDigit(DecimalNumber& number, int digit) {
-  if (number.point) ++number.fraction_digits;
-  if (!number.all_digits_over) {
-    number.all_digits = number.all_digits * 10 + digit;
-    number.all_digits_over = number.all_digits > (Wide{1} << 64);
+  if (number.point) ++number.fractionDigits;
+  if (!number.allDigitsOver) {
+    number.allDigits = number.allDigits * 10 + digit;
+    number.allDigitsOver = number.allDigits > (Wide{1} << 64);
   }
-  if (number.significant_digits == 0 && digit == 0) {
-    if (number.point) ++number.zeros_after_point;
+  if (number.significantDigits == 0 && digit == 0) {
+    if (number.point) ++number.zerosAfterPoint;
     return;
   }
-  if (number.significant_digits < MantissaDigits) {
+  if (number.significantDigits < MantissaDigits) {
     number.mantissa = number.mantissa * 10 + digit;
   }
-  ++number.significant_digits;
-  if (!number.point) ++number.whole_digits;
+  ++number.significantDigits;
+  if (!number.point) ++number.wholeDigits;
 }
 
 // Digits with at most one decimal point among them; a second point ends
@@ -183,7 +183,7 @@ void ReadMantissa(Cursor& cursor, DecimalNumber& number) {
 void ReadExponent(Cursor& cursor, DecimalNumber& number) {
   cursor.SkipDecimalBlanks();
   if (!cursor.Take("EeDd")) return;
-  number.exponent_letter = true;
+  number.exponentLetter = true;
   cursor.SkipDecimalBlanks();
   bool negative = false;
   if (cursor.Peek() == '-' || cursor.Peek() == '+') {
@@ -204,14 +204,13 @@ void ReadExponent(Cursor& cursor, DecimalNumber& number) {
 // magnitude reaches the largest finite double.
 double DecimalValue(const DecimalNumber& number) {
   std::uint64_t mantissa = number.mantissa;
-  for (int i = number.significant_digits; i < MantissaDigits; ++i) {
+  for (int i = number.significantDigits; i < MantissaDigits; ++i) {
     mantissa *= 10;
   }
-  // One of whole_digits and zeros_after_point is always 0.
-  const int digits_before_point =
-      number.whole_digits - number.zeros_after_point;
+  // One of wholeDigits and zerosAfterPoint is always 0.
+  const int digitsBeforePoint = number.wholeDigits - number.zerosAfterPoint;
   const int power =
-      std::clamp(number.exponent + digits_before_point - MantissaDigits,
+      std::clamp(number.exponent + digitsBeforePoint - MantissaDigits,
                  LowestPower, HighestPower);
   const Extended magnitude =
       ScaleByPowerOfTen(ExtendedFromInteger(mantissa), power);
@@ -223,9 +222,9 @@ double DecimalValue(const DecimalNumber& number) {
 // Whether value × 10000 fits in a signed 64-bit integer, for a number
 // without exponent and with at most four decimals.
 bool FitsCurrency(const DecimalNumber& number) {
-  if (number.all_digits_over) return false;
-  Wide scaled = number.all_digits;
-  for (int i = number.fraction_digits; i < 4; ++i) scaled *= 10;
+  if (number.allDigitsOver) return false;
+  Wide scaled = number.allDigits;
+  for (int i = number.fractionDigits; i < 4; ++i) scaled *= 10;
   const Wide limit = (Wide{1} << 63) - (number.negative ? 0 : 1);
   return scaled <= limit;
 }
@@ -247,12 +246,12 @@ double ParseDecimal(Cursor& cursor) {
   const double value = DecimalValue(number);
   // A text with nothing before the suffix is 0 without point or exponent,
   // so it fits every suffix.
-  const bool integer_text = !number.point && !number.exponent_letter;
+  const bool integerText = !number.point && !number.exponentLetter;
   SuffixFit fit;
-  fit.integer16 = integer_text && value >= -32768.0 && value <= 32767.0;
+  fit.integer16 = integerText && value >= -32768.0 && value <= 32767.0;
   fit.integer32 =
-      integer_text && value >= -2147483648.0 && value <= 2147483647.0;
-  fit.currency = !number.exponent_letter && number.fraction_digits <= 4 &&
+      integerText && value >= -2147483648.0 && value <= 2147483647.0;
+  fit.currency = !number.exponentLetter && number.fractionDigits <= 4 &&
                  FitsCurrency(number);
   CheckSuffix(suffix, fit);
   return value;
@@ -289,10 +288,10 @@ double ParseRadix(Cursor& cursor) {
   // Up to FFFFh the value is a signed 16-bit integer unless & asks for 32
   // bits. With nothing after the prefix the value is 0, which fits every
   // suffix.
-  const bool sixteen_bits =
+  const bool sixteenBits =
       value <= 0xFFFFu && (suffix == nullptr || suffix->byte != '&');
   SuffixFit fit;
-  fit.integer16 = sixteen_bits;
+  fit.integer16 = sixteenBits;
   fit.integer32 = value <= 0x7FFFFFFFu;
   // @ is accepted: a radix number is always an integer of at most 32 bits,
   // and any such value times 10000 fits in 64 bits, which is the only
@@ -300,7 +299,7 @@ double ParseRadix(Cursor& cursor) {
   // the one suffix whose range holds every radix value.
   fit.currency = true;
   CheckSuffix(suffix, fit);
-  return sixteen_bits
+  return sixteenBits
              ? static_cast<std::int16_t>(value)
              : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
