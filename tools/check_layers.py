@@ -8,6 +8,10 @@
    entry point, which picks the host, is exempt from both.
 2. The include graph has no cycle, between files (a header and its .cc
    count as one file) or between folders.
+3. Outside the host floor no code names a call that ends the process, jumps
+   out of the stack or reaches the system by itself (FORBIDDEN_NAMES): every
+   end returns to main, and the system is the host's. The program's entry
+   point is exempt. Comments and string literals do not count.
 
 Each violation is printed with its file and line; the exit status is 1 if
 there is any, 0 if there is none, 2 if the tree cannot be read.
@@ -60,16 +64,36 @@ STANDARD_HEADERS = frozenset("""
     cwchar cwctype
 """.split())
 
+# Names that code outside the host may not use, each as a whole identifier
+# (a member of that name, after . or ->, is another thing), and why. A name
+# written "std::x" counts only so qualified.
+FORBIDDEN_NAMES = {
+    "exit": "ends the process", "_Exit": "ends the process",
+    "quick_exit": "ends the process", "abort": "ends the process",
+    "std::terminate": "ends the process",
+    "setjmp": "jumps out of the stack", "longjmp": "jumps out of the stack",
+    "system": "reaches the system itself", "popen": "reaches the system itself",
+    "fopen": "reaches the system itself",
+    "std::filesystem": "reaches the system itself",
+    "std::fstream": "reaches the system itself",
+    "std::ifstream": "reaches the system itself",
+    "std::ofstream": "reaches the system itself",
+}
+
+# A name, maybe qualified: identifiers joined by "::", blanks allowed.
+QUALIFIED_NAME = re.compile(r"(?:\b[A-Za-z_]\w*\s*::\s*)*\b[A-Za-z_]\w*\b")
+
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".cc", ".cpp", ".cxx", ".inc")
 
 INCLUDE = re.compile(r'^\s*#\s*include(?:_next)?\b\s*(?:<([^>]*)>|"([^"]*)"|(.*))')
 
 
-def strip_comments(text):
+def strip_comments(text, blank_literals=False):
     """Blanks out comments, keeping every line where it was.
 
     String and character literals are stepped over so that a "/*" or "//"
-    inside one does not start a comment.
+    inside one does not start a comment; with blank_literals their contents
+    are blanked too, the quotes kept.
     """
     out = []
     i, n = 0, len(text)
@@ -89,18 +113,27 @@ def strip_comments(text):
             delim = text[i + 1:open_paren] if open_paren >= 0 else ""
             end = text.find(")" + delim + '"', open_paren)
             end = n if open_paren < 0 or end < 0 else end + len(delim) + 2
-            out.append(text[i:end])
+            out.append(blank_inside(text[i:end]) if blank_literals
+                       else text[i:end])
             i = end
         elif c == '"' or (c == "'" and not is_digit_separator(text, i)):
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
+            out.append(blank_inside(text[i:j + 1]) if blank_literals
+                       else text[i:j + 1])
             i = j + 1
         else:
             out.append(c)
             i += 1
     return "".join(out)
+
+
+def blank_inside(literal):
+    """A literal with all but its first and last character blanked."""
+    if len(literal) < 2:
+        return literal
+    return literal[0] + re.sub(r"[^\n]", " ", literal[1:-1]) + literal[-1]
 
 
 def is_digit_separator(text, i):
@@ -203,6 +236,38 @@ def check_includes(files, includes):
               and target_folder not in host_folders):
             problems.append(f"{lead} {folder_of(inc.source)} may not see "
                             f"src/{target_folder}")
+    return problems
+
+
+def check_names(src, files):
+    """Check 3: no forbidden name outside the host floor and the program."""
+    problems = []
+    for path in files:
+        folder = folder_of(path)
+        if folder not in LAYERS or LAYERS[folder][0] == HOST_FLOOR:
+            continue
+        if path == PROGRAM:
+            continue
+        with open(os.path.join(src, path), encoding="utf-8",
+                  errors="replace") as f:
+            text = strip_comments(f.read(), blank_literals=True)
+        for number, line in enumerate(text.split("\n"), start=1):
+            if INCLUDE.match(line):
+                continue
+            for m in QUALIFIED_NAME.finditer(line):
+                before = line[:m.start()].rstrip()
+                if before.endswith((".", "->")):
+                    continue
+                parts = [part.strip() for part in m.group(0).split("::")]
+                for i, part in enumerate(parts):
+                    qualified = f"{parts[i - 1]}::{part}" if i else None
+                    name = next((name for name in (qualified, part)
+                                 if name in FORBIDDEN_NAMES), None)
+                    if name:
+                        problems.append(f"src/{path}:{number}: {name}: "
+                                        f"{FORBIDDEN_NAMES[name]} (only the "
+                                        "host and the program's entry point "
+                                        "may)")
     return problems
 
 
@@ -314,7 +379,8 @@ def main():
         print(f"check_layers: no src/ in {args.root}", file=sys.stderr)
         return 2
     files, includes, problems = read_tree(src)
-    problems += check_includes(files, includes) + check_cycles(includes)
+    problems += (check_includes(files, includes) + check_cycles(includes)
+                 + check_names(src, files))
     for problem in problems:
         print(problem)
     if problems:

@@ -14,19 +14,22 @@ import unittest
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "..", "..", "tools", "check_layers.py")
 
-# A clean tree: each folder of the layer map, system headers only in the
-# host implementation and the program, and comments that merely mention
-# includes.
+# A clean tree: each folder of the layer map, system headers and calls that
+# end the process or reach the system only in the host implementation and
+# the program, and comments and strings that merely mention includes or
+# those calls.
 CLEAN_TREE = {
     "src/base/key.h": "#include <cstdint>\n",
     "src/host/keyboard.h": '#include "base/key.h"\n',
     "src/host/common/cp437.h": "#include <string>\n",
-    "src/host/common/cp437.cc": '#include "host/common/cp437.h"\n',
+    "src/host/common/cp437.cc": ('#include "host/common/cp437.h"\n'
+                                 "FILE* f = std::fopen(name, \"rb\");\n"),
     "src/host/posix/terminal.h": ('#include <termios.h>\n'
                                   '#include "host/keyboard.h"\n'),
     "src/host/posix/terminal.cc": ('#include "host/posix/terminal.h"\n'
                                    '#include <unistd.h>\n'
-                                   '#include "host/common/cp437.h"\n'),
+                                   '#include "host/common/cp437.h"\n'
+                                   "void Die() { std::abort(); _exit(1); }\n"),
     "src/host/windows/console.cc": ('#include <windows.h>\n'
                                     '#include "host/keyboard.h"\n'),
     "src/files/file_table.h": '#include "host/keyboard.h"\n',
@@ -44,13 +47,36 @@ CLEAN_TREE = {
         '#include "host/keyboard.h"\n'),
     "src/listinput/list_reader.h": '#include "files/file_table.h"\n',
     "src/extract/driver.h": ('#include "listinput/list_reader.h"\n'
-                             '#include "console/screen_model.h"\n'),
+                             '#include "console/screen_model.h"\n'
+                             "// Returns the exit code; never calls abort().\n"
+                             "int ExitCode(Run& run) { run.exit(); "
+                             'Log("std::terminate(), system(x)"); '
+                             "return p->abort + terminate; }\n"),
     "src/extract/main.cc": ('#include <unistd.h>\n'
                             '#include "extract/driver.h"\n'
-                            '#include "host/posix/terminal.h"\n'),
+                            '#include "host/posix/terminal.h"\n'
+                            "int main() { std::exit(Run()); }\n"),
 }
 
 SCREEN = "src/console/screen_model.cc"
+DRIVER = "src/extract/driver.h"
+
+
+def planted_code(line):
+    """The driver with one more line of code after its includes."""
+    lines = CLEAN_TREE[DRIVER].split("\n")
+    lines.insert(2, line)
+    return {DRIVER: "\n".join(lines)}
+
+
+def forbidden(name, why, where=f"{DRIVER}:3"):
+    return (f"{where}: {name}: {why} (only the host and the program's entry "
+            "point may)")
+
+
+ENDS = "ends the process"
+JUMPS = "jumps out of the stack"
+SYSTEM = "reaches the system itself"
 
 
 def planted(line):
@@ -115,6 +141,39 @@ CASES = {
         "-> console/line_editor",
         '  src/console/line_editor.cc:1: #include "console/screen_model.h"',
         '  src/console/screen_model.h:1: #include "console/line_editor.h"']),
+    "exit": (planted_code("void End() { exit(3); }"), 1,
+             [forbidden("exit", ENDS), "1 layering violation(s) in src/"]),
+    "std::_Exit": (planted_code("std::_Exit(3);"), 1, [forbidden("_Exit", ENDS)]),
+    "quick_exit": (planted_code("::quick_exit(3);"), 1,
+                   [forbidden("quick_exit", ENDS)]),
+    "abort": (planted_code("if (x) abort();"), 1, [forbidden("abort", ENDS)]),
+    "std::terminate, spaced": (planted_code("std :: terminate();"), 1,
+                               [forbidden("std::terminate", ENDS)]),
+    "setjmp": (planted_code("if (setjmp(env)) return;"), 1,
+               [forbidden("setjmp", JUMPS)]),
+    "std::longjmp": (planted_code("std::longjmp(env, 1);"), 1,
+                     [forbidden("longjmp", JUMPS)]),
+    "system": (planted_code('std::system("ls");'), 1,
+               [forbidden("system", SYSTEM)]),
+    "popen": (planted_code('auto p = popen("ls", "r");'), 1,
+              [forbidden("popen", SYSTEM)]),
+    "fopen": (planted_code('auto f = fopen(n, "rb");'), 1,
+              [forbidden("fopen", SYSTEM)]),
+    "std::filesystem, aliased": (planted_code("namespace fs = std::filesystem;"),
+                                 1, [forbidden("std::filesystem", SYSTEM)]),
+    "std::filesystem, called": (planted_code("std::filesystem::remove(p);"), 1,
+                                [forbidden("std::filesystem", SYSTEM)]),
+    "std::fstream": (planted_code("std::fstream f;"), 1,
+                     [forbidden("std::fstream", SYSTEM)]),
+    "std::ifstream": (planted_code("std::ifstream in(p);"), 1,
+                      [forbidden("std::ifstream", SYSTEM)]),
+    "std::ofstream": (planted_code("std::ofstream out(p);"), 1,
+                      [forbidden("std::ofstream", SYSTEM)]),
+    "two on one line, in a lower layer": (
+        {"src/base/key.h": "#include <cstdint>\nvoid F() { abort(); exit(1); }\n"},
+        1, [forbidden("abort", ENDS, "src/base/key.h:2"),
+            forbidden("exit", ENDS, "src/base/key.h:2"),
+            "2 layering violation(s) in src/"]),
     "cycle of folders on one floor": ({
         "src/files/file_table.h": '#include "console/screen_model.h"\n',
         "src/console/prompt.h": '#include "files/file_table.h"\n',
