@@ -10,7 +10,12 @@ if [ "${1:-}" = --check ]; then
 fi
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$build" --target capture_session >/dev/null
+# The check runs inside the suite, beside tests that run the tool: building
+# there could link the tool anew under their feet. The suite's build has made
+# the capture program and the demo folder already.
+if [ -z "$check" ]; then
+  cmake --build "$build" --target capture_session >/dev/null
+fi
 screen=$("$build/tests/capture_session" "$build/demo")
 python3 - "$screen" "$root/README.md" "$check" <<'PY'
 import re, sys

@@ -116,7 +116,10 @@ TEST_P(Confinement, NoNameReachesOutsideTheStartDirectory) {
         << "\"" << name << "\",0,10\r\n";
     ToolRun run =
         RunTool(inner, Answers("GAME.WAD", "LIST.TXT", "RAW"), {}, wrapper);
-    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 255) << run.exitCode;
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 255)
+        << run.exitCode << " signal " << run.signal << "\n"
+        << run.output << "\n"
+        << run.error;
     if (Snapshot(outer.path(), inner) != before) {
       ADD_FAILURE() << "a file outside the start directory changed";
       outer.Write("VICTIM.RAW", "keep me");
