@@ -135,6 +135,11 @@ int FileTable::SystemOpen(const ByteString& fullName, OpenKind how) {
     if (Failed(opened.refusal)) {
       RaiseRunTimeError(ErrorOfRefusal(SystemCall::Open, opened.refusal));
     }
+    // A pipe is read as text as its bytes come, but cannot be read at byte
+    // positions.
+    if (opened.pipe && how == OpenKind::Reading) {
+      DropHandleAndRaise(opened.handle, Err::PathFileAccessError);
+    }
     return opened.handle;
   }
   // Opened without emptying first, so that a file open under another name
@@ -143,6 +148,8 @@ int FileTable::SystemOpen(const ByteString& fullName, OpenKind how) {
   if (Failed(opened.refusal)) {
     RaiseRunTimeError(ErrorOfRefusal(SystemCall::Create, opened.refusal));
   }
+  // Nor can a pipe be written at positions.
+  if (opened.pipe) DropHandleAndRaise(opened.handle, Err::PathFileAccessError);
   if (opened.existed && !host_.IsCharacterDevice(opened.handle)) {
     if (OpenUnderAnotherName(opened.handle)) {
       DropHandleAndRaise(opened.handle, Err::FileAlreadyOpen);

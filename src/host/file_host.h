@@ -17,6 +17,9 @@ struct HostOpenResult {
   // OpenOrCreate: the name designated a file before the call. False only
   // when this call made a new, empty file.
   bool existed = true;
+  // A FIFO or a socket: its bytes come in order only, never at a position.
+  // Its open did not wait for the other end.
+  bool pipe = false;
 };
 
 struct HostTransferResult {

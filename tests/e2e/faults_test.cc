@@ -6,7 +6,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,26 +39,133 @@ TEST(Faults, WadFileThatIsADirectoryIsReported) {
   EXPECT_FALSE(dir.Exists("A.RAW"));
 }
 
+// Both ends of the FIFO at `path`, opened before the program starts: the
+// writer, as the README asks (a FIFO without one is at its end at once), and
+// a reader that lets the writer write before the program has opened the
+// FIFO. Closed once the program has ended.
+struct FifoEnds {
+  int reader = -1;
+  int writer = -1;
+  void Close() {
+    if (reader >= 0) close(reader);
+    if (writer >= 0) close(writer);
+  }
+};
+
+FifoEnds OpenFifoEnds(const std::string& path) {
+  FifoEnds ends;
+  ends.reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ends.writer = open(path.c_str(), O_WRONLY);
+  return ends;
+}
+
 TEST(Faults, ListFromAFifoThatClosesEarly) {
   TempDir dir;
   const std::string wad = PatternBytes(1000);
   dir.Write("GAME.WAD", wad);
   ASSERT_EQ(mkfifo(dir.Path("LIST.TXT").c_str(), 0644), 0);
+  FifoEnds fifo = OpenFifoEnds(dir.Path("LIST.TXT"));
+  ASSERT_GE(fifo.writer, 0);
   pid_t writer = fork();
   if (writer == 0) {
-    int fd = open(dir.Path("LIST.TXT").c_str(), O_WRONLY);
+    const int fd = fifo.writer;
     const char part[] = "A,0,10\r\nB,10,";
     if (write(fd, part, sizeof part - 1) < 0) _exit(1);
     close(fd);  // the list ends inside entry B
     _exit(0);
   }
+  close(fifo.writer);
   ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
   waitpid(writer, nullptr, 0);
+  fifo.Close();
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_NE(run.output.find("Extracting A.RAW\r\n"), std::string::npos);
   EXPECT_EQ(run.output.find("Extracting B.RAW"), std::string::npos);
   EXPECT_TRUE(HasReport(run.output, "Input past end of file")) << run.output;
   EXPECT_EQ(dir.Read("A.RAW"), wad.substr(0, 10));
+}
+
+// What stands under a name instead of a regular file.
+enum class Special { Fifo, FifoWithAWriter, Socket };
+
+// Makes `special` at `path`; returns what to keep open through the run (the
+// FIFO's ends, the bound socket as a reader).
+FifoEnds MakeSpecial(Special special, const std::string& path) {
+  if (special == Special::Socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    FifoEnds held;
+    if (path.size() >= sizeof address.sun_path) return held;
+    path.copy(address.sun_path, path.size());
+    held.reader = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (held.reader >= 0) {
+      bind(held.reader, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    return held;
+  }
+  if (mkfifo(path.c_str(), 0644) != 0 || special == Special::Fifo) return {};
+  return OpenFifoEnds(path);
+}
+
+bool IsSpecial(Special special, const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  return special == Special::Socket ? S_ISSOCK(st.st_mode)
+                                    : S_ISFIFO(st.st_mode);
+}
+
+// A FIFO or a socket is never waited for. As the WAD file or as an output it
+// cannot be read or written at positions; as the list, a FIFO without a
+// writer is at its end at once, and a socket cannot be opened. A run that
+// waits ends by its alarm.
+TEST(Faults, FifosAndSocketsAreNeverWaitedFor) {
+  struct Row {
+    const char* what;
+    const char* name;  // the name that is no regular file
+    Special special;
+    int exitCode;
+    const char* extracted;  // the progress lines before the end
+  };
+  const Row rows[] = {
+      {"FIFO as the WAD file", "GAME.WAD", Special::Fifo, 255, ""},
+      {"FIFO with a writer as the WAD file", "GAME.WAD",
+       Special::FifoWithAWriter, 255, ""},
+      {"socket as the WAD file", "GAME.WAD", Special::Socket, 255, ""},
+      {"FIFO without a writer as the list", "LIST.TXT", Special::Fifo, 0, ""},
+      {"socket as the list", "LIST.TXT", Special::Socket, 255, ""},
+      {"FIFO as an output", "A.RAW", Special::Fifo, 255,
+       "Extracting A.RAW\r\n"},
+      {"FIFO with a writer as an output", "A.RAW", Special::FifoWithAWriter,
+       255, "Extracting A.RAW\r\n"},
+      {"socket as an output", "A.RAW", Special::Socket, 255,
+       "Extracting A.RAW\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    if (std::string(row.name) != "GAME.WAD") {
+      dir.Write("GAME.WAD", PatternBytes(100));
+    }
+    if (std::string(row.name) != "LIST.TXT")
+      dir.Write("LIST.TXT", "A,0,10\r\n");
+    FifoEnds held = MakeSpecial(row.special, dir.Path(row.name));
+    ASSERT_TRUE(IsSpecial(row.special, dir.Path(row.name)));
+    ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
+                          [] { alarm(60); });
+    held.Close();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    const std::string start =
+        TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") + row.extracted;
+    if (row.exitCode == 0) {
+      EXPECT_EQ(run.output, start);
+    } else {
+      EXPECT_EQ(run.output.substr(0, start.size() + 2), start + "\r\n");
+      EXPECT_TRUE(HasReport(run.output, "Path/File access error"))
+          << run.output;
+    }
+    EXPECT_TRUE(IsSpecial(row.special, dir.Path(row.name)));
+  }
 }
 
 // Permission bits do not stop root, so the program runs as an unprivileged
@@ -151,9 +260,11 @@ TEST(Faults, WadFileThatShrinksWhileOpenGivesZeroBytes) {
   const std::string wad = PatternBytes(size);
   dir.Write("GAME.WAD", wad);
   ASSERT_EQ(mkfifo(dir.Path("LIST.TXT").c_str(), 0644), 0);
+  FifoEnds fifo = OpenFifoEnds(dir.Path("LIST.TXT"));
+  ASSERT_GE(fifo.writer, 0);
   pid_t writer = fork();
   if (writer == 0) {
-    int fd = open(dir.Path("LIST.TXT").c_str(), O_WRONLY);
+    const int fd = fifo.writer;
     const std::string first = "FIRST,0,1000\r\n";
     if (write(fd, first.data(), first.size()) < 0) _exit(1);
     for (int i = 0; i < 5000 && !dir.Exists("FIRST.RAW"); ++i) usleep(1000);
@@ -164,9 +275,11 @@ TEST(Faults, WadFileThatShrinksWhileOpenGivesZeroBytes) {
     close(fd);
     _exit(0);
   }
+  close(fifo.writer);
   ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
   int status = 0;
   waitpid(writer, &status, 0);
+  fifo.Close();
   ASSERT_EQ(status, 0);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(dir.Read("FIRST.RAW"), wad.substr(0, 1000));

@@ -184,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(SystemOpen, OpenRefusalTest, ::testing::Values(
             Read("wad1.wad", 1), 53},
     Refusal{"any other refusal of a create", [](MemoryFileHost& h) { h.createError = HostRefusal::Other; },
             Create("x", 3), 75},
+    Refusal{"a pipe read at positions",
+            [](MemoryFileHost& h) { h.Put("C:\\GAMES\\FIFO", "A,1,2").pipe = true; },
+            Read("fifo", 1), 75},
+    Refusal{"a pipe written at positions",
+            [](MemoryFileHost& h) { h.Put("C:\\GAMES\\FIFO.RAW", "kept").pipe = true; },
+            Create("fifo.raw", 3), 75},
     Refusal{"character device refuses raw transfer", [](MemoryFileHost& h) {
               h.Put("C:\\GAMES\\NUL").characterDevice = true;
               h.rawError = HostRefusal::IoFailure;
@@ -196,6 +202,17 @@ TEST_F(FileTableTest, FailedOpenLeavesTheNumberFree) {
   EXPECT_EQ(RaisedError([] { table->OpenForReading("tty", 1); }), 57);
   EXPECT_EQ(RaisedError([] { table->SetPosition(1, 1); }), 52);
   table->OpenForReading("wad1.wad", 1);
+}
+
+TEST_F(FileTableTest, PipeIsReadAsTextInItsOrder) {
+  host_.Put("C:\\GAMES\\FIFO", "A,1,2\r\n").pipe = true;
+  table->OpenForTextInput("fifo", 2);
+  ASSERT_TRUE(table->FillTextBuffer(2));
+  EXPECT_EQ(
+      std::string(table->TextBufferOf(2).bytes, table->TextBufferOf(2).valid),
+      "A,1,2\r\n");
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"OpenExisting C:\\GAMES\\FIFO",
+                                                 "Read 10 512"}));
 }
 
 TEST_F(FileTableTest, SameFileTwiceForReadingIsAllowed) {

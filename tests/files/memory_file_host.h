@@ -22,6 +22,7 @@ class MemoryFileHost : public FileHost {
     // sparse file without the memory).
     std::int64_t length = -1;
     bool characterDevice = false;
+    bool pipe = false;  // a FIFO: read in order only
     std::uint64_t inode = 0;
     std::int64_t Length() const {
       return std::max<std::int64_t>(length,
@@ -81,7 +82,7 @@ class MemoryFileHost : public FileHost {
       return {-1, refusal};
     auto it = files_.find(fullName);
     if (it == files_.end()) return {-1, HostRefusal::FileNotFound};
-    return {NewHandle(it->second), HostRefusal::None, true};
+    return Opened(it->second, true);
   }
   HostOpenResult OpenOrCreate(const ByteString& fullName) override {
     log.push_back("OpenOrCreate " + fullName);
@@ -89,7 +90,7 @@ class MemoryFileHost : public FileHost {
       return {-1, refusal};
     bool existed = Exists(fullName);
     if (!existed) Put(fullName);
-    return {NewHandle(files_.at(fullName)), HostRefusal::None, existed};
+    return Opened(files_.at(fullName), existed);
   }
   HostRefusal Empty(int handle) override {
     log.push_back("Empty " + std::to_string(handle));
@@ -159,6 +160,12 @@ class MemoryFileHost : public FileHost {
  private:
   static HostRefusal Take(HostRefusal& refusal) {
     return std::exchange(refusal, HostRefusal::None);
+  }
+
+  HostOpenResult Opened(const std::shared_ptr<File>& file, bool existed) {
+    HostOpenResult opened{NewHandle(file), HostRefusal::None, existed};
+    opened.pipe = file->pipe;
+    return opened;
   }
 
   int NewHandle(std::shared_ptr<File> file) {

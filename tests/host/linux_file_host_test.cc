@@ -170,6 +170,20 @@ TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
   EXPECT_EQ(RaisedError([] { table->CreateForWriting("locked.wad", 3); }), 75);
 }
 
+// A FIFO is opened without waiting for a writer. It cannot be read or
+// written at positions; read as text without a writer, it is at its end.
+TEST_F(LinuxFilesTest, FifoIsNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(dir_.Path("FIFO").c_str(), 0644), 0);
+  EXPECT_EQ(RaisedError([] { table->OpenForReading("fifo", 1); }), 75);
+  EXPECT_EQ(RaisedError([] { table->CreateForWriting("fifo", 3); }), 75);
+  table->OpenForTextInput("fifo", 2);
+  EXPECT_FALSE(table->FillTextBuffer(2));
+  table->CloseAllFiles();
+  struct stat st;
+  ASSERT_EQ(lstat(dir_.Path("FIFO").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
   table->CreateForWriting("nul", 3);
   table->CreateForWriting("nowhere\\nul  .raw",

@@ -165,10 +165,12 @@ int LinuxFileHost::MissingAlong(const std::string& dir, int error) {
 }
 
 // Notes what the open found; a directory is no file, and a file no one may
-// write is not opened for writing.
+// write is not opened for writing. Opened without waiting (O_NONBLOCK), a
+// file other than a regular one waits in its transfers as usual from here.
 HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
   struct stat st;
   Handle handle;
+  bool pipe = false;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       close(fd);
@@ -179,11 +181,33 @@ HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
       close(fd);
       return Refused(EACCES);
     }
+    if (!S_ISREG(st.st_mode)) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        return Refused(error);
+      }
+    }
     handle.characterDevice = S_ISCHR(st.st_mode);
     handle.identity = HostFileIdentity{st.st_dev, st.st_ino};
+    pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
   }
   handles_[fd] = handle;
-  return HostOpenResult{fd, HostRefusal::None, existed};
+  HostOpenResult opened{fd, HostRefusal::None, existed};
+  opened.pipe = pipe;
+  return opened;
+}
+
+// A socket cannot be opened by name (ENXIO): it is no device of an unknown
+// unit but a file that refuses the open.
+int LinuxFileHost::SocketRefusal(const std::string& path, int error) {
+  struct stat st;
+  if (error == ENXIO && fstatat(root_, AtPath(path), &st, 0) == 0 &&
+      S_ISSOCK(st.st_mode)) {
+    return EACCES;
+  }
+  return error;
 }
 
 HostOpenResult LinuxFileHost::OpenNull(int flags) {
@@ -203,9 +227,11 @@ HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
     if (where.refusal != HostRefusal::None) {
       return HostOpenResult{-1, where.refusal};
     }
-    int fd = openat(root_, AtPath(where.path), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A FIFO without a writer is not waited for: it is then at its end.
+    int fd = openat(root_, AtPath(where.path),
+                    O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) return Opened(fd, true, false);
-    int error = errno;
+    int error = SocketRefusal(where.path, errno);
     // Made or renamed since the directories were read: look again in fresh
     // reads, once.
     if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
@@ -223,7 +249,8 @@ HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
     return HostOpenResult{-1, name.refusal};
   if (name.nullDevice) return OpenNull(O_RDWR);
   if (name.last.empty()) return Refused(EISDIR);
-  constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY;
+  // Not waiting for the other end of a FIFO, which is refused.
+  constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   for (int attempt = 0;; ++attempt) {
     HostPath where = Resolve(name);
     if (where.refusal != HostRefusal::None) {
@@ -248,7 +275,7 @@ HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
       handles_[fd] = Handle{};  // a new regular file
       return HostOpenResult{fd, HostRefusal::None, false};
     }
-    int error = errno;
+    int error = SocketRefusal(where.path, errno);
     if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
       ForgetAlong(where.dir);
       continue;

@@ -82,6 +82,7 @@ class LinuxFileHost : public FileHost {
   HostPath Resolve(const HostName& name);
   void ForgetAlong(const std::string& dir);
   int MissingAlong(const std::string& dir, int error);
+  int SocketRefusal(const std::string& path, int error);
   HostOpenResult Opened(int fd, bool existed, bool forWriting);
   HostOpenResult OpenNull(int flags);
   HostOpenResult OpenSerial(const std::string& path);
