@@ -109,6 +109,49 @@ TEST(FileNames, RefusedNamesAreReported) {
   }
 }
 
+// A hard link in the start directory is the file it links to: one to the
+// WAD file or the list is refused as that file's own name is, and one to any
+// other file writes that file, which each of its names then shows.
+TEST(FileNames, HardLinksAreTheFileTheyLinkTo) {
+  struct Row {
+    const char* entry;
+    int exitCode;
+  };
+  const Row rows[] = {
+      {"WADLINK,0,10", 255}, {"LSTLINK,0,10", 255}, {"OTHLINK,0,10", 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    TempDir dir;
+    const std::string wad = PatternBytes(100);
+    const std::string list = std::string(row.entry) + "\r\n";
+    dir.Write("GAME.WAD", wad);
+    dir.Write("LIST.TXT", list);
+    dir.Write("OTHER.BIN", "another file, longer than the resource");
+    ASSERT_EQ(
+        link(dir.Path("GAME.WAD").c_str(), dir.Path("WADLINK.RAW").c_str()), 0);
+    ASSERT_EQ(
+        link(dir.Path("LIST.TXT").c_str(), dir.Path("LSTLINK.RAW").c_str()), 0);
+    ASSERT_EQ(
+        link(dir.Path("OTHER.BIN").c_str(), dir.Path("OTHLINK.RAW").c_str()),
+        0);
+    ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.output;
+    if (row.exitCode != 0) {
+      EXPECT_TRUE(HasReport(run.output, "File already open")) << run.output;
+    }
+    EXPECT_EQ(dir.Read("GAME.WAD"), wad);
+    EXPECT_EQ(dir.Read("LIST.TXT"), list);
+    const std::string other = row.exitCode == 0
+                                  ? wad.substr(0, 10)
+                                  : "another file, longer than the resource";
+    EXPECT_EQ(dir.Read("OTHER.BIN"), other);
+    EXPECT_EQ(dir.Read("OTHLINK.RAW"), other);
+    struct stat st;
+    ASSERT_EQ(stat(dir.Path("OTHER.BIN").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+  }
+}
+
 // The resource list typed at the keyboard: KYBD: read without echo.
 TEST(FileNames, ListTypedAtTheKeyboard) {
   TempDir dir;
