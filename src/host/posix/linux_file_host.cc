@@ -199,12 +199,13 @@ HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
   return opened;
 }
 
-// A socket cannot be opened by name (ENXIO): it is no device of an unknown
-// unit but a file that refuses the open.
+// A socket cannot be opened by name (ENXIO on Linux, EOPNOTSUPP on the
+// BSDs): it is no device of an unknown unit but a file that refuses the
+// open.
 int LinuxFileHost::SocketRefusal(const std::string& path, int error) {
   struct stat st;
-  if (error == ENXIO && fstatat(root_, AtPath(path), &st, 0) == 0 &&
-      S_ISSOCK(st.st_mode)) {
+  if ((error == ENXIO || error == EOPNOTSUPP) &&
+      fstatat(root_, AtPath(path), &st, 0) == 0 && S_ISSOCK(st.st_mode)) {
     return EACCES;
   }
   return error;
