@@ -141,34 +141,6 @@ CASES = {
         "-> console/line_editor",
         '  src/console/line_editor.cc:1: #include "console/screen_model.h"',
         '  src/console/screen_model.h:1: #include "console/line_editor.h"']),
-    "exit": (planted_code("void End() { exit(3); }"), 1,
-             [forbidden("exit", ENDS), "1 layering violation(s) in src/"]),
-    "std::_Exit": (planted_code("std::_Exit(3);"), 1, [forbidden("_Exit", ENDS)]),
-    "quick_exit": (planted_code("::quick_exit(3);"), 1,
-                   [forbidden("quick_exit", ENDS)]),
-    "abort": (planted_code("if (x) abort();"), 1, [forbidden("abort", ENDS)]),
-    "std::terminate, spaced": (planted_code("std :: terminate();"), 1,
-                               [forbidden("std::terminate", ENDS)]),
-    "setjmp": (planted_code("if (setjmp(env)) return;"), 1,
-               [forbidden("setjmp", JUMPS)]),
-    "std::longjmp": (planted_code("std::longjmp(env, 1);"), 1,
-                     [forbidden("longjmp", JUMPS)]),
-    "system": (planted_code('std::system("ls");'), 1,
-               [forbidden("system", SYSTEM)]),
-    "popen": (planted_code('auto p = popen("ls", "r");'), 1,
-              [forbidden("popen", SYSTEM)]),
-    "fopen": (planted_code('auto f = fopen(n, "rb");'), 1,
-              [forbidden("fopen", SYSTEM)]),
-    "std::filesystem, aliased": (planted_code("namespace fs = std::filesystem;"),
-                                 1, [forbidden("std::filesystem", SYSTEM)]),
-    "std::filesystem, called": (planted_code("std::filesystem::remove(p);"), 1,
-                                [forbidden("std::filesystem", SYSTEM)]),
-    "std::fstream": (planted_code("std::fstream f;"), 1,
-                     [forbidden("std::fstream", SYSTEM)]),
-    "std::ifstream": (planted_code("std::ifstream in(p);"), 1,
-                      [forbidden("std::ifstream", SYSTEM)]),
-    "std::ofstream": (planted_code("std::ofstream out(p);"), 1,
-                      [forbidden("std::ofstream", SYSTEM)]),
     "two on one line, in a lower layer": (
         {"src/base/key.h": "#include <cstdint>\nvoid F() { abort(); exit(1); }\n"},
         1, [forbidden("abort", ENDS, "src/base/key.h:2"),
@@ -183,6 +155,29 @@ CASES = {
         '  src/files/file_table.h:1: #include "console/screen_model.h"',
         "1 layering violation(s) in src/"]),
 }
+
+# Names planted on a line of the driver: the line, the name reported, why.
+PLANTED_NAMES = [
+    ("void End() { exit(3); }", "exit", ENDS),
+    ("std::_Exit(3);", "_Exit", ENDS),
+    ("::quick_exit(3);", "quick_exit", ENDS),
+    ("if (x) abort();", "abort", ENDS),
+    ("std :: terminate();", "std::terminate", ENDS),
+    ("if (setjmp(env)) return;", "setjmp", JUMPS),
+    ("std::longjmp(env, 1);", "longjmp", JUMPS),
+    ('std::system("ls");', "system", SYSTEM),
+    ('auto p = popen("ls", "r");', "popen", SYSTEM),
+    ('auto f = fopen(n, "rb");', "fopen", SYSTEM),
+    ("namespace fs = std::filesystem;", "std::filesystem", SYSTEM),
+    ("std::filesystem::remove(p);", "std::filesystem", SYSTEM),
+    ("std::fstream f;", "std::fstream", SYSTEM),
+    ("std::ifstream in(p);", "std::ifstream", SYSTEM),
+    ("std::ofstream out(p);", "std::ofstream", SYSTEM),
+]
+for line, name, why in PLANTED_NAMES:
+    CASES[f"planted name: {line}"] = (
+        planted_code(line), 1,
+        [forbidden(name, why), "1 layering violation(s) in src/"])
 
 
 def run_checker(changes):
