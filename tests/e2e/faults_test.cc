@@ -151,7 +151,7 @@ TEST(Faults, FifosAndSocketsAreNeverWaitedFor) {
     FifoEnds held = MakeSpecial(row.special, dir.Path(row.name));
     ASSERT_TRUE(IsSpecial(row.special, dir.Path(row.name)));
     ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"),
-                          [] { alarm(60); });
+                          [] { alarm(30); });
     held.Close();
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, row.exitCode);

@@ -51,7 +51,11 @@ constexpr const char* CasesUnderWine =
     "OpenAt2/Confinement.*/Missing:"
     "OpenAt2/Confinement.*/Filtered:"
     // Wine itself does not start under a small address-space limit.
-    "MemoryLimit.*";
+    "MemoryLimit.*:"
+    // FIFOs and sockets are Unix files that the Windows host never meets:
+    // Wine opens a FIFO as any file, waiting for its other end (the file
+    // table's refusal of a pipe is tested over its fake).
+    "Faults.FifosAndSocketsAreNeverWaitedFor";
 
 }  // namespace
 
