@@ -1,8 +1,265 @@
 #include "waddir/resource_list_maker.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/ascii_text.h"
+#include "base/shown_text.h"
+#include "files/file_name.h"
+
+namespace {
+
+// The largest byte position the extraction reads, counted from 1, and the
+// chunks it copies in.
+constexpr std::int64_t LastPosition = 2147483647;
+constexpr std::int64_t ExtractionChunkSize = 32000;
+
+constexpr std::size_t LongestName = 8;
+
+// The characters a NAME may hold: what both hosts create as they are.
+bool MayStand(char c) {
+  constexpr std::string_view Others = "`!#$%&'()-@^_{}~";
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         Others.find(c) != std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whole names that Windows opens as devices in every folder.
+bool IsDeviceName(std::string_view name) {
+  constexpr std::array<std::string_view, 7> Devices = {
+      "CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+  for (std::string_view device : Devices) {
+    if (name == device) return true;
+  }
+  // COM0-COM9 and LPT0-LPT9.
+  return name.size() == 4 &&
+         (name.substr(0, 3) == "COM" || name.substr(0, 3) == "LPT") &&
+         IsDigit(name[3]);
+}
+
+// A NAME: so that NAME, a full stop and any extension of 1 to 3 characters
+// that may stand is a file the tool creates on both hosts. A `~` before a
+// digit could be the short name Windows gives another file.
+bool IsValidName(std::string_view name) {
+  if (name.empty() || name.size() > LongestName) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (!MayStand(name[i])) return false;
+    if (name[i] == '~' && i + 1 < name.size() && IsDigit(name[i + 1])) {
+      return false;
+    }
+  }
+  return !IsDeviceName(name) && IsNormalFileName(name);
+}
+
+// The own name as one that may stand: every other character a `_`, cut to
+// eight.
+std::string BaseOf(std::string_view ownName) {
+  std::string base(ownName);
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const bool tildeBeforeDigit =
+        base[i] == '~' && i + 1 < base.size() && IsDigit(base[i + 1]);
+    if (!MayStand(base[i]) || tildeBeforeDigit) base[i] = '_';
+  }
+  if (base.size() > LongestName) base.resize(LongestName);
+  if (base.empty()) base = "_";
+  return base;
+}
+
+std::int64_t PowerOfTen(int exponent) {
+  std::int64_t power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
+
+// The names given so far and the ones reserved for the entries that keep
+// their own, with the numbered names' search.
+//
+// A numbered name is the base cut to 8 minus the digits, then the number.
+// Every base cut to the same text with the same count of digits shares one
+// family of names, and a name once given stays given; so each family keeps
+// the lowest number it has not yet found given (or invalid), and each base
+// the count of digits it has reached. No search starts over, however many
+// entries share a name or a family, and every base still gets the lowest
+// number that is free.
+class Names {
+ public:
+  explicit Names(std::unordered_set<std::string> reserved)
+      : reserved_(std::move(reserved)) {}
+
+  bool IsGiven(const std::string& name) const { return given_.count(name) > 0; }
+  bool IsFree(const std::string& name) const {
+    return !IsGiven(name) && reserved_.count(name) == 0;
+  }
+  void Give(const std::string& name) { given_.insert(name); }
+
+  // The lowest free numbered name of `base`, given; nullopt when every
+  // number up to 8 digits is used.
+  std::optional<std::string> GiveNumbered(const std::string& base) {
+    int& digits = digitsOfBase_.try_emplace(base, 1).first->second;
+    for (; digits <= static_cast<int>(LongestName); ++digits) {
+      const std::string stem =
+          base.substr(0, LongestName - static_cast<std::size_t>(digits));
+      const std::int64_t end = PowerOfTen(digits);
+      std::int64_t& number =
+          nextOfFamily_.try_emplace(FamilyKey(stem, digits), end / 10)
+              .first->second;
+      // A stem that ends in `~` puts it before a digit: no name of the
+      // family is valid.
+      if (!stem.empty() && stem.back() == '~') number = end;
+      for (; number < end; ++number) {
+        std::string name = stem + std::to_string(number);
+        if (IsValidName(name) && IsFree(name)) {
+          ++number;
+          Give(name);
+          return name;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static std::string FamilyKey(const std::string& stem, int digits) {
+    return static_cast<char>('0' + digits) + stem;
+  }
+
+  std::unordered_set<std::string> given_;
+  std::unordered_set<std::string> reserved_;
+  std::unordered_map<std::string, int> digitsOfBase_;
+  std::unordered_map<std::string, std::int64_t> nextOfFamily_;
+};
+
+// What becomes of one directory entry before it is named.
+struct Placement {
+  bool kept = false;
+  std::int32_t size = 0;  // after the cut
+  std::string ownName;    // the stored name, a-z upper-cased
+  std::string note;       // why it is left out, or how it was cut
+};
+
+std::string Shown(std::string_view name) {
+  return "\"" + ShowOutsideText(name, ShownForm::PlainBytes) + "\"";
+}
+
+std::string EntryText(std::size_t index, std::string_view ownName) {
+  return "entry " + std::to_string(index) + " " + Shown(ownName);
+}
+
+// Whether the extraction copies `size` bytes from `offset` without 63 "Bad
+// record number": it positions the file at offset + 1 and after every full
+// chunk, also for an empty remainder, and no read may end beyond the last
+// position.
+bool WithinReach(std::int64_t offset, std::int64_t size) {
+  const std::int64_t fullChunks =
+      size >= ExtractionChunkSize ? size / ExtractionChunkSize : 0;
+  const std::int64_t lastSetPosition =
+      offset + 1 + fullChunks * ExtractionChunkSize;
+  return lastSetPosition <= LastPosition && offset + size <= LastPosition;
+}
+
+// The entry's size cut at the end of the file, or why it is left out.
+Placement Place(std::size_t index, const WadEntry& entry,
+                std::int64_t fileLength) {
+  Placement placement;
+  placement.ownName = UpperCaseAscii(entry.storedName);
+  const std::string what = EntryText(index, placement.ownName);
+  if (entry.position < 0) {
+    placement.note =
+        what + " left out: negative position " + std::to_string(entry.position);
+    return placement;
+  }
+  if (entry.size < 0) {
+    placement.note =
+        what + " left out: negative size " + std::to_string(entry.size);
+    return placement;
+  }
+  const std::int64_t inFile =
+      std::max<std::int64_t>(fileLength - entry.position, 0);
+  const std::int64_t size = std::min<std::int64_t>(entry.size, inFile);
+  if (!WithinReach(entry.position, size)) {
+    placement.note = what +
+                     " left out: it reaches beyond byte 2147483647, which "
+                     "the extraction cannot read";
+    return placement;
+  }
+  if (size < entry.size) {
+    placement.note = what + " cut from " + std::to_string(entry.size) + " to " +
+                     std::to_string(size) + " bytes at the end of the file";
+  }
+  placement.kept = true;
+  placement.size = static_cast<std::int32_t>(size);
+  return placement;
+}
+
+}  // namespace
+
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
                           std::int64_t fileLength) {
-  (void)entries;
-  (void)fileLength;
-  return {};
+  std::vector<Placement> placements;
+  placements.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    placements.push_back(Place(i, entries[i], fileLength));
+  }
+
+  // An own name that is valid is kept from every other entry's base and
+  // numbered names, also from those of entries before it.
+  std::unordered_set<std::string> ownValidNames;
+  for (const Placement& placement : placements) {
+    if (placement.kept && IsValidName(placement.ownName)) {
+      ownValidNames.insert(placement.ownName);
+    }
+  }
+  Names names(std::move(ownValidNames));
+
+  MadeList list;
+  list.text.reserve(entries.size() * 24);
+  // Own names seen so far, for telling a repeat; and the last marker.
+  std::unordered_set<std::string> seen;
+  std::optional<std::size_t> lastMarker;
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const Placement& placement = placements[i];
+    if (!placement.note.empty()) list.notes.push_back(placement.note);
+    if (!placement.kept) continue;
+    const bool repeat = !seen.insert(placement.ownName).second;
+
+    std::string name = placement.ownName;
+    if (IsValidName(name) && !names.IsGiven(name)) {
+      names.Give(name);
+    } else {
+      name = BaseOf(placement.ownName);
+      if (IsValidName(name) && names.IsFree(name)) {
+        names.Give(name);
+      } else if (std::optional<std::string> numbered =
+                     names.GiveNumbered(name)) {
+        name = *numbered;
+      } else {
+        MadeList failed;
+        failed.failure = EntryText(i, placement.ownName) +
+                         " can be given no name: every numbered name of " +
+                         name + " is taken";
+        return failed;
+      }
+      std::string note =
+          EntryText(i, placement.ownName) + " written as " + name;
+      if (repeat) {
+        note += ": a repeat";
+        if (lastMarker) {
+          note += ", after the marker " +
+                  Shown(placements[*lastMarker].ownName) + " (entry " +
+                  std::to_string(*lastMarker) + ")";
+        }
+      }
+      list.notes.push_back(std::move(note));
+    }
+
+    list.text += name + "," + std::to_string(entries[i].position) + "," +
+                 std::to_string(placement.size) + "\r\n";
+    if (entries[i].size == 0) lastMarker = i;
+  }
+  return list;
 }
