@@ -120,11 +120,11 @@ void CheckList(const MadeList& list, const std::vector<WadEntry>& entries,
   std::size_t reachable = 0;
   for (const WadEntry& e : entries) {
     if (e.position < 0 || e.size < 0) continue;
-    const std::int64_t inFile =
-        std::max<std::int64_t>(fileLength - e.position, 0);
-    const std::int64_t cut = std::min<std::int64_t>(e.size, inFile);
-    if (e.position + cut <= LastPosition &&
-        e.position + 1 + (cut / 32000) * 32000 <= LastPosition) {
+    const std::int64_t position = e.position;
+    const std::int64_t cut = std::min<std::int64_t>(
+        e.size, std::max<std::int64_t>(fileLength - position, 0));
+    if (position + cut <= LastPosition &&
+        position + 1 + (cut / 32000) * 32000 <= LastPosition) {
       ++reachable;
     }
   }
