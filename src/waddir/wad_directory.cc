@@ -4,11 +4,9 @@
 #include <array>
 
 #include "base/shown_text.h"
+#include "waddir/extraction_reach.h"
 
 namespace {
-
-// The largest byte position the file layer reads, counted from 1.
-constexpr std::int64_t LastPosition = 2147483647;
 
 struct FormatLayout {
   std::string_view magic;
@@ -75,7 +73,7 @@ std::variant<WadHeader, WadDamage> ReadWadHeader(std::string_view firstBytes,
   if (directoryEnd > fileLength) {
     return Damage("directory does not fit in the file");
   }
-  if (directoryEnd > LastPosition) {
+  if (directoryEnd > LastReadPosition) {
     return Damage("directory ends beyond byte 2147483647");
   }
   return WadHeader{layout->format, entryCount, directoryOffset, directorySize};
