@@ -16,7 +16,7 @@ struct FormatLayout {
   std::size_t nameSize;
 };
 
-// One row per format (wad-formats.md of the project's notes has the layouts).
+// One row per format: its magic and the layout of its directory entries.
 constexpr std::array<FormatLayout, 4> Layouts = {{
     // position, size, name[8]
     {"IWAD", WadFormat::Iwad, 16, 8, 8},
