@@ -39,6 +39,7 @@ LAYERS = {
     "files":        (3, ("host",)),
     "console":      (3, ("host",)),
     "listinput":    (4, ("host",)),
+    "waddir":       (4, ("host",)),
     "extract":      (5, ("host",)),
 }
 HOST_FLOOR = 2

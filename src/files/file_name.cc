@@ -1,5 +1,6 @@
 #include "files/file_name.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/ascii_text.h"
@@ -13,6 +14,22 @@ bool IsRefused(char c) {
   constexpr std::string_view Refused = "\"+,:;<=>[]|";
   return static_cast<unsigned char>(c) < 0x20 ||
          Refused.find(c) != std::string_view::npos;
+}
+
+// Wildcards stand only in directories, which the system searches with them.
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+// Whether `part` is 1 to `longest` characters that stand in a name part as
+// they are: what the normalisation keeps unchanged.
+bool IsNormalNamePart(std::string_view part, std::size_t longest) {
+  if (part.empty() || part.size() > longest) return false;
+  for (char c : part) {
+    if (IsRefused(c) || IsWildcard(c) || IsPathSeparator(c) || c == '.' ||
+        UpperCaseAscii(c) != c) {
+      return false;
+    }
+  }
+  return true;
 }
 
 [[noreturn]] void BadName() { RaiseRunTimeError(Err::BadFileName); }
@@ -43,7 +60,10 @@ class FullName {
     // Wildcards are passed on to the system in directories only.
     std::size_t last = text_.find_last_of("\\/");
     last = last == ByteString::npos ? 0 : last + 1;
-    if (text_.find_first_of("*?", last) != ByteString::npos) BadName();
+    if (std::any_of(text_.begin() + static_cast<std::ptrdiff_t>(last),
+                    text_.end(), IsWildcard)) {
+      BadName();
+    }
     return text_;
   }
 
@@ -164,4 +184,16 @@ ByteString NormaliseFileName(const ByteString& name, NameServices& services) {
   FullName full(std::move(start), root);
   for (char c : rest) full.Take(c);
   return full.Finish();
+}
+
+bool IsNormalFileName(std::string_view component) {
+  // A blank at the end goes with the blanks that end every name.
+  if (component.empty() || component.front() == ' ' ||
+      component.back() == ' ') {
+    return false;
+  }
+  const std::size_t dot = component.find('.');
+  if (dot == std::string_view::npos) return IsNormalNamePart(component, 8);
+  return IsNormalNamePart(component.substr(0, dot), 8) &&
+         IsNormalNamePart(component.substr(dot + 1), 3);
 }

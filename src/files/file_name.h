@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "base/byte_string.h"
 
@@ -26,3 +27,10 @@ inline constexpr std::size_t MaxFullNameLength = 129;
 // system does not know or whose current directory it cannot tell. A name in
 // the network form ("\\HOST\SHARE") gets no drive and no directory.
 ByteString NormaliseFileName(const ByteString& name, NameServices& services);
+
+// Whether `component` is a file name that NormaliseFileName keeps as it is
+// at the end of a full name: 1 to 8 characters, then optionally a full stop
+// and 1 to 3 more; none of them a lower-case letter, a wildcard, a separator
+// or a byte that names refuse; neither beginning nor ending with a blank.
+// Raises nothing.
+bool IsNormalFileName(std::string_view component);
