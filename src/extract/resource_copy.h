@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "base/chunk_size.h"
 #include "files/file_table.h"
-
-inline constexpr std::int32_t ChunkSize = 32000;
 
 // Creates the output file empty as file number 3 and copies `size` bytes
 // from `offset` (counted from 0) into it. File number 3 stays open.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int64_t LastPosition = 2147483647;
-
 // A name whose fifth character is a colon and whose first four are one of
 // these words, in any case, names a device; what follows the colon is its
 // options. 0 = the open is allowed.

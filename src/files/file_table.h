@@ -24,6 +24,9 @@ struct TextInputBuffer {
   int blockSize = BlockSize;  // 1 for a character device
 };
 
+// The last byte position a file is read or written at (counted from 1).
+inline constexpr std::int64_t LastPosition = 2147483647;
+
 // What a file number reaches: a disk file (anything the system opens by
 // name, its own devices such as NUL included) or a device of a device word.
 enum class FileKind { Disk, Keyboard, Serial1, Serial2 };

@@ -73,7 +73,7 @@ std::variant<WadHeader, WadDamage> ReadWadHeader(std::string_view firstBytes,
   if (directoryEnd > fileLength) {
     return Damage("directory does not fit in the file");
   }
-  if (directoryEnd > LastReadPosition) {
+  if (directoryEnd > LastPosition) {
     return Damage("directory ends beyond byte 2147483647");
   }
   return WadHeader{layout->format, entryCount, directoryOffset, directorySize};
