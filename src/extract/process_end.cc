@@ -21,6 +21,7 @@ constexpr int MostOpenFiles = 255;
 constexpr int Success = 0;
 constexpr int Failure = 255;
 constexpr int UsageFailure = 2;
+constexpr int OutputFailure = 1;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
@@ -152,6 +153,14 @@ int EndBeforeTheRun(Host& host, std::string_view text) {
   return Failure;
 }
 
+// The answer to --help or --version: `text` on standard output, or the
+// failure on standard error when standard output does not take it whole.
+int AnswerOption(Host& host, const std::string& text, std::string_view what) {
+  if (host.streams.WriteOutput(text)) return Success;
+  host.streams.WriteError(UnwrittenOutputText(what));
+  return OutputFailure;
+}
+
 }  // namespace
 
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
@@ -165,11 +174,9 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
     commandLine = readCommandLine();
     switch (commandLine.action) {
       case CommandLine::Action::Help:
-        host.streams.WriteOutput(HelpText());
-        return Success;
+        return AnswerOption(host, HelpText(), "the help");
       case CommandLine::Action::Version:
-        host.streams.WriteOutput(VersionText());
-        return Success;
+        return AnswerOption(host, VersionText(), "the version");
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));
         return UsageFailure;

@@ -15,7 +15,8 @@
 using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 
 // Runs the program: --help, --version and a usage error answered at once
-// (exit codes 0, 0 and 2, the screen untouched); else the start-up check of
+// (exit codes 0, 0 and 2, the screen untouched; 1 when standard output does
+// not take the help or the version); else the start-up check of
 // the system's version and the process's set-up, the open-file table, the
 // console and the line input built (with the answers of the command line),
 // then `body`, then the end the run took; returns the exit code for main to

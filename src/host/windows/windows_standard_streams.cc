@@ -11,17 +11,19 @@ bool IsConsole(DWORD which) {
          GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteAll(DWORD which, std::string_view bytes) {
+// False when the system refused to take every byte, or there is no stream.
+bool WriteAll(DWORD which, std::string_view bytes) {
   HANDLE output = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD n = 0;
     if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
                    nullptr) ||
         n == 0) {
-      return;  // a refused write is ignored
+      return false;
     }
     bytes.remove_prefix(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -44,8 +46,8 @@ int WindowsStandardStreams::ReadInputByte() {
   return byte;
 }
 
-void WindowsStandardStreams::WriteOutput(std::string_view bytes) {
-  WriteAll(STD_OUTPUT_HANDLE, bytes);
+bool WindowsStandardStreams::WriteOutput(std::string_view bytes) {
+  return WriteAll(STD_OUTPUT_HANDLE, bytes);
 }
 
 void WindowsStandardStreams::WriteError(std::string_view bytes) {
