@@ -15,6 +15,7 @@ class StandardStreams {
   // Returns whether every byte was taken; the console ignores a refused
   // write, only the output of --help and --version counts it.
   virtual bool WriteOutput(std::string_view bytes) = 0;
-  // The same to standard error (only a usage error goes there).
+  // UTF-8 text to standard error (a usage error, or output that --help or
+  // --version could not write); a console shows it as its characters.
   virtual void WriteError(std::string_view bytes) = 0;
 };

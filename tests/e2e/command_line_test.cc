@@ -47,40 +47,15 @@ const std::string Usage =
     "; usage: wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
     "[EXTENSION]]]\n";
 
-// The message shows the argument as it was given: UTF-8 kept, and every
-// byte that could end the line or act on a terminal (control bytes, C1
-// controls, malformed bytes) as \xNN, the backslash too.
-TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string problem;  // the message between "wadextract: " and Usage
+};
+
+void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
   TempDir dir;
   MakeGame(dir);
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string problem;
-  };
-  const std::vector<Case> cases = {
-      {{"--frobnicate"}, "unknown option --frobnicate"},
-      {{"-x"}, "unknown option -x"},
-      {{"--\xc3\xa9"}, "unknown option --\xc3\xa9"},
-      {{"--\x1b]0;x\x07"}, "unknown option --\\x1B]0;x\\x07"},
-      {{"--a\nb"}, "unknown option --a\\x0Ab"},
-      {{"--\xc2\x9b"
-        "2J"},
-       "unknown option --\\xC2\\x9B2J"},
-      {{"--a\\b"}, "unknown option --a\\x5Cb"},
-      {{"--\xff"}, "unknown option --\\xFF"},
-      {{"--\xe2\x82\xac"}, "unknown option --\xe2\x82\xac"},
-      {{"GAME.WAD", "LIST.TXT", "RAW", "MORE"},
-       "too many names (\"MORE\" is a fourth)"},
-      {{"BAD\x01NAME"}, "name 1 \"BAD\\x01NAME\" holds a control character"},
-      {{"GAME.WAD", "\xff\xfe"}, "name 2 \"\\xFF\\xFE\" is not UTF-8 text"},
-      {{"\xe2\x82\xac.WAD"},  // the euro sign: no PC character
-       "name 1 \"\xe2\x82\xac.WAD\" holds a character the PC character set "
-       "lacks"},
-      {{std::string(256, 'N')},
-       "name 1 \"" + std::string(256, 'N') +
-           "\" is longer than 255 characters"},
-  };
-  for (const Case& c : cases) {
+  for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.problem);
     ToolRun run = RunToolWith(dir.path(), c.arguments,
                               Answers("GAME.WAD", "LIST.TXT", "RAW"));
@@ -91,26 +66,67 @@ TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
   EXPECT_FALSE(dir.Exists("A.RAW"));
 }
 
-// On a terminal, no byte of an argument acts: the window title stays, the
-// screen is not touched, the message is one row.
+// The message shows the argument as it was given: UTF-8 kept, and every
+// character that could end the line or act on a terminal (control bytes,
+// C1 controls) as \xNN, the backslash too.
+TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
+  ExpectUsageErrors({
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"--\xc3\xa9"}, "unknown option --\xc3\xa9"},
+      {{"--\x1b]0;x\x07"}, "unknown option --\\x1B]0;x\\x07"},
+      {{"--a\nb"}, "unknown option --a\\x0Ab"},
+      {{"--\xc2\x9b"
+        "2J"},
+       "unknown option --\\xC2\\x9B2J"},
+      {{"--a\\b"}, "unknown option --a\\x5Cb"},
+      {{"--\xe2\x82\xac"}, "unknown option --\xe2\x82\xac"},
+      {{"GAME.WAD", "LIST.TXT", "RAW", "MORE"},
+       "too many names (\"MORE\" is a fourth)"},
+      {{"BAD\x01NAME"}, "name 1 \"BAD\\x01NAME\" holds a control character"},
+      {{"\xe2\x82\xac.WAD"},  // the euro sign: no PC character
+       "name 1 \"\xe2\x82\xac.WAD\" holds a character the PC character set "
+       "lacks"},
+      {{std::string(256, 'N')},
+       "name 1 \"" + std::string(256, 'N') +
+           "\" is longer than 255 characters"},
+  });
+}
+
+// Bytes of no UTF-8 character are shown as \xNN, each.
+TEST(CommandLine, BytesOfNoCharacterInAUsageErrorAreEscaped) {
+  ExpectUsageErrors({
+      {{"--\xff"}, "unknown option --\\xFF"},
+      {{"--\x9b"
+        "2J"},
+       "unknown option --\\x9B2J"},
+      {{"GAME.WAD", "\xff\xfe"}, "name 2 \"\\xFF\\xFE\" is not UTF-8 text"},
+  });
+}
+
+// On a terminal, no byte of an argument acts (the window title stays, the
+// screen is not cleared), its characters show as themselves, and the
+// message is one line.
 TEST(CommandLine, AnArgumentNeverReachesTheTerminalAsASequence) {
   TempDir dir;
   PtyOptions options;
   options.arguments = {
-      "--\x1b]0;x\x07\x1b[2J\x9b"
+      "--\xc3\xa9\x1b]0;x\x07\x1b[2J\xc2\x9b"
       "2J\nnext"};
   PtyScreen screen(dir.path(), options);
   EXPECT_EQ(screen.WaitExit(), 2);
   const std::string& sent = screen.Output();
-  EXPECT_EQ(sent.find('\x1b'), std::string::npos) << sent;
-  EXPECT_EQ(sent.find('\x07'), std::string::npos) << sent;
-  EXPECT_EQ(sent.find('\x9b'), std::string::npos) << sent;
-  EXPECT_EQ(screen.Row(1).rfind("wadextract: unknown option "
-                                "--\\x1B]0;x\\x07\\x1B[2J\\x9B2J\\x0Anext;",
-                                0),
-            0u)
-      << screen.Row(1);
-  EXPECT_EQ(screen.Row(3), "") << "one line, wrapped at most";
+  for (const std::string& acting : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b"}) {
+    EXPECT_EQ(sent.find(acting), std::string::npos) << sent;
+  }
+  const std::string message =
+      "wadextract: unknown option --\xc3\xa9\\x1B]0;x\\x07\\x1B[2J\\xC2\\x9B2J"
+      "\\x0Anext" +
+      Usage.substr(0, Usage.size() - 1);
+  std::string shown;  // the message as the rows show it, wrapped at 80
+  for (int row = 1; row <= 3; ++row) shown += screen.Row(row);
+  EXPECT_EQ(shown, message);
+  EXPECT_EQ(screen.Row(4), "") << "one line, and nothing after it";
 }
 
 // Standard output on a full device, or closed: the help and the version are
@@ -141,9 +157,8 @@ TEST(CommandLine, HelpAndVersionThatCannotBeWrittenExit1WithAMessage) {
       options.before = before;
       PtyScreen screen(dir.path(), options);
       EXPECT_EQ(screen.WaitExit(), 1);
-      std::string shown = message;
-      shown.insert(shown.size() - 1, "\r");  // the terminal's own line end
-      EXPECT_EQ(screen.Output(), shown);
+      EXPECT_EQ(screen.Row(1) + "\n", message);
+      EXPECT_EQ(screen.Row(2), "") << "nothing of the help on the screen";
     }
   }
 }
