@@ -592,6 +592,7 @@ TEST(CallSite, AReportNamesTheProgramsOwnCallOfTheFailingOperation) {
     std::string message;
     std::string call;  // a text of the line that the report names
   };
+  const std::vector<ByteString> given = {"GAME.WAD", "LIST.TXT", "RAW"};
   const std::vector<Case> cases = {
       {"no extension typed",
        {"GAME.WAD", "LIST.TXT"},
@@ -608,30 +609,15 @@ TEST(CallSite, AReportNamesTheProgramsOwnCallOfTheFailingOperation) {
        "",
        "File not found",
        "files.OpenForTextInput("},
-      {"the list ends in an entry",
-       {"GAME.WAD", "LIST.TXT", "RAW"},
-       "A,0",
-       "Input past end of file",
+      {"the list ends in an entry", given, "A,0", "Input past end of file",
        "sizeText = ReadField("},
-      {"an offset too large",
-       {"GAME.WAD", "LIST.TXT", "RAW"},
-       "A,9999999999,1\r\n",
-       "Overflow",
+      {"an offset too large", given, "A,9999999999,1\r\n", "Overflow",
        "FieldToInt32(offsetText)"},
-      {"a size too large",
-       {"GAME.WAD", "LIST.TXT", "RAW"},
-       "A,0,9999999999\r\n",
-       "Overflow",
+      {"a size too large", given, "A,0,9999999999\r\n", "Overflow",
        "FieldToInt32(sizeText)"},
-      {"a bad resource name",
-       {"GAME.WAD", "LIST.TXT", "RAW"},
-       "A+B,0,1\r\n",
-       "Bad file name",
+      {"a bad resource name", given, "A+B,0,1\r\n", "Bad file name",
        "files.CreateForWriting("},
-      {"a negative offset",
-       {"GAME.WAD", "LIST.TXT", "RAW"},
-       "A,-5,1\r\n",
-       "Bad record number",
+      {"a negative offset", given, "A,-5,1\r\n", "Bad record number",
        "files.SetPosition(WadFile"},
   };
   const std::vector<ProgramSite> sites = ProgramSites();
