@@ -24,7 +24,7 @@ class Streams : public StandardStreams {
   bool InputIsConsole() override { return true; }
   bool OutputIsConsole() override { return true; }
   int ReadInputByte() override { return -1; }
-  void WriteOutput(std::string_view) override {}
+  bool WriteOutput(std::string_view) override { return true; }
   void WriteError(std::string_view) override {}
 };
 

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
+// In pieces of a fixed buffer: the report at the end of a run is drawn
+// through here, and takes no memory.
 void Console::ViewChanges::CellsWritten(int row, int column, int count) {
-  std::string bytes(static_cast<std::size_t>(count), ' ');
-  for (int i = 0; i < count; ++i) {
-    bytes[static_cast<std::size_t>(i)] =
-        static_cast<char>(console_.screen_.At(row, column + i).byte);
+  char bytes[256];
+  for (int done = 0; done < count;) {
+    const int piece = std::min(count - done, static_cast<int>(sizeof bytes));
+    for (int i = 0; i < piece; ++i) {
+      bytes[i] =
+          static_cast<char>(console_.screen_.At(row, column + done + i).byte);
+    }
+    console_.view_.PutCells(
+        row, column + done,
+        std::string_view(bytes, static_cast<std::size_t>(piece)));
+    done += piece;
   }
-  console_.view_.PutCells(row, column, bytes);
 }
 
 void Console::ViewChanges::RowsBlanked(int first, int last) {
@@ -142,11 +150,11 @@ void Console::ShowCursor(CursorShape shape) {
   view_.SetCursorShape(shape);
 }
 
-void Console::WriteReportText(const ByteString& text) {
+void Console::WriteReportText(std::string_view text) {
   if (outputRedirected_) {
     streams_.WriteOutput(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      unsigned char c = ByteAt(text, i);
+      unsigned char c = static_cast<unsigned char>(text[i]);
       column_ = (c == 13 || c == 10) ? 1 : column_ + 1;
     }
     return;

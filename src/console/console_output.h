@@ -6,6 +6,8 @@
 // display in a single write. ConsoleBatch joins several operations into one.
 #pragma once
 
+#include <string_view>
+
 #include "base/byte_string.h"
 #include "console/screen_model.h"
 #include "host/screen_view.h"
@@ -84,7 +86,8 @@ class Console {
   // are drawn as the system's console output draws them (13 to column 1, 10
   // down a row keeping the column, scrolling the text view; 7 rings), and
   // the cursor follows.
-  void WriteReportText(const ByteString& text);
+  // Takes no memory, so that a report goes out when none is left.
+  void WriteReportText(std::string_view text);
 
   // Puts the console back for the end of the run: key labels off (row H
   // blanked), the display's cursor shape and scrolling back; the cursor

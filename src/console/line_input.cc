@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/field_text.h"
+#include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
 
@@ -117,6 +118,7 @@ ByteString LineInput::EditLine() {
         return editor.line;
       case EditOutcome::Break:
         HideCursor();
+        ReleaseMemoryReserve();  // the run ends: the throw may need it
         throw BreakRequested{};  // after the key's drawing has gone out
     }
   }

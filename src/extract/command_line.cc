@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/shown_text.h"
 #include "console/line_editor.h"
 
 #ifndef WADEXTRACT_VERSION
@@ -23,9 +24,15 @@ CommandLine UsageError(std::string problem) {
   return line;
 }
 
+// The argument as it was given, safe inside the one line of the message.
+std::string Shown(const CommandArgument& argument) {
+  return ShowOutsideText(argument.given, ShownForm::Utf8Text);
+}
+
 // Why `name` (the n-th name) cannot be an answer, or "" when it can.
 std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
-  const std::string which = "name " + std::to_string(n + 1);
+  const std::string which =
+      "name " + std::to_string(n + 1) + " \"" + Shown(argument) + "\"";
   switch (argument.fault) {
     case CommandArgument::Fault::NotText:
       return which + " is not UTF-8 text";
@@ -52,27 +59,29 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
   CommandLine line;
   bool options = true;
   for (const CommandArgument& argument : arguments) {
-    const ByteString& text = argument.text;
-    if (options && argument.fault == CommandArgument::Fault::None &&
-        text.size() > 1 && text[0] == '-') {
-      if (text == "--") {
+    const ByteString& given = argument.given;
+    if (options && given.size() > 1 && given[0] == '-') {
+      if (given == "--") {
         options = false;
         continue;
       }
-      if (text == "--help")
+      if (given == "--help")
         return CommandLine{CommandLine::Action::Help, {}, {}};
-      if (text == "--version") {
+      if (given == "--version") {
         return CommandLine{CommandLine::Action::Version, {}, {}};
       }
-      return UsageError("unknown option " + text);
+      return UsageError("unknown option " + Shown(argument));
     }
     options = false;
-    if (line.answers.size() == MostNames) return UsageError("too many names");
+    if (line.answers.size() == MostNames) {
+      return UsageError("too many names (\"" + Shown(argument) +
+                        "\" is a fourth)");
+    }
     if (std::string problem = ProblemOf(argument, line.answers.size());
         !problem.empty()) {
       return UsageError(problem);
     }
-    line.answers.push_back(text);
+    line.answers.push_back(argument.text);
   }
   return line;
 }
@@ -105,4 +114,9 @@ std::string VersionText() {
 
 std::string UsageErrorText(const std::string& problem) {
   return "wadextract: " + problem + "; usage: " + Synopsis + "\n";
+}
+
+std::string UnwrittenOutputText(std::string_view what) {
+  return "wadextract: " + std::string(what) +
+         " could not be written to standard output\n";
 }

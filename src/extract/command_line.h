@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -26,3 +27,6 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
 std::string HelpText();
 std::string VersionText();
 std::string UsageErrorText(const std::string& problem);
+// What goes to standard error when `what` (the help, the version) could not
+// be written to standard output.
+std::string UnwrittenOutputText(std::string_view what);

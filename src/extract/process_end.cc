@@ -1,10 +1,12 @@
 #include "extract/process_end.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
-#include <optional>
 #include <string_view>
 
+#include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
 
@@ -21,21 +23,39 @@ constexpr int MostOpenFiles = 255;
 constexpr int Success = 0;
 constexpr int Failure = 255;
 constexpr int UsageFailure = 2;
+constexpr int OutputFailure = 1;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
 enum class Ending { Normal, Failure, Break };
 
-// Four upper-case hexadecimal digits, leading zeros kept.
-ByteString Hex4(std::uint16_t value) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  ByteString text(4, '0');
-  for (int i = 3; i >= 0; --i) {
-    text[static_cast<std::size_t>(i)] = Digits[value & 0xF];
-    value = static_cast<std::uint16_t>(value >> 4);
+// A text of the end, built in place: the end takes no memory, so that a
+// report is written whole even when none is left. Far longer than any
+// message of the table.
+class EndText {
+ public:
+  EndText& operator<<(std::string_view text) {
+    const std::size_t count = std::min(text.size(), bytes_.size() - length_);
+    std::copy_n(text.data(), count, bytes_.data() + length_);
+    length_ += count;
+    return *this;
   }
-  return text;
-}
+  // Four upper-case hexadecimal digits, leading zeros kept.
+  EndText& operator<<(std::uint16_t value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    char digits[4];
+    for (int i = 3; i >= 0; --i) {
+      digits[i] = Digits[value & 0xF];
+      value = static_cast<std::uint16_t>(value >> 4);
+    }
+    return *this << std::string_view(digits, 4);
+  }
+  std::string_view View() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, 256> bytes_{};
+  std::size_t length_ = 0;
+};
 
 void PauseBeforeTheKey() {
   volatile std::uint32_t step = 0;
@@ -71,23 +91,17 @@ class ProcessEnd {
   // (load segment : failing call site), CR LF. Written straight to standard
   // output; on the console the CR LF after an answer leaves one empty row.
   void WriteReport(const RunTimeError& error) {
-    ByteString report = "\r\n";
-    report += MessageOf(error.number);
-    report += TextOf(NamedText::In);
-    report += TextOf(NamedText::Module);
-    report += ModuleName;
-    report += TextOf(NamedText::AtAddress);
-    report += Hex4(host_.process.LoadSegment());
-    report += ':';
-    report += Hex4(error.site);
-    report += "\r\n";
-    console_.WriteReportText(report);
+    EndText report;
+    report << "\r\n"
+           << MessageOf(error.number) << TextOf(NamedText::In)
+           << TextOf(NamedText::Module) << ModuleName
+           << TextOf(NamedText::AtAddress) << host_.process.LoadSegment() << ":"
+           << error.site << "\r\n";
+    console_.WriteReportText(report.View());
   }
 
  private:
-  void Write(std::string_view text) {
-    console_.WriteReportText(ByteString(text));
-  }
+  void Write(std::string_view text) { console_.WriteReportText(text); }
 
   // Closes every open file. A close that fails is reported in its turn and
   // the closing goes on with the others: the file that failed has already
@@ -131,17 +145,18 @@ class ProcessEnd {
 };
 
 // The system must be 2.10 or later. Older than 2.0: nothing is written;
-// from 2.0 to below 2.10: the R6004 start-up failure.
-std::optional<ByteString> SystemVersionRefusal(ProcessHost& process) {
+// from 2.0 to below 2.10: the R6004 start-up failure. False when it is
+// refused; `refusal` then holds what is written.
+bool SystemVersionAccepted(ProcessHost& process, EndText& refusal) {
   SystemVersion version = process.Version();
-  if (version.major < 2) return ByteString();
+  if (version.major < 2) return false;
   if (version.major == 2 && version.minor < 10) {
-    ByteString report = "\r\n";
-    report += TextOf(NamedText::RunTimeErrorPrefix);
-    report += TextOf(NamedText::R6004);
-    return report;
+    refusal << "\r\n"
+            << TextOf(NamedText::RunTimeErrorPrefix)
+            << TextOf(NamedText::R6004);
+    return false;
   }
-  return std::nullopt;
+  return true;
 }
 
 // A start-up failure, before the console is built: `text` (if any) straight
@@ -150,6 +165,14 @@ std::optional<ByteString> SystemVersionRefusal(ProcessHost& process) {
 int EndBeforeTheRun(Host& host, std::string_view text) {
   if (!text.empty()) host.streams.WriteOutput(text);
   return Failure;
+}
+
+// The answer to --help or --version: `text` on standard output, or the
+// failure on standard error when standard output does not take it whole.
+int AnswerOption(Host& host, const std::string& text, std::string_view what) {
+  if (host.streams.WriteOutput(text)) return Success;
+  host.streams.WriteError(UnwrittenOutputText(what));
+  return OutputFailure;
 }
 
 }  // namespace
@@ -162,14 +185,13 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
       TextOf(NamedText::RunTimeInitialization);
   CommandLine commandLine;
   try {
+    if (!HoldMemoryReserve()) return EndBeforeTheRun(host, setUpFailure);
     commandLine = readCommandLine();
     switch (commandLine.action) {
       case CommandLine::Action::Help:
-        host.streams.WriteOutput(HelpText());
-        return Success;
+        return AnswerOption(host, HelpText(), "the help");
       case CommandLine::Action::Version:
-        host.streams.WriteOutput(VersionText());
-        return Success;
+        return AnswerOption(host, VersionText(), "the version");
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));
         return UsageFailure;
@@ -179,8 +201,8 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
   } catch (const std::bad_alloc&) {
     return EndBeforeTheRun(host, setUpFailure);
   }
-  if (std::optional<ByteString> refusal = SystemVersionRefusal(host.process)) {
-    return EndBeforeTheRun(host, *refusal);
+  if (EndText refusal; !SystemVersionAccepted(host.process, refusal)) {
+    return EndBeforeTheRun(host, refusal.View());
   }
   if (!host.process.SetUp()) return EndBeforeTheRun(host, setUpFailure);
   std::optional<FileTable> files;

@@ -15,7 +15,8 @@
 using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 
 // Runs the program: --help, --version and a usage error answered at once
-// (exit codes 0, 0 and 2, the screen untouched); else the start-up check of
+// (exit codes 0, 0 and 2, the screen untouched; 1 when standard output does
+// not take the help or the version); else the start-up check of
 // the system's version and the process's set-up, the open-file table, the
 // console and the line input built (with the answers of the command line),
 // then `body`, then the end the run took; returns the exit code for main to
@@ -26,7 +27,9 @@ using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 // - a break (BreakRequested) escapes: type-ahead emptied, "*Break*" at the
 //   cursor, every file closed, the key prompt, 0.
 // A close that fails at the end is reported in its turn and makes it 255.
-// No memory for the objects of the run is the set-up failure.
+// No memory for the objects of the run is the set-up failure; so is none for
+// the reserve that the end's throws may need (memory_reserve.h). The end
+// itself (report, closing, key prompt) takes no memory.
 // `readCommandLine` gives the command line; no memory for it is the set-up
 // failure too.
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,

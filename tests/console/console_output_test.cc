@@ -22,11 +22,11 @@ struct Log {
 class LoggedStreams : public FakeStreams {
  public:
   explicit LoggedStreams(Log& log) : log_(log) {}
-  void WriteOutput(std::string_view bytes) override {
-    FakeStreams::WriteOutput(bytes);
+  bool WriteOutput(std::string_view bytes) override {
     log_.text += "out:";
     log_.text += bytes;
     log_.text += '|';
+    return FakeStreams::WriteOutput(bytes);
   }
 
  private:

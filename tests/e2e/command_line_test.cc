@@ -1,8 +1,12 @@
 // The command line of the built program: --help and --version, usage
 // errors, and names given as answers to the questions.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/pty_screen.h"
@@ -39,29 +43,124 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithLineFeeds) {
   EXPECT_NE(help.find("man wadextract"), std::string::npos);
 }
 
-TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
+const std::string Usage =
+    "; usage: wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
+    "[EXTENSION]]]\n";
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string problem;  // the message between "wadextract: " and Usage
+};
+
+void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
   TempDir dir;
   MakeGame(dir);
-  const std::vector<std::vector<std::string>> cases = {
-      {"--frobnicate"},
-      {"-x"},
-      {"GAME.WAD", "LIST.TXT", "RAW", "MORE"},
-      {"BAD\x01NAME"},
-      {"\xff\xfe"},          // no UTF-8
-      {"\xe2\x82\xac.WAD"},  // the euro sign: no PC character
-      {std::string(256, 'N')},
-  };
-  for (const auto& arguments : cases) {
-    SCOPED_TRACE(arguments[0]);
-    ToolRun run = RunToolWith(dir.path(), arguments,
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ToolRun run = RunToolWith(dir.path(), c.arguments,
                               Answers("GAME.WAD", "LIST.TXT", "RAW"));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, "") << "nothing of the dialogue";
-    ASSERT_FALSE(run.error.empty());
-    EXPECT_EQ(run.error.find('\n'), run.error.size() - 1) << run.error;
-    EXPECT_NE(run.error.find("usage: wadextract"), std::string::npos);
+    EXPECT_EQ(run.error, "wadextract: " + c.problem + Usage);
   }
   EXPECT_FALSE(dir.Exists("A.RAW"));
+}
+
+// The message shows the argument as it was given: UTF-8 kept, and every
+// character that could end the line or act on a terminal (control bytes,
+// C1 controls) as \xNN, the backslash too.
+TEST(CommandLine, UsageErrorsAreOneLineOnStandardErrorAndExitCode2) {
+  ExpectUsageErrors({
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"--\xc3\xa9"}, "unknown option --\xc3\xa9"},
+      {{"--\x1b]0;x\x07"}, "unknown option --\\x1B]0;x\\x07"},
+      {{"--a\nb"}, "unknown option --a\\x0Ab"},
+      {{"--\xc2\x9b"
+        "2J"},
+       "unknown option --\\xC2\\x9B2J"},
+      {{"--a\\b"}, "unknown option --a\\x5Cb"},
+      {{"--\xe2\x82\xac"}, "unknown option --\xe2\x82\xac"},
+      {{"GAME.WAD", "LIST.TXT", "RAW", "MORE"},
+       "too many names (\"MORE\" is a fourth)"},
+      {{"BAD\x01NAME"}, "name 1 \"BAD\\x01NAME\" holds a control character"},
+      {{"\xe2\x82\xac.WAD"},  // the euro sign: no PC character
+       "name 1 \"\xe2\x82\xac.WAD\" holds a character the PC character set "
+       "lacks"},
+      {{std::string(256, 'N')},
+       "name 1 \"" + std::string(256, 'N') +
+           "\" is longer than 255 characters"},
+  });
+}
+
+// Bytes of no UTF-8 character are shown as \xNN, each.
+TEST(CommandLine, BytesOfNoCharacterInAUsageErrorAreEscaped) {
+  ExpectUsageErrors({
+      {{"--\xff"}, "unknown option --\\xFF"},
+      {{"--\x9b"
+        "2J"},
+       "unknown option --\\x9B2J"},
+      {{"GAME.WAD", "\xff\xfe"}, "name 2 \"\\xFF\\xFE\" is not UTF-8 text"},
+  });
+}
+
+// On a terminal, no byte of an argument acts (the window title stays, the
+// screen is not cleared), its characters show as themselves, and the
+// message is one line.
+TEST(CommandLine, AnArgumentNeverReachesTheTerminalAsASequence) {
+  TempDir dir;
+  PtyOptions options;
+  options.arguments = {
+      "--\xc3\xa9\x1b]0;x\x07\x1b[2J\xc2\x9b"
+      "2J\nnext"};
+  PtyScreen screen(dir.path(), options);
+  EXPECT_EQ(screen.WaitExit(), 2);
+  const std::string& sent = screen.Output();
+  for (const std::string& acting : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b"}) {
+    EXPECT_EQ(sent.find(acting), std::string::npos) << sent;
+  }
+  const std::string message =
+      "wadextract: unknown option --\xc3\xa9\\x1B]0;x\\x07\\x1B[2J\\xC2\\x9B2J"
+      "\\x0Anext" +
+      Usage.substr(0, Usage.size() - 1);
+  std::string shown;  // the message as the rows show it, wrapped at 80
+  for (int row = 1; row <= 3; ++row) shown += screen.Row(row);
+  EXPECT_EQ(shown, message);
+  EXPECT_EQ(screen.Row(4), "") << "one line, and nothing after it";
+}
+
+// Standard output on a full device, or closed: the help and the version are
+// not written, and the end says so. On a terminal the closed number is not
+// taken by the terminal, so nothing reaches the screen in its place.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenExit1WithAMessage) {
+  TempDir dir;
+  const std::function<void()> fullDevice = [] {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, 1);
+    close(full);
+  };
+  const std::function<void()> closed = [] { close(1); };
+  for (const char* option : {"--help", "--version"}) {
+    const std::string what =
+        std::string(option) == "--help" ? "the help" : "the version";
+    const std::string message =
+        "wadextract: " + what + " could not be written to standard output\n";
+    for (const auto& [name, before] :
+         {std::pair{"full", fullDevice}, std::pair{"closed", closed}}) {
+      SCOPED_TRACE(std::string(option) + " " + name);
+      ToolRun run = RunToolWith(dir.path(), {option}, "", before);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.error, message);
+
+      PtyOptions options;
+      options.arguments = {option};
+      options.before = before;
+      PtyScreen screen(dir.path(), options);
+      EXPECT_EQ(screen.WaitExit(), 1);
+      EXPECT_EQ(screen.Row(1) + "\n", message);
+      EXPECT_EQ(screen.Row(2), "") << "nothing of the help on the screen";
+    }
+  }
 }
 
 TEST(CommandLine, OptionsOnlyBeforeTheFirstNameAndDashDashEndsThem) {

@@ -1,30 +1,71 @@
-// The program on a terminal under every address-space limit (ulimit -v)
-// around the one it needs to start: it either reaches the first question or
-// ends with its set-up failure, never by a signal (an abort from a lack of
-// memory that found no handling).
+// The program under every address-space limit (ulimit -v) around the one it
+// needs to start, never ended by a signal (an abort from a lack of memory
+// that found no handling). Asked on a terminal, it either reaches the first
+// question or ends with its set-up failure. With the three answers given as
+// arguments it ends with the set-up failure, with a report of the lack of
+// memory, or runs to its normal end; on a terminal and redirected.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <functional>
+#include <regex>
 #include <string>
 
 #include "support/pty_screen.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-enum class Outcome { NotLoaded, SetUpFailed, Prompt, Other };
+constexpr rlim_t Page = 4096;
+
+enum class Outcome { NotLoaded, SetUpFailed, Prompt, Report, Normal, Other };
 
 struct LimitedRun {
   Outcome outcome = Outcome::Other;
   std::string detail;
 };
 
-LimitedRun RunUnder(const std::string& directory, rlim_t limit) {
-  PtyOptions options;
-  options.before = [limit] {
+std::function<void()> LimitTo(rlim_t limit) {
+  return [limit] {
     rlimit address{limit, limit};
     setrlimit(RLIMIT_AS, &address);
   };
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string LackOfMemoryText =
+    "(Out of memory|Out of string space) in module MORBEKAN at address "
+    "[0-9A-F]{4}:[0-9A-F]{4}";
+const std::regex LackOfMemory(LackOfMemoryText);
+
+// The ends that every limit may take: the loader's refusal, the set-up
+// failure, a report of a lack of memory (`reported`: written whole), the
+// normal end.
+LimitedRun OutcomeOf(int exitCode, int signal, const std::string& sent,
+                     bool reported) {
+  // The system's loader refuses before any of the program runs.
+  if (exitCode == 127) return {Outcome::NotLoaded, sent};
+  if (exitCode == 255 &&
+      sent.find("Error during run-time initialization") != std::string::npos) {
+    return {Outcome::SetUpFailed, ""};
+  }
+  if (exitCode == 255 && reported) return {Outcome::Report, ""};
+  if (exitCode == 0 && sent.find("Extracting B.RAW") != std::string::npos) {
+    return {Outcome::Normal, ""};
+  }
+  return {Outcome::Other, "exit " + std::to_string(exitCode) + ", signal " +
+                              std::to_string(signal) + ": " + sent};
+}
+
+// Asked on a terminal: the outcome once the first question shows.
+LimitedRun TypedOnTerminal(const std::string& directory, rlim_t limit) {
+  PtyOptions options;
+  options.before = LimitTo(limit);
   PtyScreen screen(directory, options);
   screen.WaitFor([&] {
     return !screen.Running() ||
@@ -34,45 +75,115 @@ LimitedRun RunUnder(const std::string& directory, rlim_t limit) {
     return {Outcome::Prompt, ""};
   }
   const int exitCode = screen.WaitExit();
-  const std::string& sent = screen.Output();
-  // The system's loader refuses before any of the program runs.
-  if (exitCode == 127) return {Outcome::NotLoaded, sent};
-  if (exitCode == 255 && sent.size() >= 36 &&
-      sent.compare(sent.size() - 36, 36,
-                   "Error during run-time initialization") == 0) {
-    return {Outcome::SetUpFailed, ""};
-  }
-  return {Outcome::Other, "exit " + std::to_string(exitCode) + ", signal " +
-                              std::to_string(screen.TermSignal()) + ": " +
-                              sent};
+  return OutcomeOf(exitCode, screen.TermSignal(), screen.Output(), false);
 }
 
-TEST(MemoryLimit, EveryLimitGivesThePromptOrTheSetUpFailure) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP()
-      << "a sanitized program cannot start under an address-space limit";
-#endif
-  TempDir dir;
-  constexpr rlim_t Page = 4096;
-  // The least limit at which the loader gets the program going.
+const std::vector<std::string> GivenAnswers = {"GAME.WAD", "LIST.TXT", "RAW"};
+
+// On the screen: an empty row, the report, an empty row, the key prompt.
+LimitedRun GivenOnTerminal(const std::string& directory, rlim_t limit) {
+  PtyOptions options;
+  options.before = LimitTo(limit);
+  options.arguments = GivenAnswers;
+  PtyScreen screen(directory, options);
+  screen.WaitFor([&] { return !screen.Running() || AtKeyPrompt(screen); });
+  const int exitCode =
+      screen.Running() ? AnswerKeyPrompt(screen) : screen.WaitExit();
+  const std::vector<std::string> rows = screen.Rows();
+  std::string shown;
+  for (const std::string& row : rows) shown += row + "\n";
+  bool reported = false;
+  for (std::size_t i = 1; i + 2 < rows.size(); ++i) {
+    reported = reported || (rows[i - 1].empty() &&
+                            std::regex_match(rows[i], LackOfMemory) &&
+                            rows[i + 1].empty() &&
+                            rows[i + 2] == "Press any key to return to system");
+  }
+  if (screen.Output().find("Error during run-time initialization") !=
+      std::string::npos) {
+    shown = screen.Output();
+  }
+  return OutcomeOf(exitCode, screen.TermSignal(), shown, reported);
+}
+
+// On standard output: the report after the transcript, CR LF around it.
+LimitedRun GivenRedirected(const std::string& directory, rlim_t limit) {
+  const ToolRun run = RunToolWith(directory, GivenAnswers, "", LimitTo(limit));
+  std::smatch match;
+  const bool reported = std::regex_search(
+      run.output, match, std::regex("\r\n" + LackOfMemoryText + "\r\n$"));
+  return OutcomeOf(run.exitCode, run.signal, run.output, reported);
+}
+
+// The least limit, to the page, at which the loader gets the program going.
+rlim_t LeastLoadedLimit(const std::function<LimitedRun(rlim_t)>& run) {
   rlim_t low = 256 * Page, high = 64 * 1024 * Page;
-  ASSERT_EQ(RunUnder(dir.path(), low).outcome, Outcome::NotLoaded);
-  ASSERT_EQ(RunUnder(dir.path(), high).outcome, Outcome::Prompt);
+  EXPECT_EQ(run(low).outcome, Outcome::NotLoaded);
+  EXPECT_NE(run(high).outcome, Outcome::NotLoaded);
   while (high - low > Page) {
     const rlim_t middle = (low + high) / 2 / Page * Page;
-    (RunUnder(dir.path(), middle).outcome == Outcome::NotLoaded ? low : high) =
-        middle;
+    (run(middle).outcome == Outcome::NotLoaded ? low : high) = middle;
   }
+  return high;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHEN_SANITIZED()                                                \
+  GTEST_SKIP() << "a sanitized program cannot start under an address-space " \
+                  "limit"
+#else
+#define SKIP_WHEN_SANITIZED() (void)0
+#endif
+
+TEST(MemoryLimit, EveryLimitGivesThePromptOrTheSetUpFailure) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  auto run = [&](rlim_t limit) { return TypedOnTerminal(dir.path(), limit); };
+  const rlim_t least = LeastLoadedLimit(run);
   // From there, page by page, up to the first limit that gives the prompt.
   int setUpFailures = 0;
-  for (rlim_t limit = high; limit < high + 4096 * Page; limit += Page) {
-    const LimitedRun run = RunUnder(dir.path(), limit);
+  for (rlim_t limit = least; limit < least + 4096 * Page; limit += Page) {
+    const LimitedRun limited = run(limit);
     SCOPED_TRACE(limit);
-    if (run.outcome == Outcome::Prompt) break;
-    ASSERT_EQ(run.outcome, Outcome::SetUpFailed) << run.detail;
+    if (limited.outcome == Outcome::Prompt) break;
+    ASSERT_EQ(limited.outcome, Outcome::SetUpFailed) << limited.detail;
     ++setUpFailures;
   }
   RecordProperty("set-up failures", setUpFailures);
+}
+
+// From the least limit the loader takes, page by page, to the first normal
+// end and a little beyond: each limit ends one of the three ways, and the
+// lack of memory is reported whole, also when it is met at the end.
+TEST(MemoryLimit, WithTheAnswersGivenEveryLimitEndsInOneOfTheThreeWays) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  dir.Write("GAME.WAD", PatternBytes(100));
+  dir.Write("LIST.TXT", "A,0,10\r\nB,10,5\r\n");
+  struct Way {
+    const char* name;
+    std::function<LimitedRun(const std::string&, rlim_t)> run;
+  };
+  for (const Way& way : {Way{"redirected", GivenRedirected},
+                         Way{"on a terminal", GivenOnTerminal}}) {
+    SCOPED_TRACE(way.name);
+    auto run = [&](rlim_t limit) { return way.run(dir.path(), limit); };
+    const rlim_t least = LeastLoadedLimit(run);
+    int reports = 0, normalAfter = 0;
+    for (rlim_t limit = least; limit < least + 4096 * Page && normalAfter < 16;
+         limit += Page) {
+      const LimitedRun limited = run(limit);
+      SCOPED_TRACE(limit);
+      ASSERT_TRUE(limited.outcome == Outcome::SetUpFailed ||
+                  limited.outcome == Outcome::Report ||
+                  limited.outcome == Outcome::Normal)
+          << limited.detail;
+      if (limited.outcome == Outcome::Report) ++reports;
+      if (limited.outcome == Outcome::Normal || normalAfter > 0) ++normalAfter;
+    }
+    EXPECT_GT(normalAfter, 0) << "no limit let the run end normally";
+    RecordProperty(std::string("reports ") + way.name, reports);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <new>
 #include <regex>
@@ -19,6 +20,7 @@
 #include "base/run_time_error.h"
 #include "console/console_output.h"
 #include "console/line_input.h"
+#include "extract/extraction_driver.h"
 #include "files/file_table.h"
 #include "support/expect_error.h"
 #include "support/fake_host.h"
@@ -441,40 +443,215 @@ TEST_F(ProcessEnd, StartUpChecksTheSystemVersionAndTheSetUp) {
   }
 }
 
+// --help and --version answer before the run; standard output that does
+// not take the answer makes the end a failure of its own, said on standard
+// error.
+TEST(OptionEnd, HelpAndVersionEndWith0OrWith1WhenNotWritten) {
+  struct Case {
+    CommandLine::Action action;
+    bool refused;
+    int exitCode;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {CommandLine::Action::Help, false, 0, ""},
+      {CommandLine::Action::Version, false, 0, ""},
+      {CommandLine::Action::Help, true, 1,
+       "wadextract: the help could not be written to standard output\n"},
+      {CommandLine::Action::Version, true, 1,
+       "wadextract: the version could not be written to standard output\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.action) << c.refused);
+    TempDir dir;
+    NativeFileHost files(dir.path());
+    FakeStreams streams;
+    streams.outputRefused = c.refused;
+    NullScreenView screen;
+    FakeKeyboard keyboard;
+    FakeProcess process;
+    Host host{files, streams, screen, keyboard, process};
+    bool ran = false;
+    const int exitCode = RunProcess(
+        host,
+        [&] {
+          return CommandLine{c.action, {}, {}};
+        },
+        [&](FileTable&, Console&, LineInput&) { ran = true; });
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_EQ(streams.error, c.error);
+    EXPECT_EQ(streams.outputWrites, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(process.setUpDone) << "the screen is not touched";
+  }
+}
+
 // The second group of the location names the failing step: the same step
-// gives the same group every time, and no two places in the program that
-// raise share one.
-TEST(CallSite, SameStepSameIdAndEveryRaiseInTheProgramHasItsOwn) {
+// gives the same group every time, wherever the program was built.
+TEST(CallSite, SameStepSameIdInEveryBuildDirectory) {
   auto site = [] { return CallSiteId(CallSite::Here()); };
   EXPECT_EQ(site(), site());
   EXPECT_EQ(CallSiteId("/a/b/file_table.cc", 10),
             CallSiteId("/elsewhere/file_table.cc", 10));
+}
 
-  std::map<std::uint16_t, std::string> seen;
-  int sites = 0;
-  const std::filesystem::path sources = std::filesystem::path(__FILE__)
-                                            .parent_path()
-                                            .parent_path()
-                                            .parent_path() /
-                                        "src";
+const std::filesystem::path Sources =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+    "src";
+
+std::string ReadSource(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The run-time operations: every function that takes the caller's site
+// (a CallSite defaulted to CallSite::Here()), as the headers declare them.
+std::set<std::string> Operations() {
+  static const std::regex Declared(
+      R"((\w+)\([^;{}()]*CallSite where = CallSite::Here\(\)\))");
+  std::set<std::string> names;
   for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(sources)) {
+       std::filesystem::recursive_directory_iterator(Sources)) {
+    if (entry.path().extension() != ".h") continue;
+    const std::string text = ReadSource(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), Declared), end;
+         it != end; ++it) {
+      names.insert((*it)[1].str());
+    }
+  }
+  return names;
+}
+
+// A site that a report may name: a line of the program's own code (the
+// driver, the copy, the ends of the process) that calls an operation, or
+// takes its own site.
+struct ProgramSite {
+  std::string where;  // file:line
+  std::string text;   // the line
+  int calls;          // operations called on it
+};
+
+std::vector<ProgramSite> ProgramSites() {
+  std::string alternatives;
+  for (const std::string& name : Operations()) alternatives += "|" + name;
+  const std::regex call(R"(CallSite::Here\(\)|\b()" + alternatives.substr(1) +
+                        R"()\()");
+  std::vector<ProgramSite> sites;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(Sources / "extract")) {
     if (entry.path().extension() != ".cc") continue;
     std::ifstream in(entry.path());
     std::string line;
     for (std::uint32_t number = 1; std::getline(in, line); ++number) {
-      std::size_t at = line.find("RaiseRunTimeError(");
-      if (at == std::string::npos) continue;
-      if (line.find("void RaiseRunTimeError(") != std::string::npos) continue;
-      const std::string where =
-          entry.path().filename().string() + ":" + std::to_string(number);
-      auto [it, fresh] =
-          seen.emplace(CallSiteId(entry.path().string(), number), where);
-      EXPECT_TRUE(fresh) << where << " has the location of " << it->second;
-      ++sites;
+      const std::string code = line.substr(0, line.find("//"));
+      const int calls = static_cast<int>(
+          std::distance(std::sregex_iterator(code.begin(), code.end(), call),
+                        std::sregex_iterator()));
+      if (calls == 0) continue;
+      sites.push_back(
+          {entry.path().filename().string() + ":" + std::to_string(number),
+           line, calls});
     }
   }
-  EXPECT_GT(sites, 0);
+  return sites;
+}
+
+std::uint16_t IdOf(const ProgramSite& site) {
+  const std::size_t colon = site.where.rfind(':');
+  return CallSiteId(
+      site.where.substr(0, colon),
+      static_cast<std::uint32_t>(std::stoul(site.where.substr(colon + 1))));
+}
+
+// Each of the program's own steps has a location of its own: two steps never
+// share the second group of a report.
+TEST(CallSite, EveryStepOfTheProgramHasItsOwnLocation) {
+  const std::set<std::string> operations = Operations();
+  for (const char* name :
+       {"Ask", "OpenForReading", "OpenForTextInput", "AtEnd", "ReadField",
+        "FieldToInt32", "CreateForWriting", "SetPosition", "ReadBytes",
+        "WriteBytes", "CloseFile", "CloseAllFiles", "RaiseRunTimeError"}) {
+    EXPECT_TRUE(operations.count(name)) << name << " is not found";
+  }
+  std::map<std::uint16_t, std::string> seen;
+  for (const ProgramSite& site : ProgramSites()) {
+    EXPECT_EQ(site.calls, 1) << site.where << " holds two steps: " << site.text;
+    auto [it, fresh] = seen.emplace(IdOf(site), site.where);
+    EXPECT_TRUE(fresh) << site.where << " has the location of " << it->second;
+  }
+  EXPECT_FALSE(seen.empty());
+}
+
+// A failure inside an operation names the program's call of it: the line of
+// the driver or of the copy whose text is given.
+TEST(CallSite, AReportNamesTheProgramsOwnCallOfTheFailingOperation) {
+  struct Case {
+    const char* what;
+    std::vector<ByteString> answers;  // the rest is redirected input
+    std::string list;                 // LIST.TXT
+    std::string message;
+    std::string call;  // a text of the line that the report names
+  };
+  const std::vector<ByteString> given = {"GAME.WAD", "LIST.TXT", "RAW"};
+  const std::vector<Case> cases = {
+      {"no extension typed",
+       {"GAME.WAD", "LIST.TXT"},
+       "",
+       "Input past end of file",
+       "input.Ask(\"Enter the extension"},
+      {"no WAD file",
+       {"NONE.WAD", "LIST.TXT", "RAW"},
+       "",
+       "File not found",
+       "files.OpenForReading("},
+      {"no list",
+       {"GAME.WAD", "NONE.TXT", "RAW"},
+       "",
+       "File not found",
+       "files.OpenForTextInput("},
+      {"the list ends in an entry", given, "A,0", "Input past end of file",
+       "sizeText = ReadField("},
+      {"an offset too large", given, "A,9999999999,1\r\n", "Overflow",
+       "FieldToInt32(offsetText)"},
+      {"a size too large", given, "A,0,9999999999\r\n", "Overflow",
+       "FieldToInt32(sizeText)"},
+      {"a bad resource name", given, "A+B,0,1\r\n", "Bad file name",
+       "files.CreateForWriting("},
+      {"a negative offset", given, "A,-5,1\r\n", "Bad record number",
+       "files.SetPosition(WadFile"},
+  };
+  const std::vector<ProgramSite> sites = ProgramSites();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("GAME.WAD", "0123456789");
+    dir.Write("LIST.TXT", c.list);
+    NativeFileHost files(dir.path());
+    FakeStreams streams;
+    NullScreenView screen;
+    FakeKeyboard keyboard;
+    FakeProcess process;
+    Host host{files, streams, screen, keyboard, process};
+    const int exitCode = RunProcess(
+        host,
+        [&] {
+          return CommandLine{CommandLine::Action::Run, c.answers, {}};
+        },
+        RunExtraction);
+    EXPECT_EQ(exitCode, 255);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        streams.output, match,
+        std::regex("\r\n" + c.message +
+                   " in module MORBEKAN at address 0A3C:([0-9A-F]{4})\r\n$")))
+        << streams.output;
+    std::vector<std::string> named;
+    for (const ProgramSite& site : sites) {
+      if (Hex4(IdOf(site)) == match[1].str()) named.push_back(site.text);
+    }
+    ASSERT_EQ(named.size(), 1u) << "the location names no step of the program";
+    EXPECT_NE(named[0].find(c.call), std::string::npos) << named[0];
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Arguments of this host (UTF-8) in the PC character set.
+// Arguments of this host (UTF-8) in the PC character set, and as given.
 #include "host/posix/command_arguments.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +9,28 @@ namespace {
 
 using Fault = CommandArgument::Fault;
 
-TEST(CommandArguments, Utf8BecomesThePcCharacters) {
+// Whatever its fault, an argument keeps its bytes as given, for a message
+// that shows it.
+TEST(CommandArguments, Utf8BecomesThePcCharactersAndIsKeptAsGiven) {
   struct Case {
     const char* what;
     std::string utf8;
-    CommandArgument expected;
+    std::string text;
+    Fault fault;
   } cases[] = {
-      {"plain text", "GAME.WAD", {"GAME.WAD", Fault::None}},
-      {"e acute and block", "\xc3\xa9\xe2\x96\x88", {"\x82\xdb", Fault::None}},
-      {"control bytes pass (the caller refuses them)",
-       "a\tb",
-       {"a\tb", Fault::None}},
-      {"empty", "", {"", Fault::None}},
-      {"a lone continuation byte", "a\x80", {"", Fault::NotText}},
-      {"a cut-short character", "\xc3", {"", Fault::NotText}},
-      {"an overlong form", "\xc0\xaf", {"", Fault::NotText}},
-      {"a surrogate", "\xed\xa0\x80", {"", Fault::NotText}},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80", {"", Fault::NotText}},
-      {"no PC character", "\xe2\x82\xac", {"", Fault::NoPcCharacter}},
+      {"plain text", "GAME.WAD", "GAME.WAD", Fault::None},
+      {"e acute and block", "\xc3\xa9\xe2\x96\x88", "\x82\xdb", Fault::None},
+      {"control bytes pass (the caller refuses them)", "a\tb", "a\tb",
+       Fault::None},
+      {"an escape sequence passes too", "--\x1b]0;x\x07", "--\x1b]0;x\x07",
+       Fault::None},
+      {"empty", "", "", Fault::None},
+      {"a lone continuation byte", "a\x80", "", Fault::NotText},
+      {"a cut-short character", "\xc3", "", Fault::NotText},
+      {"an overlong form", "\xc0\xaf", "", Fault::NotText},
+      {"a surrogate", "\xed\xa0\x80", "", Fault::NotText},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "", Fault::NotText},
+      {"no PC character", "\xe2\x82\xac", "", Fault::NoPcCharacter},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -35,7 +39,7 @@ TEST(CommandArguments, Utf8BecomesThePcCharacters) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     const std::vector<CommandArgument> arguments = CommandArguments(2, argv);
     ASSERT_EQ(arguments.size(), 1u);
-    EXPECT_EQ(arguments[0], c.expected);
+    EXPECT_EQ(arguments[0], (CommandArgument{c.text, c.fault, c.utf8}));
   }
 }
 

@@ -21,7 +21,8 @@ class FakeStreams : public StandardStreams {
   std::size_t inputRead = 0;
   std::string output;  // everything written to standard output
   int outputWrites = 0;
-  std::string error;  // everything written to standard error
+  bool outputRefused = false;  // every write to standard output fails
+  std::string error;           // everything written to standard error
 
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
@@ -29,9 +30,11 @@ class FakeStreams : public StandardStreams {
     if (inputRead >= input.size()) return -1;
     return static_cast<unsigned char>(input[inputRead++]);
   }
-  void WriteOutput(std::string_view bytes) override {
-    output.append(bytes);
+  bool WriteOutput(std::string_view bytes) override {
     ++outputWrites;
+    if (outputRefused) return false;
+    output.append(bytes);
+    return true;
   }
   void WriteError(std::string_view bytes) override { error.append(bytes); }
 };

@@ -27,6 +27,10 @@ constexpr const char* CasesUnderWine =
     // Wine's console writes its own set-up to the terminal before the
     // program runs.
     "CommandLine.HelpLeavesTheTerminalUntouched:"
+    // Wine gives the program bytes that are no UTF-8 as U+FFFD (the Windows
+    // host's own malformed text, a lone surrogate, is tested in
+    // tests/host_windows).
+    "CommandLine.BytesOfNoCharacterInAUsageErrorAreEscaped:"
     // Wine decodes the terminal's key sequences itself, and gives some of
     // the Linux console's (ESC [1~ for Home) as virtual key 0; the key table
     // is tested on console key events (tests/host_windows).

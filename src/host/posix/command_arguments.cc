@@ -40,15 +40,16 @@ std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i) {
 
 CommandArgument ArgumentOf(std::string_view text) {
   CommandArgument argument;
+  argument.given = ByteString(text);
   for (std::size_t i = 0; i < text.size();) {
     std::optional<char32_t> c = NextCharacter(text, i);
-    if (!c) return {{}, CommandArgument::Fault::NotText};
+    if (!c) return {{}, CommandArgument::Fault::NotText, argument.given};
     if (*c < 0x80) {
       argument.text.push_back(static_cast<char>(*c));
     } else if (std::optional<unsigned char> byte = UnicodeToCp437High(*c)) {
       argument.text.push_back(static_cast<char>(*byte));
     } else {
-      return {{}, CommandArgument::Fault::NoPcCharacter};
+      return {{}, CommandArgument::Fault::NoPcCharacter, argument.given};
     }
   }
   return argument;

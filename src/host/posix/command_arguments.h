@@ -1,5 +1,5 @@
 // The arguments of this process (UTF-8 on this host) in the PC character
-// set.
+// set, each with its bytes as given.
 #pragma once
 
 #include <vector>

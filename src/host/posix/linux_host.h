@@ -20,8 +20,9 @@ class LinuxHost {
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 
  private:
-  Terminal terminal_;
+  // First: it holds the numbers of standard streams closed at start.
   LinuxStandardStreams streams_;
+  Terminal terminal_;
   TerminalScreenView screen_;
   // Before the files, whose keyboard device reads its type-ahead.
   TerminalKeyboard keyboard_;

@@ -1,5 +1,6 @@
 #include "host/posix/linux_standard_streams.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,18 @@ bool IsControllingTerminal(int fd) {
 }
 
 }  // namespace
+
+LinuxStandardStreams::LinuxStandardStreams() {
+  // Each closed number is the lowest free one when its turn comes, so the
+  // open takes it. Input is held write-only and output read-only: a read or
+  // a write is refused as on a closed descriptor.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held =
+        ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
 
 bool LinuxStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
 bool LinuxStandardStreams::OutputIsConsole() {
@@ -32,19 +45,21 @@ int LinuxStandardStreams::ReadInputByte() {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
+// False when the system refused to take every byte.
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a refused write is ignored
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 }  // namespace
 
-void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
-  WriteAll(1, bytes);
+bool LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+  return WriteAll(1, bytes);
 }
 
 void LinuxStandardStreams::WriteError(std::string_view bytes) {

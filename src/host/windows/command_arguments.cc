@@ -9,21 +9,65 @@ namespace {
 bool IsSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+// Whether text[i] is the high half of a pair whose low half follows.
+bool StartsPair(std::wstring_view text, std::size_t i) {
+  return IsHighSurrogate(text[i]) && i + 1 < text.size() &&
+         IsSurrogate(text[i + 1]) && !IsHighSurrogate(text[i + 1]);
+}
+
+void AppendUtf8(ByteString& bytes, char32_t c) {
+  auto put = [&bytes](char32_t byte) {
+    bytes.push_back(static_cast<char>(byte));
+  };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
+// The argument in UTF-8; a lone half of a pair keeps its own code, in a
+// form that no UTF-8 text holds.
+ByteString GivenOf(std::wstring_view text) {
+  ByteString given;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (StartsPair(text, i)) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendUtf8(given, c);
+  }
+  return given;
+}
+
 CommandArgument ArgumentOf(std::wstring_view text) {
   CommandArgument argument;
+  argument.given = GivenOf(text);
   for (std::size_t i = 0; i < text.size(); ++i) {
     wchar_t c = text[i];
     if (IsSurrogate(c)) {
       // A character beyond the basic plane is in no PC set; a lone half of
       // a pair is no text at all.
-      bool paired = IsHighSurrogate(c) && i + 1 < text.size() &&
-                    IsSurrogate(text[i + 1]) && !IsHighSurrogate(text[i + 1]);
       return {{},
-              paired ? CommandArgument::Fault::NoPcCharacter
-                     : CommandArgument::Fault::NotText};
+              StartsPair(text, i) ? CommandArgument::Fault::NoPcCharacter
+                                  : CommandArgument::Fault::NotText,
+              argument.given};
     }
     std::optional<unsigned char> byte = WideCharToCp437(c);
-    if (!byte) return {{}, CommandArgument::Fault::NoPcCharacter};
+    if (!byte) {
+      return {{}, CommandArgument::Fault::NoPcCharacter, argument.given};
+    }
     argument.text.push_back(static_cast<char>(*byte));
   }
   return argument;

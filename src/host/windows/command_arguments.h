@@ -1,5 +1,5 @@
 // The arguments of this process (UTF-16 on this host, as wmain receives
-// them) in the PC character set.
+// them) in the PC character set, each with its UTF-8 as given.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 bool IsConsole(DWORD which) {
@@ -11,17 +13,19 @@ bool IsConsole(DWORD which) {
          GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteAll(DWORD which, std::string_view bytes) {
+// False when the system refused to take every byte, or there is no stream.
+bool WriteAll(DWORD which, std::string_view bytes) {
   HANDLE output = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD n = 0;
     if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
                    nullptr) ||
         n == 0) {
-      return;  // a refused write is ignored
+      return false;
     }
     bytes.remove_prefix(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -44,10 +48,25 @@ int WindowsStandardStreams::ReadInputByte() {
   return byte;
 }
 
-void WindowsStandardStreams::WriteOutput(std::string_view bytes) {
-  WriteAll(STD_OUTPUT_HANDLE, bytes);
+bool WindowsStandardStreams::WriteOutput(std::string_view bytes) {
+  return WriteAll(STD_OUTPUT_HANDLE, bytes);
 }
 
+// The console shows the characters of its own code page, and the message is
+// UTF-8 (it may show an argument as it was given): on the console it goes
+// out in UTF-16.
 void WindowsStandardStreams::WriteError(std::string_view bytes) {
-  WriteAll(STD_ERROR_HANDLE, bytes);
+  if (!IsConsole(STD_ERROR_HANDLE)) {
+    WriteAll(STD_ERROR_HANDLE, bytes);
+    return;
+  }
+  const int size = static_cast<int>(bytes.size());
+  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(
+                        CP_UTF8, 0, bytes.data(), size, nullptr, 0)),
+                    L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(),
+                      static_cast<int>(text.size()));
+  DWORD written = 0;
+  WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text.data(),
+                static_cast<DWORD>(text.size()), &written, nullptr);
 }

@@ -10,6 +10,6 @@ class WindowsStandardStreams : public StandardStreams {
   bool OutputIsConsole() override;
   int ReadInputByte() override;
   // On the console, processed output sounds byte 7.
-  void WriteOutput(std::string_view bytes) override;
+  bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
 };
