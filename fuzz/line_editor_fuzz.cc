@@ -26,6 +26,7 @@ class Streams : public StandardStreams {
   int ReadInputByte() override { return -1; }
   void WriteOutput(std::string_view) override {}
   void WriteError(std::string_view) override {}
+  bool WriteOutputWhole(std::string_view) override { return true; }
 };
 
 class Grid : public ScreenView {

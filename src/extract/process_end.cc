@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/message_table.h"
 #include "base/run_time_error.h"
+#include "extract/list_command.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int MostOpenFiles = 255;
 constexpr int Success = 0;
 constexpr int Failure = 255;
 constexpr int UsageFailure = 2;
+constexpr int ListFailure = 1;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
@@ -152,6 +156,37 @@ int EndBeforeTheRun(Host& host, std::string_view text) {
   return Failure;
 }
 
+// The list mode: no console, no terminal state, no key prompt. A failure
+// is its one line on standard error and exit code 1; the files still open
+// are closed, and what a close refuses then adds nothing to that line.
+int RunListMode(Host& host, const std::vector<ByteString>& answers) {
+  if (!host.process.SetUpWithoutTerminal()) {
+    host.streams.WriteError(
+        "wadextract: " + std::string(TextOf(NamedText::RunTimeInitialization)) +
+        "\n");
+    return ListFailure;
+  }
+  FileTable files(host.files);
+  ListCommandNames names;
+  try {
+    names.wad = answers.front();
+    if (answers.size() > 1) names.list = answers[1];
+    return RunListCommand(files, host.streams, names);
+  } catch (const RunTimeError& error) {
+    host.streams.WriteError(ListFailureLine(names.atWork, error.number));
+  } catch (const std::bad_alloc&) {
+    host.streams.WriteError(ListFailureLine(names.atWork, Err::OutOfMemory));
+  }
+  for (int failures = 0; failures <= MostOpenFiles; ++failures) {
+    try {
+      files.CloseAllFiles();
+      break;
+    } catch (const RunTimeError&) {
+    }
+  }
+  return ListFailure;
+}
+
 }  // namespace
 
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
@@ -173,6 +208,8 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));
         return UsageFailure;
+      case CommandLine::Action::List:
+        return RunListMode(host, commandLine.answers);
       case CommandLine::Action::Run:
         break;
     }

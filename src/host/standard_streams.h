@@ -14,6 +14,11 @@ class StandardStreams {
   // Writes the bytes to standard output in one system write, unbuffered; a
   // refused write is ignored.
   virtual void WriteOutput(std::string_view bytes) = 0;
-  // The same to standard error (only a usage error goes there).
+  // The same to standard error (only a usage error and the list mode's
+  // lines go there).
   virtual void WriteError(std::string_view bytes) = 0;
+  // Writes the bytes to standard output whole, in as many system writes as
+  // it takes; false when the system refuses one (a full disk, a closed
+  // pipe), after which some of the bytes may have gone out.
+  virtual bool WriteOutputWhole(std::string_view bytes) = 0;
 };

@@ -1,6 +1,8 @@
 // Small fakes of the host for unit tests of the logic above it.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <set>
@@ -34,6 +36,15 @@ class FakeStreams : public StandardStreams {
     ++outputWrites;
   }
   void WriteError(std::string_view bytes) override { error.append(bytes); }
+  // Bytes WriteOutputWhole takes before it is refused (a full disk).
+  std::size_t outputRoom = SIZE_MAX;
+  bool WriteOutputWhole(std::string_view bytes) override {
+    const std::size_t n = std::min(bytes.size(), outputRoom);
+    output.append(bytes.substr(0, n));
+    outputRoom -= n;
+    ++outputWrites;
+    return n == bytes.size();
+  }
 };
 
 // A display that shows nothing.
@@ -102,10 +113,15 @@ class FakeProcess : public ProcessHost {
   SystemVersion version{5, 0};
   bool setUpFails = false;
   bool setUpDone = false;  // SetUp was called
+  bool setUpWithoutTerminalDone = false;
   std::uint16_t segment = 0x0A3C;
   SystemVersion Version() override { return version; }
   bool SetUp() override {
     setUpDone = true;
+    return !setUpFails;
+  }
+  bool SetUpWithoutTerminal() override {
+    setUpWithoutTerminalDone = true;
     return !setUpFails;
   }
   std::uint16_t LoadSegment() override { return segment; }

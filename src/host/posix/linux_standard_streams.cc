@@ -32,21 +32,28 @@ int LinuxStandardStreams::ReadInputByte() {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
+// False when a write is refused.
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a refused write is ignored
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 }  // namespace
 
+// A refused write is ignored.
 void LinuxStandardStreams::WriteOutput(std::string_view bytes) {
   WriteAll(1, bytes);
 }
 
 void LinuxStandardStreams::WriteError(std::string_view bytes) {
   WriteAll(2, bytes);
+}
+
+bool LinuxStandardStreams::WriteOutputWhole(std::string_view bytes) {
+  return WriteAll(1, bytes);
 }

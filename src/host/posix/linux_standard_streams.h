@@ -10,4 +10,5 @@ class LinuxStandardStreams : public StandardStreams {
   int ReadInputByte() override;
   void WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+  bool WriteOutputWhole(std::string_view bytes) override;
 };

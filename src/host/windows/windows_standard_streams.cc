@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 bool IsConsole(DWORD which) {
@@ -11,17 +13,21 @@ bool IsConsole(DWORD which) {
          GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteAll(DWORD which, std::string_view bytes) {
+// False when a write is refused. One WriteFile moves at most what a DWORD
+// counts.
+bool WriteAll(DWORD which, std::string_view bytes) {
+  constexpr std::size_t MostPerWrite = 1 << 30;
   HANDLE output = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD n = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
-                   nullptr) ||
-        n == 0) {
-      return;  // a refused write is ignored
+    const DWORD count =
+        static_cast<DWORD>(std::min(bytes.size(), MostPerWrite));
+    if (!WriteFile(output, bytes.data(), count, &n, nullptr) || n == 0) {
+      return false;
     }
     bytes.remove_prefix(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -44,10 +50,15 @@ int WindowsStandardStreams::ReadInputByte() {
   return byte;
 }
 
+// A refused write is ignored.
 void WindowsStandardStreams::WriteOutput(std::string_view bytes) {
   WriteAll(STD_OUTPUT_HANDLE, bytes);
 }
 
 void WindowsStandardStreams::WriteError(std::string_view bytes) {
   WriteAll(STD_ERROR_HANDLE, bytes);
+}
+
+bool WindowsStandardStreams::WriteOutputWhole(std::string_view bytes) {
+  return WriteAll(STD_OUTPUT_HANDLE, bytes);
 }

@@ -1,0 +1,105 @@
+#include "extract/list_command.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "base/message_table.h"
+#include "base/shown_text.h"
+#include "extract/file_numbers.h"
+#include "waddir/resource_list_maker.h"
+#include "waddir/wad_directory.h"
+
+namespace {
+
+// The directory is read, and the list written, in parts of the copy's
+// chunk size, so that no byte string grows beyond what the program handles.
+constexpr std::size_t PartSize = 32000;
+
+constexpr int Success = 0;
+constexpr int Failure = 1;
+
+std::string LineAbout(std::string_view name, std::string_view what) {
+  return "wadextract: " + ShowOutsideText(name, ShownForm::Utf8Text) + ": " +
+         std::string(what) + "\n";
+}
+
+// `count` bytes of the WAD from byte `offset` (counted from 0) on.
+std::string ReadWadBytes(FileTable& files, std::int64_t offset,
+                         std::int64_t count) {
+  std::string bytes;
+  if (count == 0) return bytes;
+  bytes.reserve(static_cast<std::size_t>(count));
+  files.SetPosition(WadFile, offset + 1);
+  ByteString part;
+  while (static_cast<std::int64_t>(bytes.size()) < count) {
+    part.resize(static_cast<std::size_t>(std::min<std::int64_t>(
+        count - static_cast<std::int64_t>(bytes.size()), PartSize)));
+    files.ReadBytes(WadFile, part);
+    bytes += part;
+  }
+  return bytes;
+}
+
+void WriteListFile(FileTable& files, std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += PartSize) {
+    files.WriteBytes(ResourceDataFile, ByteString(text.substr(at, PartSize)));
+  }
+}
+
+}  // namespace
+
+int RunListCommand(FileTable& files, StandardStreams& streams,
+                   ListCommandNames& names) {
+  names.atWork = names.wad;
+  files.OpenForReading(names.wad, WadFile);
+  const std::int64_t length = files.FileLength(WadFile);
+  const std::string first =
+      ReadWadBytes(files, 0, std::min<std::int64_t>(length, WadHeaderSize));
+  const auto header = ReadWadHeader(first, length);
+  if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
+    streams.WriteError(LineAbout(names.wad, damage->what));
+    return Failure;
+  }
+  const WadHeader& found = std::get<WadHeader>(header);
+  const MadeList made = MakeResourceList(
+      ReadWadEntries(found, ReadWadBytes(files, found.directoryOffset,
+                                         found.directorySize)),
+      length);
+  if (made.failure) {
+    streams.WriteError(LineAbout(names.wad, *made.failure));
+    return Failure;
+  }
+
+  if (names.list.empty()) {
+    if (!streams.WriteOutputWhole(made.text)) {
+      streams.WriteError(
+          LineAbout("standard output", "the list could not be written"));
+      return Failure;
+    }
+  } else {
+    // Made while the WAD is open, so that a list file that is the WAD is
+    // refused as open already.
+    names.atWork = names.list;
+    files.CreateForWriting(names.list, ResourceDataFile);
+    WriteListFile(files, made.text);
+    files.CloseFile(ResourceDataFile);
+  }
+  names.atWork = names.wad;
+  files.CloseFile(WadFile);
+
+  std::string notes;
+  for (const std::string& note : made.notes)
+    notes += LineAbout(names.wad, note);
+  if (!notes.empty()) streams.WriteError(notes);
+  return Success;
+}
+
+std::string ListFailureLine(const ByteString& name, ErrorNumber number) {
+  std::string message(MessageOf(number));
+  if (number == Err::BadFileName) {
+    message += ": names have at most 8 characters, a full stop and 3";
+  }
+  return LineAbout(name, message);
+}
