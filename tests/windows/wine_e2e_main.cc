@@ -51,7 +51,12 @@ constexpr const char* CasesUnderWine =
     "OpenAt2/Confinement.*/Missing:"
     "OpenAt2/Confinement.*/Filtered:"
     // Wine itself does not start under a small address-space limit.
-    "MemoryLimit.*";
+    "MemoryLimit.*:"
+    // Freedoom's round trip under Wine runs on one WAD only
+    // (windows_e2e_test.cc), beside the Linux program's list.
+    "ListCommand.TheRoundTripOnFreedoom:"
+    // Wine's console writes its own set-up to the terminal.
+    "ListCommand.LeavesTheTerminalUntouched";
 
 }  // namespace
 
