@@ -3,6 +3,7 @@
 // components, components of at most 8 + 3 characters with one full stop,
 // no a-z; and normalising a full name again gives it back (less blanks at
 // its end, which an extension may keep when what followed them was dropped).
+// A name IsNormalFileName calls normal normalises as itself.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   Names names;
   ByteString name(reinterpret_cast<const char*>(data), size);
+  const bool normal = IsNormalFileName(name);
   ByteString full;
   try {
     full = NormaliseFileName(name, names);
   } catch (const RunTimeError& error) {
+    Check(!normal);
     Check(error.number == 64 || error.number == 68);
     return 0;
   }
+  if (normal) Check(full == "C:\\GAMES\\" + name);
   Check(full.size() <= MaxFullNameLength);
   bool network = full.size() >= 2 && IsSeparator(full[0]) && full[0] == full[1];
   Check(network || (full.size() >= 3 && (full[0] == 'C' || full[0] == 'D') &&

@@ -76,11 +76,21 @@ std::int64_t PowerOfTen(int exponent) {
   return power;
 }
 
+// A name of 1 to 8 characters, none of them NUL, as one number: the sets of
+// names are the list maker's hot path.
+std::uint64_t KeyOf(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return key;
+}
+
 // The names given so far and the ones reserved for the entries that keep
 // their own, with the numbered names' search.
 //
 // A numbered name is the base cut to 8 minus the digits, then the number.
-// Every base cut to the same text with the same count of digits shares one
+// Every base cut to the same stem with the same count of digits shares one
 // family of names, and a name once given stays given; so each family keeps
 // the lowest number it has not yet found given (or invalid), and each base
 // the count of digits it has reached. No search starts over, however many
@@ -88,26 +98,34 @@ std::int64_t PowerOfTen(int exponent) {
 // number that is free.
 class Names {
  public:
-  explicit Names(std::unordered_set<std::string> reserved)
-      : reserved_(std::move(reserved)) {}
+  explicit Names(std::size_t entries) { uses_.reserve(entries); }
 
-  bool IsGiven(const std::string& name) const { return given_.count(name) > 0; }
-  bool IsFree(const std::string& name) const {
-    return !IsGiven(name) && reserved_.count(name) == 0;
+  // Only valid names are given, reserved or asked about.
+  void Reserve(std::string_view name) { uses_[KeyOf(name)].reserved = true; }
+  bool IsGiven(std::string_view name) const {
+    const auto use = uses_.find(KeyOf(name));
+    return use != uses_.end() && use->second.given;
   }
-  void Give(const std::string& name) { given_.insert(name); }
+  bool IsFree(std::string_view name) const {
+    const auto use = uses_.find(KeyOf(name));
+    return use == uses_.end() || (!use->second.given && !use->second.reserved);
+  }
+  void Give(std::string_view name) { uses_[KeyOf(name)].given = true; }
 
   // The lowest free numbered name of `base`, given; nullopt when every
   // number up to 8 digits is used.
   std::optional<std::string> GiveNumbered(const std::string& base) {
-    int& digits = digitsOfBase_.try_emplace(base, 1).first->second;
+    int& digits = digitsOfBase_.try_emplace(KeyOf(base), 1).first->second;
     for (; digits <= static_cast<int>(LongestName); ++digits) {
       const std::string stem =
           base.substr(0, LongestName - static_cast<std::size_t>(digits));
       const std::int64_t end = PowerOfTen(digits);
+      // The stem has at most 7 characters: the count of digits goes in the
+      // eighth byte.
+      const std::uint64_t family = KeyOf(stem) | std::uint64_t(digits)
+                                                     << (8 * (LongestName - 1));
       std::int64_t& number =
-          nextOfFamily_.try_emplace(FamilyKey(stem, digits), end / 10)
-              .first->second;
+          nextOfFamily_.try_emplace(family, end / 10).first->second;
       // A stem that ends in `~` puts it before a digit: no name of the
       // family is valid.
       if (!stem.empty() && stem.back() == '~') number = end;
@@ -124,14 +142,13 @@ class Names {
   }
 
  private:
-  static std::string FamilyKey(const std::string& stem, int digits) {
-    return static_cast<char>('0' + digits) + stem;
-  }
-
-  std::unordered_set<std::string> given_;
-  std::unordered_set<std::string> reserved_;
-  std::unordered_map<std::string, int> digitsOfBase_;
-  std::unordered_map<std::string, std::int64_t> nextOfFamily_;
+  struct Use {
+    bool reserved = false;  // some entry's own valid name
+    bool given = false;
+  };
+  std::unordered_map<std::uint64_t, Use> uses_;
+  std::unordered_map<std::uint64_t, int> digitsOfBase_;
+  std::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_;
 };
 
 // What becomes of one directory entry before it is named.
@@ -167,29 +184,30 @@ Placement Place(std::size_t index, const WadEntry& entry,
                 std::int64_t fileLength) {
   Placement placement;
   placement.ownName = UpperCaseAscii(entry.storedName);
-  const std::string what = EntryText(index, placement.ownName);
+  auto what = [&] { return EntryText(index, placement.ownName); };
   if (entry.position < 0) {
-    placement.note =
-        what + " left out: negative position " + std::to_string(entry.position);
+    placement.note = what() + " left out: negative position " +
+                     std::to_string(entry.position);
     return placement;
   }
   if (entry.size < 0) {
     placement.note =
-        what + " left out: negative size " + std::to_string(entry.size);
+        what() + " left out: negative size " + std::to_string(entry.size);
     return placement;
   }
   const std::int64_t inFile =
       std::max<std::int64_t>(fileLength - entry.position, 0);
   const std::int64_t size = std::min<std::int64_t>(entry.size, inFile);
   if (!WithinReach(entry.position, size)) {
-    placement.note = what +
+    placement.note = what() +
                      " left out: it reaches beyond byte 2147483647, which "
                      "the extraction cannot read";
     return placement;
   }
   if (size < entry.size) {
-    placement.note = what + " cut from " + std::to_string(entry.size) + " to " +
-                     std::to_string(size) + " bytes at the end of the file";
+    placement.note = what() + " cut from " + std::to_string(entry.size) +
+                     " to " + std::to_string(size) +
+                     " bytes at the end of the file";
   }
   placement.kept = true;
   placement.size = static_cast<std::int32_t>(size);
@@ -208,27 +226,29 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
 
   // An own name that is valid is kept from every other entry's base and
   // numbered names, also from those of entries before it.
-  std::unordered_set<std::string> ownValidNames;
+  Names names(entries.size());
   for (const Placement& placement : placements) {
     if (placement.kept && IsValidName(placement.ownName)) {
-      ownValidNames.insert(placement.ownName);
+      names.Reserve(placement.ownName);
     }
   }
-  Names names(std::move(ownValidNames));
 
   MadeList list;
   list.text.reserve(entries.size() * 24);
-  // Own names seen so far, for telling a repeat; and the last marker.
-  std::unordered_set<std::string> seen;
+  // The invalid own names seen so far, for telling a repeat (a valid one
+  // is a repeat when it is given already); and the last marker.
+  std::unordered_set<std::string_view> invalidSeen;
   std::optional<std::size_t> lastMarker;
   for (std::size_t i = 0; i < placements.size(); ++i) {
     const Placement& placement = placements[i];
     if (!placement.note.empty()) list.notes.push_back(placement.note);
     if (!placement.kept) continue;
-    const bool repeat = !seen.insert(placement.ownName).second;
-
     std::string name = placement.ownName;
-    if (IsValidName(name) && !names.IsGiven(name)) {
+    const bool ownValid = IsValidName(name);
+    const bool repeat = ownValid
+                            ? names.IsGiven(name)
+                            : !invalidSeen.insert(placement.ownName).second;
+    if (ownValid && !repeat) {
       names.Give(name);
     } else {
       name = BaseOf(placement.ownName);

@@ -1,6 +1,35 @@
 // The resource data file written from a WAD's directory: one line per entry
 // the extraction can copy, under a name that the tool can create on every
 // host.
+//
+// Which entries and their sizes:
+// - SIZE is the size on disk cut at the end of the file; an entry that
+//   starts at or past the end has size 0. Zero-size markers and entries that
+//   share bytes are kept.
+// - Left out: a negative position or size; after the cut, an entry the
+//   extraction would refuse with 63 "Bad record number" (a read position or
+//   a read's last byte beyond 2147483647, possible only in files over 2 GiB).
+//
+// Names (NAME): 1 to 8 characters of A-Z, 0-9 and `!#$%&'()-@^_{}~, no `~`
+// before a digit, none of CON PRN AUX NUL CLOCK$ CONIN$ CONOUT$ COM0-COM9
+// LPT0-LPT9, each different from every other. An entry keeps its own name
+// (the stored name, a-z upper-cased) when that is valid and no earlier entry
+// has it. Otherwise its base (every other character `_`, `~` before a digit
+// too, cut to 8, `_` if empty) when that is valid and neither given nor any
+// kept entry's own valid name; otherwise the base cut to 8 minus the digits
+// and the lowest number from 1 up that makes a free valid name (THINGS1,
+// LINEDE12).
+//
+// The notes, each to follow "wadextract: GAME.WAD: ", give the entry's
+// index from 0 and its own name shown printable (bytes 32-126 but `\` as
+// they are, others as \xNN), then one of:
+// - written as VILE_1
+// - written as THINGS3: a repeat, after the marker "MAP04" (entry 39)
+// - cut from 9000 to 1200 bytes at the end of the file
+// - left out: negative position -12 (or: negative size -1)
+// - left out: it reaches beyond byte 2147483647, which the extraction
+//   cannot read
+// as in: entry 12 "VILE[1" written as VILE_1
 #pragma once
 
 #include <cstdint>
@@ -17,12 +46,13 @@ struct MadeList {
   // order: no "wadextract: " prefix and no line end, worded to follow
   // "wadextract: GAME.WAD: ".
   std::vector<std::string> notes;
-  // Set when no name could be made: the message; then text and notes are
-  // not to be written.
+  // Set when no name could be made (only with tens of millions of entries):
+  // the message; then text and notes are not to be written.
   std::optional<std::string> failure;
 };
 
 // The list of `entries` (as ReadWadEntries gives them) of a file of
-// `fileLength` bytes. The same entries always give the same list.
+// `fileLength` bytes. The same entries always give the same list; time and
+// memory grow linearly with the entries.
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
                           std::int64_t fileLength);

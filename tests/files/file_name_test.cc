@@ -144,4 +144,67 @@ TEST(NormaliseFileName, DotDotClimbsThroughTheInsertedDirectory) {
             64);
 }
 
+// A normal name is one the normalisation keeps as it is.
+struct NormalNameCase {
+  std::string component;
+  bool normal;
+};
+
+void PrintTo(const NormalNameCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.component);
+}
+
+class IsNormalFileNameTest : public ::testing::TestWithParam<NormalNameCase> {};
+
+TEST_P(IsNormalFileNameTest, AnswersAndNormalNamesNormaliseAsThemselves) {
+  const NormalNameCase& c = GetParam();
+  EXPECT_EQ(IsNormalFileName(c.component), c.normal);
+  if (c.normal) {
+    ExampleNames names;
+    EXPECT_EQ(NormaliseFileName(c.component, names),
+              "C:\\GAMES\\" + c.component);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Components, IsNormalFileNameTest,
+    ::testing::Values(
+        NormalNameCase{"THINGS", true}, NormalNameCase{"ABCDEFGH.TXT", true},
+        NormalNameCase{"A.B", true}, NormalNameCase{"A B.T X", true},
+        NormalNameCase{"A#B$!.~_X", true}, NormalNameCase{"`{}^@&'()", false},
+        NormalNameCase{"`{}^@&'(", true}, NormalNameCase{"\x82\xe9", true},
+        // Too long, or the full stop out of place.
+        NormalNameCase{"", false}, NormalNameCase{"ABCDEFGHI", false},
+        NormalNameCase{"A.TXTX", false}, NormalNameCase{".TXT", false},
+        NormalNameCase{"A.", false}, NormalNameCase{"A.B.C", false},
+        NormalNameCase{".", false}, NormalNameCase{"..", false},
+        // Changed by the normalisation: case, blanks at either end.
+        NormalNameCase{"things", false}, NormalNameCase{" A", false},
+        NormalNameCase{"A ", false}, NormalNameCase{"A. ", false},
+        // Refused, wildcards, separators, control bytes.
+        NormalNameCase{"A+B", false}, NormalNameCase{"A[1", false},
+        NormalNameCase{"A]1", false}, NormalNameCase{"A*", false},
+        NormalNameCase{"A?", false}, NormalNameCase{"A\\B", false},
+        NormalNameCase{"A/B", false}, NormalNameCase{"A:B", false},
+        NormalNameCase{"A\0B"s, false}, NormalNameCase{"A\x1f", false},
+        NormalNameCase{"A.T|", false}));
+
+// Beside every byte, the check never calls normal what the normalisation
+// changes or refuses.
+TEST(IsNormalFileName, EveryByteAgreesWithTheNormalisation) {
+  ExampleNames names;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    for (const std::string& component :
+         {std::string("A") + c, std::string("A.") + c, std::string(1, c)}) {
+      if (!IsNormalFileName(component)) continue;
+      ByteString full;
+      EXPECT_EQ(
+          RaisedError([&] { full = NormaliseFileName(component, names); }), 0)
+          << b;
+      EXPECT_EQ(full, "C:\\GAMES\\" + component) << b;
+    }
+  }
+}
+
 }  // namespace
