@@ -12,20 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include "support/crafted_wad.h"
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
 
 namespace {
 
 // A PWAD with a map's marker, repeats, a name that needs changing and a lump
 // whose stored size runs past the end of the file.
 std::string SmallPwad() {
-  std::string wad = MakeWad("PWAD", {{"MAP01", ""},
-                                     {"THINGS", PatternBytes(10, 1)},
-                                     {"things", PatternBytes(5, 2)},
-                                     {"A.B", PatternBytes(3, 3)}});
+  std::string wad = MakeWad(WadFormat::Pwad, {{"MAP01", ""},
+                                              {"THINGS", PatternBytes(10, 1)},
+                                              {"things", PatternBytes(5, 2)},
+                                              {"A.B", PatternBytes(3, 3)}});
   return wad;
 }
 const std::string SmallPwadList =
@@ -73,14 +73,14 @@ TEST(ListCommand, EveryFormatAndAnEmptyDirectory) {
     std::string list;
   };
   const std::vector<Case> cases = {
-      {"IWAD", MakeWad("IWAD", {{"PLAYPAL", "pal"}, {"E1M1", ""}}),
+      {"IWAD", MakeWad(WadFormat::Iwad, {{"PLAYPAL", "pal"}, {"E1M1", ""}}),
        "PLAYPAL,12,3\r\nE1M1,15,0\r\n"},
-      {"WAD2", MakeWad("WAD2", {{"conchars", "cc"}, {"palette", "p"}}),
+      {"WAD2", MakeWad(WadFormat::Wad2, {{"conchars", "cc"}, {"palette", "p"}}),
        "CONCHARS,12,2\r\nPALETTE,14,1\r\n"},
       // A 16-byte name without a NUL is taken whole, then cut to 8.
-      {"WAD3", MakeWad("WAD3", {{"{BLUEWATER_LONG1", "xyz"}}),
+      {"WAD3", MakeWad(WadFormat::Wad3, {{"{BLUEWATER_LONG1", "xyz"}}),
        "{BLUEWAT,12,3\r\n"},
-      {"no entries", MakeWad("PWAD", {}), ""},
+      {"no entries", MakeWad(WadFormat::Pwad, {}), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,8 +129,7 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
   };
   auto header = [](const std::string& magic, std::int32_t count,
                    std::int32_t offset) {
-    return magic + Int32Bytes(count) + Int32Bytes(offset) +
-           std::string(32, 'x');
+    return HeaderBytes(magic, count, offset) + std::string(32, 'x');
   };
   const std::vector<Case> cases = {
       {"a missing file",
@@ -233,7 +232,7 @@ TEST(ListCommand, AFailedWriteToStandardOutputIsExitCode1) {
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {
   TempDir dir;
-  dir.Write("GAME.WAD", MakeWad("IWAD", {{"PLAYPAL", "pal"}}));
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Iwad, {{"PLAYPAL", "pal"}}));
   PtyOptions options;
   options.arguments = {"--list", "GAME.WAD", "GAME.LST"};
   PtyScreen screen(dir.path(), options);

@@ -20,11 +20,11 @@
 #include "console/console_output.h"
 #include "console/line_input.h"
 #include "files/file_table.h"
-#include "support/crafted_wad.h"
 #include "support/expect_error.h"
 #include "support/fake_host.h"
 #include "support/native_file_host.h"
 #include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
 
 namespace {
 
@@ -445,7 +445,7 @@ TEST_F(ProcessEnd, StartUpChecksTheSystemVersionAndTheSetUp) {
 // --list: no set-up of the terminal, no console, no key prompt; each end
 // is its exit code and at most its one line on standard error.
 TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
-  dir.Write("GAME.WAD", MakeWad("PWAD", {{"A", "abc"}, {"a", "d"}}));
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, {{"A", "abc"}, {"a", "d"}}));
   const std::string list = "A,12,3\r\nA1,15,1\r\n";
   const std::string note =
       "wadextract: GAME.WAD: entry 1 \"A\" written as A1: a repeat\n";

@@ -13,10 +13,10 @@
 #include <regex>
 #include <string>
 
-#include "support/crafted_wad.h"
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
 
 namespace {
 

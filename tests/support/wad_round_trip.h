@@ -1,5 +1,5 @@
-// WAD files made for a test, and a Doom WAD's directory read on its own, to
-// check what --list and the extraction make of it.
+// WADs made of named lumps, and a Doom WAD's directory read on its own, to
+// check what --list and the extraction make of a WAD.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,19 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "waddir/crafted_wad.h"
+
 struct Lump {
-  std::string name;   // as stored: up to 8 bytes (16 for WAD2 and WAD3)
-  std::string bytes;  // its data, laid out after the header in order
+  std::string name;   // as stored; cut to the format's width
+  std::string bytes;  // its data, laid out from byte 12 on in order
 };
 
-// `value` as 4 bytes, little-endian.
-inline std::string Int32Bytes(std::int32_t value) {
-  std::string bytes(4, '\0');
-  for (std::size_t i = 0; i < 4; ++i) {
-    bytes[i] = static_cast<char>(
-        (static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+// A WAD of `format` holding `lumps`, its directory after their data.
+inline std::string MakeWad(WadFormat format, const std::vector<Lump>& lumps) {
+  std::vector<CraftedEntry> entries;
+  std::string data;
+  for (const Lump& lump : lumps) {
+    entries.push_back({static_cast<std::int32_t>(WadHeaderSize + data.size()),
+                       static_cast<std::int32_t>(lump.bytes.size()),
+                       lump.name});
+    data += lump.bytes;
   }
-  return bytes;
+  return CraftWad(format, entries, data);
 }
 
 inline std::int32_t Int32At(const std::string& bytes, std::size_t at) {
@@ -33,29 +38,6 @@ inline std::int32_t Int32At(const std::string& bytes, std::size_t at) {
              << (8 * i);
   }
   return static_cast<std::int32_t>(value);
-}
-
-// A WAD of `magic` (IWAD, PWAD, WAD2, WAD3) holding `lumps`, its directory
-// after their data.
-inline std::string MakeWad(const std::string& magic,
-                           const std::vector<Lump>& lumps) {
-  const bool quake = magic == "WAD2" || magic == "WAD3";
-  std::string data;
-  std::string directory;
-  for (const Lump& lump : lumps) {
-    const auto position = static_cast<std::int32_t>(12 + data.size());
-    const auto size = static_cast<std::int32_t>(lump.bytes.size());
-    directory += Int32Bytes(position) + Int32Bytes(size);
-    // The size uncompressed, the type, no compression, padding.
-    if (quake) directory += Int32Bytes(size) + std::string(4, '\0');
-    std::string name = lump.name;
-    name.resize(quake ? 16 : 8, '\0');
-    directory += name;
-    data += lump.bytes;
-  }
-  return magic + Int32Bytes(static_cast<std::int32_t>(lumps.size())) +
-         Int32Bytes(static_cast<std::int32_t>(12 + data.size())) + data +
-         directory;
 }
 
 // The bytes of every lump of a Doom WAD (IWAD, PWAD), in directory order.
