@@ -10,13 +10,9 @@
 #include "base/ascii_text.h"
 #include "base/shown_text.h"
 #include "files/file_name.h"
+#include "waddir/extraction_reach.h"
 
 namespace {
-
-// The largest byte position the extraction reads, counted from 1, and the
-// chunks it copies in.
-constexpr std::int64_t LastPosition = 2147483647;
-constexpr std::int64_t ExtractionChunkSize = 32000;
 
 constexpr std::size_t LongestName = 8;
 
@@ -167,18 +163,6 @@ std::string EntryText(std::size_t index, std::string_view ownName) {
   return "entry " + std::to_string(index) + " " + Shown(ownName);
 }
 
-// Whether the extraction copies `size` bytes from `offset` without 63 "Bad
-// record number": it positions the file at offset + 1 and after every full
-// chunk, also for an empty remainder, and no read may end beyond the last
-// position.
-bool WithinReach(std::int64_t offset, std::int64_t size) {
-  const std::int64_t fullChunks =
-      size >= ExtractionChunkSize ? size / ExtractionChunkSize : 0;
-  const std::int64_t lastSetPosition =
-      offset + 1 + fullChunks * ExtractionChunkSize;
-  return lastSetPosition <= LastPosition && offset + size <= LastPosition;
-}
-
 // The entry's size cut at the end of the file, or why it is left out.
 Placement Place(std::size_t index, const WadEntry& entry,
                 std::int64_t fileLength) {
@@ -198,7 +182,7 @@ Placement Place(std::size_t index, const WadEntry& entry,
   const std::int64_t inFile =
       std::max<std::int64_t>(fileLength - entry.position, 0);
   const std::int64_t size = std::min<std::int64_t>(entry.size, inFile);
-  if (!WithinReach(entry.position, size)) {
+  if (!ExtractionReaches(entry.position, size)) {
     placement.note = what() +
                      " left out: it reaches beyond byte 2147483647, which "
                      "the extraction cannot read";

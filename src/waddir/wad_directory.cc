@@ -4,11 +4,9 @@
 #include <array>
 
 #include "base/shown_text.h"
+#include "waddir/extraction_reach.h"
 
 namespace {
-
-// The largest byte position the file layer reads, counted from 1.
-constexpr std::int64_t LastPosition = 2147483647;
 
 struct FormatLayout {
   std::string_view magic;
@@ -18,7 +16,7 @@ struct FormatLayout {
   std::size_t nameSize;
 };
 
-// One row per format (wad-formats.md of the project's notes has the layouts).
+// One row per format: its magic and the layout of its directory entries.
 constexpr std::array<FormatLayout, 4> Layouts = {{
     // position, size, name[8]
     {"IWAD", WadFormat::Iwad, 16, 8, 8},
@@ -75,7 +73,7 @@ std::variant<WadHeader, WadDamage> ReadWadHeader(std::string_view firstBytes,
   if (directoryEnd > fileLength) {
     return Damage("directory does not fit in the file");
   }
-  if (directoryEnd > LastPosition) {
+  if (directoryEnd > LastReadPosition) {
     return Damage("directory ends beyond byte 2147483647");
   }
   return WadHeader{layout->format, entryCount, directoryOffset, directorySize};

@@ -50,6 +50,7 @@ std::variant<WadHeader, WadDamage> ReadWadHeader(std::string_view firstBytes,
                                                  std::int64_t fileLength);
 
 // The entries of the directory, in directory order: `directory` holds
-// exactly header.directorySize bytes read at header.directoryOffset.
+// exactly header.directorySize bytes read at header.directoryOffset (of
+// fewer bytes, only the whole entries given are read).
 std::vector<WadEntry> ReadWadEntries(const WadHeader& header,
                                      std::string_view directory);
