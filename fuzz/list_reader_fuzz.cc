@@ -49,6 +49,9 @@ class FakeFiles : public FileHost {
   std::optional<HostFileIdentity> IdentityOfHandle(int) override {
     return HostFileIdentity{1, 1};
   }
+  HostLengthResult LengthOfHandle(int) override {
+    return {static_cast<std::int64_t>(data_.size()), HostRefusal::None};
+  }
   HostTransferResult ReadAt(int, char*, std::size_t, std::int64_t) override {
     return {0, HostRefusal::AccessDenied};
   }

@@ -4,6 +4,7 @@
 
 #include "base/shown_text.h"
 #include "console/line_editor.h"
+#include "console/line_input.h"
 
 #ifndef WADEXTRACT_VERSION
 #define WADEXTRACT_VERSION "unknown"
@@ -12,10 +13,12 @@
 namespace {
 
 constexpr std::size_t MostNames = 3;
+constexpr std::size_t MostListNames = 2;
 
 constexpr const char* Synopsis =
     "wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
     "[EXTENSION]]]";
+constexpr const char* ListSynopsis = "wadextract --list WAD-FILE [LIST-FILE]";
 
 CommandLine UsageError(std::string problem) {
   CommandLine line;
@@ -53,16 +56,38 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   return "";
 }
 
+// The names of --list, each taken as its question would take it.
+CommandLine ListCommand(const std::vector<ByteString>& names) {
+  if (names.empty()) return UsageError("--list needs the name of a WAD file");
+  CommandLine line;
+  line.action = CommandLine::Action::List;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    TakenAnswer taken = TakeAnswer(names[n]);
+    if (taken.somethingLeft) {
+      return UsageError("name " + std::to_string(n + 1) +
+                        " would be answered with \"Redo from start\"");
+    }
+    line.answers.push_back(std::move(taken.answer));
+  }
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
   CommandLine line;
   bool options = true;
+  bool list = false;
   for (const CommandArgument& argument : arguments) {
     const ByteString& given = argument.given;
     if (options && given.size() > 1 && given[0] == '-') {
       if (given == "--") {
         options = false;
+        continue;
+      }
+      if (list) return UsageError("--list takes no other option");
+      if (given == "--list") {
+        list = true;
         continue;
       }
       if (given == "--help")
@@ -73,9 +98,11 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
       return UsageError("unknown option " + Shown(argument));
     }
     options = false;
-    if (line.answers.size() == MostNames) {
-      return UsageError("too many names (\"" + Shown(argument) +
-                        "\" is a fourth)");
+    if (line.answers.size() == (list ? MostListNames : MostNames)) {
+      return UsageError(list ? "--list takes at most two names (\"" +
+                                   Shown(argument) + "\" is a third)"
+                             : "too many names (\"" + Shown(argument) +
+                                   "\" is a fourth)");
     }
     if (std::string problem = ProblemOf(argument, line.answers.size());
         !problem.empty()) {
@@ -83,11 +110,12 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
     }
     line.answers.push_back(argument.text);
   }
+  if (list) return ListCommand(line.answers);
   return line;
 }
 
 std::string HelpText() {
-  return std::string("usage: ") + Synopsis +
+  return std::string("usage: ") + Synopsis + "\n       " + ListSynopsis +
          "\n"
          "\n"
          "Copies the resources of a WAD file into separate files. The tool "
@@ -99,13 +127,22 @@ std::string HelpText() {
          "name given on the command line answers its question. Each resource "
          "is\n"
          "written into a file named after it, a full stop and the extension.\n"
+         "File names hold at most 8 characters, a full stop and 3.\n"
          "\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
+         "  --list     write the resource data file of every lump of "
+         "WAD-FILE, made\n"
+         "             from the WAD's own directory, into LIST-FILE (or to "
+         "standard\n"
+         "             output); then extract with it:\n"
+         "             wadextract --list GAME.WAD GAME.LST && wadextract "
+         "GAME.WAD GAME.LST LMP\n"
          "\n"
          "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a "
          "run-time\n"
-         "error, 2 a usage error. The manual: man wadextract.\n";
+         "error, 2 a usage error, 1 a failure of --list. The manual: man "
+         "wadextract.\n";
 }
 
 std::string VersionText() {
@@ -113,7 +150,8 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(const std::string& problem) {
-  return "wadextract: " + problem + "; usage: " + Synopsis + "\n";
+  return "wadextract: " + problem + "; usage: " + Synopsis + ", or " +
+         ListSynopsis + "\n";
 }
 
 std::string UnwrittenOutputText(std::string_view what) {

@@ -1,6 +1,8 @@
 // The command line: `wadextract [--help | --version] [WAD-FILE
 // [RESOURCE-DATA-FILE [EXTENSION]]]`. With no argument the tool asks all
-// three questions; each name given answers its own question.
+// three questions; each name given answers its own question. Or
+// `wadextract --list WAD-FILE [LIST-FILE]`: the resource data file of every
+// lump, made from the WAD's own directory, without a question.
 #pragma once
 
 #include <string>
@@ -11,9 +13,11 @@
 #include "host/command_argument.h"
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, UsageError };
+  enum class Action { Run, Help, Version, List, UsageError };
   Action action = Action::Run;
   // Run: the answers given, in the order of the questions (0 to 3).
+  // List: the WAD file's name and, when given, the list file's (1 or 2),
+  // each as the first question takes its answer.
   std::vector<ByteString> answers;
   // UsageError: what is wrong, for the one line on standard error.
   std::string problem;
@@ -21,6 +25,9 @@ struct CommandLine {
 
 // Options count only before the first name; "--" ends them and a lone "-"
 // is a name. A name may hold no byte below 32 and at most 255 characters.
+// --list takes no other option, and its names must each be one answer: a
+// name that its question would refuse with "Redo from start" is a usage
+// error.
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
 
 // What --help, --version and a usage error write, LF-ended.

@@ -4,11 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
+#include "extract/list_command.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ constexpr int Success = 0;
 constexpr int Failure = 255;
 constexpr int UsageFailure = 2;
 constexpr int OutputFailure = 1;
+constexpr int ListFailure = 1;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
@@ -175,6 +180,37 @@ int AnswerOption(Host& host, const std::string& text, std::string_view what) {
   return OutputFailure;
 }
 
+// The list mode: no console, no terminal state, no key prompt. A failure
+// is its one line on standard error and exit code 1; the files still open
+// are closed, and what a close refuses then adds nothing to that line.
+int RunListMode(Host& host, const std::vector<ByteString>& answers) {
+  if (!host.process.SetUpWithoutTerminal()) {
+    host.streams.WriteError(
+        "wadextract: " + std::string(TextOf(NamedText::RunTimeInitialization)) +
+        "\n");
+    return ListFailure;
+  }
+  FileTable files(host.files);
+  ListCommandNames names;
+  try {
+    names.wad = answers.front();
+    if (answers.size() > 1) names.list = answers[1];
+    return RunListCommand(files, host.streams, names);
+  } catch (const RunTimeError& error) {
+    host.streams.WriteError(ListFailureLine(names.atWork, error.number));
+  } catch (const std::bad_alloc&) {
+    host.streams.WriteError(ListFailureLine(names.atWork, Err::OutOfMemory));
+  }
+  for (int failures = 0; failures <= MostOpenFiles; ++failures) {
+    try {
+      files.CloseAllFiles();
+      break;
+    } catch (const RunTimeError&) {
+    }
+  }
+  return ListFailure;
+}
+
 }  // namespace
 
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
@@ -195,6 +231,8 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));
         return UsageFailure;
+      case CommandLine::Action::List:
+        return RunListMode(host, commandLine.answers);
       case CommandLine::Action::Run:
         break;
     }

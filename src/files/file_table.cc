@@ -319,6 +319,17 @@ void FileTable::WriteBytes(FileNumber number, const ByteString& buffer,
   }
 }
 
+std::int64_t FileTable::FileLength(FileNumber number, CallSite where) {
+  const StepSite step(where);
+  const OpenFile& file = OpenEntry(number);
+  if (IsDevice(file)) return 0;
+  HostLengthResult length = host_.LengthOfHandle(file.handle);
+  if (Failed(length.refusal)) {
+    RaiseRunTimeError(ErrorOfRefusal(SystemCall::DiskTransfer, length.refusal));
+  }
+  return length.length;
+}
+
 void FileTable::CloseFile(FileNumber number, CallSite where) {
   const StepSite step(where);
   auto it = openFiles_.find(number);

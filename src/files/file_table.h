@@ -54,6 +54,9 @@ class FileTable {
                  CallSite where = CallSite::Here());
   void WriteBytes(FileNumber number, const ByteString& buffer,
                   CallSite where = CallSite::Here());
+  // The length of the open file in bytes; 0 for a device, which has none.
+  // A refused query is the error of a refused disk transfer.
+  std::int64_t FileLength(FileNumber number, CallSite where = CallSite::Here());
   // A number that is not open is ignored; the number is free again whatever
   // the system answers.
   void CloseFile(FileNumber number, CallSite where = CallSite::Here());

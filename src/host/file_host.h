@@ -27,6 +27,11 @@ struct HostTransferResult {
   HostRefusal refusal = HostRefusal::None;
 };
 
+struct HostLengthResult {
+  std::int64_t length = 0;  // bytes in the file; valid when refusal == None
+  HostRefusal refusal = HostRefusal::None;
+};
+
 // A host file's identity, so that two names (links) of one file are one file.
 struct HostFileIdentity {
   std::uint64_t device = 0;
@@ -65,6 +70,10 @@ class FileHost {
 
   // The identity of an open file; nullopt when the system cannot tell.
   virtual std::optional<HostFileIdentity> IdentityOfHandle(int handle) = 0;
+
+  // The length of an open file in bytes. A character device or a pipe has
+  // none to tell: its length is 0.
+  virtual HostLengthResult LengthOfHandle(int handle) = 0;
 
   // One system read/write at a byte offset (counted from 0). A write the
   // disk cannot hold ends short, or with DiskFull or FileTooLarge.

@@ -11,11 +11,13 @@ class StandardStreams {
   virtual bool OutputIsConsole() = 0;
   // One byte of standard input, 0..255, or -1 at its end.
   virtual int ReadInputByte() = 0;
-  // Writes the bytes to standard output in one system write, unbuffered.
-  // Returns whether every byte was taken; the console ignores a refused
-  // write, only the output of --help and --version counts it.
+  // Writes the bytes to standard output whole, unbuffered, in as many
+  // system writes as it takes. Returns whether every byte was taken (a full
+  // disk or a closed pipe refuses); the console ignores a refused write,
+  // only --help, --version and the list mode count it.
   virtual bool WriteOutput(std::string_view bytes) = 0;
-  // UTF-8 text to standard error (a usage error, or output that --help or
-  // --version could not write); a console shows it as its characters.
+  // UTF-8 text to standard error (a usage error, output that --help or
+  // --version could not write, the list mode's lines); a console shows it
+  // as its characters.
   virtual void WriteError(std::string_view bytes) = 0;
 };

@@ -45,7 +45,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithLineFeeds) {
 
 const std::string Usage =
     "; usage: wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
-    "[EXTENSION]]]\n";
+    "[EXTENSION]]], or wadextract --list WAD-FILE [LIST-FILE]\n";
 
 struct UsageCase {
   std::vector<std::string> arguments;
@@ -116,7 +116,7 @@ TEST(CommandLine, AnArgumentNeverReachesTheTerminalAsASequence) {
   PtyScreen screen(dir.path(), options);
   EXPECT_EQ(screen.WaitExit(), 2);
   const std::string& sent = screen.Output();
-  for (const std::string& acting : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b"}) {
+  for (const char* acting : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b"}) {
     EXPECT_EQ(sent.find(acting), std::string::npos) << sent;
   }
   const std::string message =

@@ -33,11 +33,6 @@ std::function<void()> LimitTo(rlim_t limit) {
   };
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() &&
-         text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 const std::string LackOfMemoryText =
     "(Out of memory|Out of string space) in module MORBEKAN at address "
     "[0-9A-F]{4}:[0-9A-F]{4}";

@@ -52,6 +52,9 @@ class RecordingFileHost : public FileHost {
   std::optional<HostFileIdentity> IdentityOfHandle(int handle) override {
     return HostFileIdentity{1, static_cast<std::uint64_t>(handle)};
   }
+  HostLengthResult LengthOfHandle(int) override {
+    return HostLengthResult{std::int64_t{1} << 40, HostRefusal::None};
+  }
   HostTransferResult ReadAt(int handle, char*, std::size_t count,
                             std::int64_t offset) override {
     EXPECT_EQ(handle, WadHandle);

@@ -26,6 +26,7 @@
 #include "support/fake_host.h"
 #include "support/native_file_host.h"
 #include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
 
 namespace {
 
@@ -483,6 +484,82 @@ TEST(OptionEnd, HelpAndVersionEndWith0OrWith1WhenNotWritten) {
     EXPECT_EQ(streams.outputWrites, 1);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(process.setUpDone) << "the screen is not touched";
+  }
+}
+
+// --list: no set-up of the terminal, no console, no key prompt; each end
+// is its exit code and at most its one line on standard error.
+TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, {{"A", "abc"}, {"a", "d"}}));
+  const std::string list = "A,12,3\r\nA1,15,1\r\n";
+  const std::string note =
+      "wadextract: GAME.WAD: entry 1 \"A\" written as A1: a repeat\n";
+  struct Case {
+    std::string what;
+    std::vector<ByteString> names;
+    std::function<void()> setUp;
+    int exitCode;
+    std::string output;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"to standard output", {"GAME.WAD"}, {}, 0, list, note},
+      {"into a list file", {"GAME.WAD", "GAME.LST"}, {}, 0, "", note},
+      {"the set-up refused",
+       {"GAME.WAD"},
+       [&] { fake.process.setUpFails = true; },
+       1,
+       "",
+       "wadextract: Error during run-time initialization\n"},
+      {"standard output full",
+       {"GAME.WAD"},
+       [&] { fake.streams.outputRoom = 4; },
+       1,
+       "A,12",
+       "wadextract: standard output: the list could not be written\n"},
+      {"the list file's close refused",
+       {"GAME.WAD", "GAME.LST"},
+       [&] { files.failing = {1}; },
+       1,
+       "",
+       "wadextract: GAME.LST: Device I/O error\n"},
+      {"the WAD's close refused",
+       {"GAME.WAD"},
+       [&] { files.failing = {1}; },
+       1,
+       list,
+       "wadextract: GAME.WAD: Device I/O error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnConsole();
+    fake.process = FakeProcess{};
+    fake.streams.output.clear();
+    fake.streams.error.clear();
+    fake.streams.outputRoom = SIZE_MAX;
+    files.failing.clear();
+    files.closes = 0;
+    screen.Clear();
+    if (c.setUp) c.setUp();
+    Host host{files, fake.streams, screen, keyboard, fake.process};
+    bool ran = false;
+    const int code = RunProcess(
+        host,
+        [&] {
+          return CommandLine{CommandLine::Action::List, c.names, {}};
+        },
+        [&](FileTable&, Console&, LineInput&) { ran = true; });
+    EXPECT_EQ(code, c.exitCode);
+    EXPECT_EQ(fake.streams.output, c.output);
+    EXPECT_EQ(fake.streams.error, c.error);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(fake.process.setUpDone) << "the terminal is not taken";
+    EXPECT_TRUE(fake.process.setUpWithoutTerminalDone);
+    EXPECT_EQ(screen.Screen(), std::string(25, '|')) << "nothing drawn";
+    EXPECT_TRUE(keyboard.events.empty());
+    if (c.names.size() > 1 && c.exitCode == 0) {
+      EXPECT_EQ(dir.Read("GAME.LST"), list);
+    }
   }
 }
 

@@ -484,6 +484,39 @@ TEST_F(TransferTest, TransferBeyondByte2147483647StandsAndIsBadRecordNumber) {
   EXPECT_EQ(host_.At(Out).Length(), 2147483648);
 }
 
+TEST_F(TransferTest, FileLengthAsTheHostTellsIt) {
+  MemoryFileHost::File& big = host_.Put("C:\\GAMES\\BIG.WAD");
+  big.length = 3LL << 30;
+  table->OpenForReading("big.wad", 6);
+  table->WriteBytes(3, "abc");
+  host_.log.clear();
+  EXPECT_EQ(table->FileLength(1), 10);
+  EXPECT_EQ(table->FileLength(6), 3LL << 30);  // beyond the last position
+  EXPECT_EQ(table->FileLength(3), 3);          // what was written so far
+  EXPECT_EQ(table->FileLength(4), 0);          // a device has none
+  EXPECT_EQ(host_.log,
+            (std::vector<std::string>{"LengthOfHandle 10", "LengthOfHandle 14",
+                                      "LengthOfHandle 12"}));
+}
+
+TEST_F(TransferTest, RefusedFileLength) {
+  struct Row {
+    FileNumber number;
+    HostRefusal error;  // None: no host call is made
+    int raised;
+  };
+  const Row rows[] = {{9, HostRefusal::None, 52},
+                      {1, HostRefusal::AccessDenied, 75},
+                      {1, HostRefusal::IoFailure, 57},
+                      {2, HostRefusal::LockViolation, 70}};
+  for (const Row& row : rows) {
+    host_.lengthError = row.error;
+    EXPECT_EQ(RaisedError([&] { table->FileLength(row.number); }), row.raised)
+        << row.number << " " << static_cast<int>(row.error);
+  }
+  EXPECT_EQ(table->FileLength(1), 10);  // still open
+}
+
 TEST_F(TransferTest, RefusedCloseFreesTheNumberAndIsRaised) {
   struct Row {
     FileNumber number;

@@ -39,6 +39,7 @@ class MemoryFileHost : public FileHost {
   HostRefusal writeError = HostRefusal::None;   // WriteAt and Write
   HostRefusal rawError = HostRefusal::None;
   HostRefusal closeError = HostRefusal::None;
+  HostRefusal lengthError = HostRefusal::None;  // LengthOfHandle
   // A write moves at most this many bytes (a full disk).
   std::size_t writeRoom = SIZE_MAX;
 
@@ -114,6 +115,14 @@ class MemoryFileHost : public FileHost {
 
   std::optional<HostFileIdentity> IdentityOfHandle(int handle) override {
     return HostFileIdentity{1, handles_.at(handle)->inode};
+  }
+
+  HostLengthResult LengthOfHandle(int handle) override {
+    log.push_back("LengthOfHandle " + std::to_string(handle));
+    if (HostRefusal refusal = Take(lengthError); refusal != HostRefusal::None)
+      return {0, refusal};
+    const File& file = *handles_.at(handle);
+    return {file.characterDevice ? 0 : file.Length(), HostRefusal::None};
   }
 
   HostTransferResult ReadAt(int handle, char* data, std::size_t count,

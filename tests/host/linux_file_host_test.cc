@@ -365,6 +365,28 @@ TEST_F(LinuxFilesTest, PositionsUpTo2147483647OnALargeFile) {
   EXPECT_EQ(RaisedError([] { ReadAll(1, 2); }), 63);
 }
 
+TEST_F(LinuxFilesTest, FileLengthIsWhatTheFileHoldsAndZeroForADevice) {
+  dir_.Write("WAD1.WAD", "abcdef");
+  {
+    int fd = open(dir_.Path("BIG.WAD").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "end", 3, 5368709117LL), 3);  // 5 GiB, sparse
+    close(fd);
+  }
+  table->OpenForReading("wad1.wad", 1);
+  table->OpenForReading("big.wad", 2);
+  table->CreateForWriting("new.lst", 3);
+  table->OpenForReading("nul", 4);
+  EXPECT_EQ(table->FileLength(1), 6);
+  EXPECT_EQ(table->FileLength(2), 5368709120LL);
+  EXPECT_EQ(table->FileLength(3), 0);
+  table->WriteBytes(3, "A,1,2\r\n");
+  EXPECT_EQ(table->FileLength(3), 7);
+  EXPECT_EQ(table->FileLength(4), 0);
+  // The host alone: a handle that is not open is refused.
+  EXPECT_NE(host_.LengthOfHandle(-1).refusal, HostRefusal::None);
+}
+
 // The serial ports and the keyboard, here pseudo-terminals.
 class DeviceWordTest : public ::testing::Test {
  protected:

@@ -88,6 +88,13 @@ class FakeWin32FileCalls : public Win32FileCalls {
     return path == L"\\\\.\\NUL" || path == L"CONIN$" ? FILE_TYPE_CHAR
                                                       : FILE_TYPE_DISK;
   }
+  Win32Length Length(HANDLE handle) override {
+    Node* node = Find(handles_.at(Number(handle)));
+    if (!node) return Win32Length{0, ERROR_INVALID_HANDLE};
+    if (lengthRefusal != ERROR_SUCCESS) return Win32Length{0, lengthRefusal};
+    return Win32Length{static_cast<std::int64_t>(node->data.size()),
+                       ERROR_SUCCESS};
+  }
   Win32Transfer Read(HANDLE handle, char* data, std::size_t count,
                      std::int64_t offset) override {
     Node* node = Find(handles_.at(Number(handle)));
@@ -131,6 +138,8 @@ class FakeWin32FileCalls : public Win32FileCalls {
   int serialsMadeRaw = 0;
   int serialsRestored = 0;
   std::optional<std::size_t> diskFullAfter;
+  // What every length query answers, when not ERROR_SUCCESS.
+  DWORD lengthRefusal = ERROR_SUCCESS;
   // As Wine: a create through a link to a file not there yet says the file
   // existed (it sees the link).
   bool linksSayExisted = false;

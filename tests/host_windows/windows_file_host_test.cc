@@ -241,6 +241,21 @@ TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
   EXPECT_EQ(fake_->opened.back(), L"CONIN$");
 }
 
+TEST_F(WindowsFiles, LengthIsADiskFilesSizeAndZeroForADevice) {
+  fake_->AddFile(Start + L"\\GAME.WAD", "PWAD and more");
+  HostOpenResult wad = host_->OpenExisting("C:\\GAME.WAD");
+  HostOpenResult null = host_->OpenOrCreate("C:\\NUL");
+  HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
+  EXPECT_EQ(host_->LengthOfHandle(wad.handle).length, 13);
+  EXPECT_EQ(host_->LengthOfHandle(null.handle).length, 0);
+  EXPECT_EQ(host_->LengthOfHandle(keyboard.handle).length, 0);
+  EXPECT_EQ(host_->LengthOfHandle(999).refusal, HostRefusal::Other);
+  fake_->lengthRefusal = ERROR_ACCESS_DENIED;
+  HostLengthResult refused = host_->LengthOfHandle(wad.handle);
+  EXPECT_EQ(refused.refusal, HostRefusal::AccessDenied);
+  EXPECT_EQ(host_->LengthOfHandle(null.handle).refusal, HostRefusal::None);
+}
+
 TEST_F(WindowsFiles, ASerialPortIsRawWhileOpenAndItsSettingsComeBackAtClose) {
   HostOpenResult port = host_->OpenDevice(HostDevice::Serial2);
   ASSERT_EQ(port.refusal, HostRefusal::None);

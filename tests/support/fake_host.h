@@ -1,6 +1,8 @@
 // Small fakes of the host for unit tests of the logic above it.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <set>
@@ -30,11 +32,15 @@ class FakeStreams : public StandardStreams {
     if (inputRead >= input.size()) return -1;
     return static_cast<unsigned char>(input[inputRead++]);
   }
+  // Bytes standard output takes before it refuses (a full disk).
+  std::size_t outputRoom = SIZE_MAX;
   bool WriteOutput(std::string_view bytes) override {
     ++outputWrites;
     if (outputRefused) return false;
-    output.append(bytes);
-    return true;
+    const std::size_t n = std::min(bytes.size(), outputRoom);
+    output.append(bytes.substr(0, n));
+    outputRoom -= n;
+    return n == bytes.size();
   }
   void WriteError(std::string_view bytes) override { error.append(bytes); }
 };
@@ -105,10 +111,15 @@ class FakeProcess : public ProcessHost {
   SystemVersion version{5, 0};
   bool setUpFails = false;
   bool setUpDone = false;  // SetUp was called
+  bool setUpWithoutTerminalDone = false;
   std::uint16_t segment = 0x0A3C;
   SystemVersion Version() override { return version; }
   bool SetUp() override {
     setUpDone = true;
+    return !setUpFails;
+  }
+  bool SetUpWithoutTerminal() override {
+    setUpWithoutTerminalDone = true;
     return !setUpFails;
   }
   std::uint16_t LoadSegment() override { return segment; }

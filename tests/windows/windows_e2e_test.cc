@@ -16,6 +16,7 @@
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
 
 namespace {
 
@@ -199,6 +200,38 @@ TEST(WindowsProgram, RedirectedTranscriptsAreTheLinuxProgramsByteForByte) {
         << session.what;
     EXPECT_EQ(Files(windowsDir.path()), Files(linuxDir.path())) << session.what;
   }
+}
+
+// Freedoom's first WAD through both steps under Wine: the Windows program
+// writes the Linux program's list byte for byte, and its extraction gives
+// every lump its own file. (One WAD only: Wine makes files slowly.)
+TEST(WindowsProgram, FreedoomsListIsTheLinuxProgramsAndExtractsEveryLump) {
+  if (!std::filesystem::exists(FreedoomWad("freedoom1.wad"))) {
+    GTEST_SKIP() << FreedoomWad("freedoom1.wad")
+                 << " is missing: Debian's package freedoom has it "
+                    "(scripts/install-deps.sh installs it)";
+  }
+  const std::string wad = FileBytes(FreedoomWad("freedoom1.wad"));
+  TempDir windowsDir, linuxDir;
+  windowsDir.Write("FREEDM1.WAD", wad);
+  linuxDir.Write("FREEDM1.WAD", wad);
+  ToolRun windows = RunToolWith(windowsDir.path(),
+                                {"--list", "FREEDM1.WAD", "FREEDM1.LST"}, "");
+  ToolRun linux = RunTool(linuxDir.path(), "", [] {
+    execl(WADEXTRACT_LINUX_BINARY, "wadextract", "--list", "FREEDM1.WAD",
+          "FREEDM1.LST", static_cast<char*>(nullptr));
+    _exit(121);
+  });
+  ASSERT_EQ(windows.exitCode, 0) << windows.error;
+  ASSERT_EQ(linux.exitCode, 0) << linux.error;
+  EXPECT_EQ(windows.error, linux.error) << "the same notes";
+  const std::string list = windowsDir.Read("FREEDM1.LST");
+  ASSERT_EQ(list, linuxDir.Read("FREEDM1.LST"));
+
+  ToolRun extraction =
+      RunToolWith(windowsDir.path(), {"FREEDM1.WAD", "FREEDM1.LST", "LMP"}, "");
+  ASSERT_EQ(extraction.exitCode, 0) << extraction.output.substr(0, 2000);
+  ExpectEveryLumpExtracted(windowsDir.path(), wad, list, "LMP", 2);
 }
 
 }  // namespace

@@ -59,7 +59,12 @@ constexpr const char* CasesUnderWine =
     // FIFOs and sockets are Unix files that the Windows host never meets:
     // Wine opens a FIFO as any file, waiting for its other end (the file
     // table's refusal of a pipe is tested over its fake).
-    "Faults.FifosAndSocketsAreNeverWaitedFor";
+    "Faults.FifosAndSocketsAreNeverWaitedFor:"
+    // Freedoom's round trip under Wine runs on one WAD only
+    // (windows_e2e_test.cc), beside the Linux program's list.
+    "ListCommand.TheRoundTripOnFreedoom:"
+    // Wine's console writes its own set-up to the terminal.
+    "ListCommand.LeavesTheTerminalUntouched";
 
 }  // namespace
 

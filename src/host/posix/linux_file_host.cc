@@ -362,6 +362,17 @@ std::optional<HostFileIdentity> LinuxFileHost::IdentityOfHandle(int handle) {
   return identity;
 }
 
+// Only a regular file has a length to tell; a device, a FIFO or a socket
+// gives its bytes as they come.
+HostLengthResult LinuxFileHost::LengthOfHandle(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0)
+    return HostLengthResult{0, RefusalOfErrno(errno)};
+  if (!S_ISREG(st.st_mode)) return HostLengthResult{0, HostRefusal::None};
+  return HostLengthResult{static_cast<std::int64_t>(st.st_size),
+                          HostRefusal::None};
+}
+
 HostTransferResult LinuxFileHost::ReadAt(int handle, char* data,
                                          std::size_t count,
                                          std::int64_t offset) {

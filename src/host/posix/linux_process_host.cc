@@ -19,6 +19,8 @@ bool LinuxProcessHost::SetUp() {
          terminal_.EnterRawMode();
 }
 
+bool LinuxProcessHost::SetUpWithoutTerminal() { return IgnoreWriteSignals(); }
+
 std::uint16_t LinuxProcessHost::LoadSegment() {
   // The code's address in 4 KiB pages, cut to 16 bits: the system loads the
   // program at a page it picks anew on every run, as a load segment varies

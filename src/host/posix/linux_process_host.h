@@ -14,6 +14,7 @@ class LinuxProcessHost : public ProcessHost {
   // The screen's memory had, the signal handling, then the terminal in raw
   // mode.
   bool SetUp() override;
+  bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override;
 
  private:

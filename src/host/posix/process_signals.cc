@@ -108,9 +108,14 @@ bool InstallProcessSignals(Terminal& terminal) {
   done = Install(SIGCONT, OnContinue, SA_RESTART) && done;
   // A resize loses the scrolling region: the screen is drawn anew.
   done = Install(SIGWINCH, OnResize, SA_RESTART) && done;
+  return IgnoreWriteSignals() && done;
+}
+
+bool IgnoreWriteSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
+  bool done = true;
   for (int signal : {SIGPIPE, SIGXFSZ}) {
     done = sigaction(signal, &ignore, nullptr) == 0 && done;
   }

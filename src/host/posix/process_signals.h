@@ -29,3 +29,7 @@
 // Installs the handlers for `terminal`, which must outlive the process's
 // run. False when the system refuses one.
 bool InstallProcessSignals(Terminal& terminal);
+
+// SIGPIPE and SIGXFSZ ignored, as above, and nothing else: for a run that
+// leaves the terminal alone. False when the system refuses.
+bool IgnoreWriteSignals();

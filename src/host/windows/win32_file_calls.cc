@@ -58,6 +58,12 @@ std::optional<Win32FileInformation> SystemFileCalls::Information(
 
 DWORD SystemFileCalls::Type(HANDLE handle) { return GetFileType(handle); }
 
+Win32Length SystemFileCalls::Length(HANDLE handle) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) return Win32Length{0, GetLastError()};
+  return Win32Length{size.QuadPart, ERROR_SUCCESS};
+}
+
 Win32Transfer SystemFileCalls::Read(HANDLE handle, char* data,
                                     std::size_t count, std::int64_t offset) {
   OVERLAPPED at = At(offset);

@@ -21,6 +21,11 @@ struct Win32Transfer {
   DWORD error = ERROR_SUCCESS;
 };
 
+struct Win32Length {
+  std::int64_t length = 0;
+  DWORD error = ERROR_SUCCESS;  // GetLastError of a refused query
+};
+
 // A serial port's settings, kept to be put back at close.
 struct SerialSettings {
   DCB line{};
@@ -47,6 +52,8 @@ class Win32FileCalls {
   virtual std::optional<Win32FileInformation> Information(HANDLE handle) = 0;
   // GetFileType: FILE_TYPE_DISK, FILE_TYPE_CHAR, ...
   virtual DWORD Type(HANDLE handle) = 0;
+  // GetFileSizeEx: the length of a disk file in bytes.
+  virtual Win32Length Length(HANDLE handle) = 0;
   // One ReadFile / WriteFile at a byte offset, or at the handle's position
   // when `offset` is negative. A read at the end moves 0 bytes and is no
   // error.
@@ -73,6 +80,7 @@ class SystemFileCalls : public Win32FileCalls {
   std::optional<std::wstring> FinalPath(HANDLE handle) override;
   std::optional<Win32FileInformation> Information(HANDLE handle) override;
   DWORD Type(HANDLE handle) override;
+  Win32Length Length(HANDLE handle) override;
   Win32Transfer Read(HANDLE handle, char* data, std::size_t count,
                      std::int64_t offset) override;
   Win32Transfer Write(HANDLE handle, const char* data, std::size_t count,

@@ -295,6 +295,21 @@ std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
   return HostFileIdentity{info->volumeSerial, info->fileIndex};
 }
 
+// Only a disk file has a length to tell; a device or a pipe gives its bytes
+// as they come.
+HostLengthResult WindowsFileHost::LengthOfHandle(int handle) {
+  std::optional<Handle> h = Find(handle);
+  if (!h) return HostLengthResult{0, HostRefusal::Other};
+  if (h->keyboard || calls_->Type(h->system) != FILE_TYPE_DISK) {
+    return HostLengthResult{0, HostRefusal::None};
+  }
+  Win32Length length = calls_->Length(h->system);
+  if (length.error != ERROR_SUCCESS) {
+    return HostLengthResult{0, RefusalOfWin32Error(length.error)};
+  }
+  return HostLengthResult{length.length, HostRefusal::None};
+}
+
 HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
                                            std::size_t count,
                                            std::int64_t offset) {

@@ -45,6 +45,7 @@ class WindowsFileHost : public FileHost {
   HostRefusal Empty(int handle) override;
   HostOpenResult OpenDevice(HostDevice device) override;
   std::optional<HostFileIdentity> IdentityOfHandle(int handle) override;
+  HostLengthResult LengthOfHandle(int handle) override;
 
   HostTransferResult ReadAt(int handle, char* data, std::size_t count,
                             std::int64_t offset) override;

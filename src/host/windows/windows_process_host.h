@@ -21,6 +21,8 @@ class WindowsProcessHost : public ProcessHost {
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
   bool SetUp() override;
+  // A write to a closed pipe is refused on Windows anyway: nothing to do.
+  bool SetUpWithoutTerminal() override { return true; }
   std::uint16_t LoadSegment() override;
 
   // The console's input modes as found.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -14,13 +15,15 @@ bool IsConsole(DWORD which) {
 }
 
 // False when the system refused to take every byte, or there is no stream.
+// One WriteFile moves at most what a DWORD counts.
 bool WriteAll(DWORD which, std::string_view bytes) {
+  constexpr std::size_t MostPerWrite = 1 << 30;
   HANDLE output = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD n = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &n,
-                   nullptr) ||
-        n == 0) {
+    const DWORD count =
+        static_cast<DWORD>(std::min(bytes.size(), MostPerWrite));
+    if (!WriteFile(output, bytes.data(), count, &n, nullptr) || n == 0) {
       return false;
     }
     bytes.remove_prefix(n);

@@ -1,0 +1,271 @@
+// wadextract --list on small crafted WADs and on Freedoom's: both forms of
+// output, usage errors, damaged and missing files, refused list files, failed
+// writes, the terminal left alone, and the round trip through the extraction.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/pty_screen.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "support/wad_round_trip.h"
+
+namespace {
+
+// A PWAD with a map's marker, repeats, a name that needs changing and a lump
+// whose stored size runs past the end of the file.
+std::string SmallPwad() {
+  std::string wad = MakeWad(WadFormat::Pwad, {{"MAP01", ""},
+                                              {"THINGS", PatternBytes(10, 1)},
+                                              {"things", PatternBytes(5, 2)},
+                                              {"A.B", PatternBytes(3, 3)}});
+  return wad;
+}
+const std::string SmallPwadList =
+    "MAP01,12,0\r\nTHINGS,12,10\r\nTHINGS1,22,5\r\nA_B,27,3\r\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the last line ends with LF";
+  return lines;
+}
+
+TEST(ListCommand, TheListGoesToStandardOutputOrIntoTheListFileAlike) {
+  TempDir dir;
+  dir.Write("GAME.WAD", SmallPwad());
+  dir.Write("GAME.LST", "an old list, replaced");
+  ToolRun toOutput = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+  EXPECT_EQ(toOutput.exitCode, 0);
+  EXPECT_EQ(toOutput.output, SmallPwadList);
+  EXPECT_EQ(Lines(toOutput.error),
+            (std::vector<std::string>{
+                "wadextract: GAME.WAD: entry 2 \"THINGS\" written as THINGS1: "
+                "a repeat, after the marker \"MAP01\" (entry 0)",
+                "wadextract: GAME.WAD: entry 3 \"A.B\" written as A_B"}));
+
+  // Names as the first question takes them: case and drive C: as there.
+  ToolRun intoFile =
+      RunToolWith(dir.path(), {"--list", " c:game.wad", "\\game.lst"}, "");
+  EXPECT_EQ(intoFile.exitCode, 0);
+  EXPECT_EQ(intoFile.output, "");
+  EXPECT_EQ(dir.Read("GAME.LST"), SmallPwadList);
+  EXPECT_EQ(Lines(intoFile.error).size(), 2u);
+  EXPECT_EQ(intoFile.error.rfind("wadextract: c:game.wad: entry 2", 0), 0u)
+      << intoFile.error;
+}
+
+TEST(ListCommand, EveryFormatAndAnEmptyDirectory) {
+  struct Case {
+    std::string what;
+    std::string wad;
+    std::string list;
+  };
+  const std::vector<Case> cases = {
+      {"IWAD", MakeWad(WadFormat::Iwad, {{"PLAYPAL", "pal"}, {"E1M1", ""}}),
+       "PLAYPAL,12,3\r\nE1M1,15,0\r\n"},
+      {"WAD2", MakeWad(WadFormat::Wad2, {{"conchars", "cc"}, {"palette", "p"}}),
+       "CONCHARS,12,2\r\nPALETTE,14,1\r\n"},
+      // A 16-byte name without a NUL is taken whole, then cut to 8.
+      {"WAD3", MakeWad(WadFormat::Wad3, {{"{BLUEWATER_LONG1", "xyz"}}),
+       "{BLUEWAT,12,3\r\n"},
+      {"no entries", MakeWad(WadFormat::Pwad, {}), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("GAME.WAD", c.wad);
+    ToolRun run = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.output, c.list);
+  }
+}
+
+TEST(ListCommand, UsageErrorsAreOneLineAndExitCode2) {
+  TempDir dir;
+  dir.Write("GAME.WAD", SmallPwad());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--list"},
+      {"--list", "GAME.WAD", "GAME.LST", "RAW"},
+      {"--list", "--help", "GAME.WAD"},
+      {"--list", "--version", "GAME.WAD"},
+      {"--list", "--list", "GAME.WAD"},
+      {"--list", "--bogus", "GAME.WAD"},
+      {"--list", "GAME.WAD,X"},             // "Redo from start" at the question
+      {"--list", "GAME.WAD", "GAME.LST,"},  // the second name too
+      {"--list", "\"GAME.WAD\" X"},
+      {"--list", "GAME\x01.WAD"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.size() > 1 ? arguments[1] : arguments[0]);
+    ToolRun run = RunToolWith(dir.path(), arguments, "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "");
+    ASSERT_EQ(Lines(run.error).size(), 1u) << run.error;
+    EXPECT_NE(run.error.find("wadextract --list WAD-FILE [LIST-FILE]"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(dir.Exists("GAME.LST"));
+}
+
+TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
+  const std::string wad = SmallPwad();
+  struct Case {
+    std::string what;
+    std::string wadBytes;  // GAME.WAD's bytes
+    std::vector<std::string> arguments;
+    std::string line;  // what standard error holds
+  };
+  auto header = [](const std::string& magic, std::int32_t count,
+                   std::int32_t offset) {
+    return HeaderBytes(magic, count, offset) + std::string(32, 'x');
+  };
+  const std::vector<Case> cases = {
+      {"a missing file",
+       wad,
+       {"--list", "NONE.WAD", "GAME.LST"},
+       "wadextract: NONE.WAD: File not found"},
+      {"a missing directory",
+       wad,
+       {"--list", "SUB\\GAME.WAD", "GAME.LST"},
+       "wadextract: SUB\\x5CGAME.WAD: Path not found"},
+      {"a long name",
+       wad,
+       {"--list", "freedoom1.wad", "GAME.LST"},
+       "wadextract: freedoom1.wad: Bad file name: names have at most 8 "
+       "characters, a full stop and 3"},
+      {"another drive",
+       wad,
+       {"--list", "D:GAME.WAD", "GAME.LST"},
+       "wadextract: D:GAME.WAD: Device unavailable"},
+      {"the list file is the WAD",
+       wad,
+       {"--list", "GAME.WAD", "game.wad"},
+       "wadextract: game.wad: File already open"},
+      {"a list file with a long name",
+       wad,
+       {"--list", "GAME.WAD", "RESOURCES.LIST"},
+       "wadextract: RESOURCES.LIST: Bad file name: names have at most 8 "
+       "characters, a full stop and 3"},
+      {"a list file in a missing directory",
+       wad,
+       {"--list", "GAME.WAD", "SUB\\GAME.LST"},
+       "wadextract: SUB\\x5CGAME.LST: Path not found"},
+      {"too short for a header",
+       "PWAD\1\0\0",
+       {"--list", "GAME.WAD"},
+       "wadextract: GAME.WAD: too short for a header"},
+      {"an empty file",
+       "",
+       {"--list", "GAME.WAD", "GAME.LST"},
+       "wadextract: GAME.WAD: too short for a header"},
+      {"another magic",
+       header("ZWAD", 0, 12),
+       {"--list", "GAME.WAD"},
+       "wadextract: GAME.WAD: not a WAD file (magic \"ZWAD\")"},
+      {"a negative count",
+       header("IWAD", -1, 12),
+       {"--list", "GAME.WAD", "GAME.LST"},
+       "wadextract: GAME.WAD: negative entry count"},
+      {"a negative offset",
+       header("PWAD", 1, -12),
+       {"--list", "GAME.WAD"},
+       "wadextract: GAME.WAD: negative directory offset"},
+      {"a directory past the end",
+       header("WAD2", 2, 12),
+       {"--list", "GAME.WAD", "GAME.LST"},
+       "wadextract: GAME.WAD: directory does not fit in the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("GAME.WAD", c.wadBytes);
+    dir.Write("GAME.LST", "the old list");
+    ToolRun run = RunToolWith(dir.path(), c.arguments, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.error, c.line + "\n");
+    EXPECT_EQ(dir.Read("GAME.LST"), "the old list") << "never emptied";
+    EXPECT_EQ(dir.Read("GAME.WAD"), c.wadBytes);
+  }
+}
+
+// Standard output, once the list is made, refuses it: a full disk, a pipe
+// whose reader is gone.
+TEST(ListCommand, AFailedWriteToStandardOutputIsExitCode1) {
+  TempDir dir;
+  dir.Write("GAME.WAD", SmallPwad());
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"/dev/full",
+       [] {
+         int full = open("/dev/full", O_WRONLY);
+         dup2(full, 1);
+       }},
+      {"a closed pipe",
+       [] {
+         int ends[2];
+         if (pipe(ends) != 0) _exit(99);
+         dup2(ends[1], 1);
+         close(ends[0]);
+       }},
+  };
+  for (const auto& [what, redirect] : cases) {
+    SCOPED_TRACE(what);
+    ToolRun run = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "", redirect);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.error,
+              "wadextract: standard output: the list could not be written\n");
+  }
+}
+
+TEST(ListCommand, LeavesTheTerminalUntouched) {
+  TempDir dir;
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Iwad, {{"PLAYPAL", "pal"}}));
+  PtyOptions options;
+  options.arguments = {"--list", "GAME.WAD", "GAME.LST"};
+  PtyScreen screen(dir.path(), options);
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(screen.Output(), "") << "nothing sent to the terminal";
+  EXPECT_EQ(dir.Read("GAME.LST"), "PLAYPAL,12,3\r\n");
+}
+
+// Freedoom's WADs through both steps, as the README shows them: every lump
+// comes out as its own file holding the lump's bytes.
+TEST(ListCommand, TheRoundTripOnFreedoom) {
+  const std::vector<std::pair<std::string, std::string>> wads = {
+      {"freedoom1.wad", "FREEDM1"}, {"freedoom2.wad", "FREEDM2"}};
+  for (const auto& [source, name] : wads) {
+    SCOPED_TRACE(source);
+    if (!std::filesystem::exists(FreedoomWad(source))) {
+      GTEST_SKIP() << FreedoomWad(source)
+                   << " is missing: Debian's package freedoom has it "
+                      "(scripts/install-deps.sh installs it)";
+    }
+    const std::string wad = FileBytes(FreedoomWad(source));
+    TempDir dir;
+    dir.Write(name + ".WAD", wad);
+    ToolRun list =
+        RunToolWith(dir.path(), {"--list", name + ".WAD", name + ".LST"}, "");
+    ASSERT_EQ(list.exitCode, 0) << list.error;
+    EXPECT_EQ(list.output, "");
+    ToolRun extraction =
+        RunToolWith(dir.path(), {name + ".WAD", name + ".LST", "LMP"}, "");
+    ASSERT_EQ(extraction.exitCode, 0) << extraction.output.substr(0, 2000);
+    ExpectEveryLumpExtracted(dir.path(), wad, dir.Read(name + ".LST"), "LMP",
+                             2);
+  }
+}
+
+}  // namespace
