@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,23 +138,73 @@ bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
   return screen.WaitFor([&] { return StateOf(pid) == state; });
 }
 
+// Whether the last scrolling region the program set is the whole window.
+bool RegionIsWholeWindow(const std::string& output) {
+  static const std::regex region("\x1b\\[[0-9;]*r");
+  std::string last;
+  for (std::sregex_iterator it(output.begin(), output.end(), region), end;
+       it != end; ++it) {
+    last = it->str();
+  }
+  return last.empty() || last == "\x1b[r";
+}
+
+// Every signal whose default action ends the process, as this system
+// defines them.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {
+      SIGTERM,   SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,  SIGFPE, SIGABRT, SIGUSR1,
+      SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP,
+#ifdef SIGPOLL
+      SIGPOLL,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+  };
+#ifdef SIGRTMIN
+  for (int signal : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2,
+                     SIGRTMAX - 1, SIGRTMAX}) {
+    signals.push_back(signal);
+  }
+#endif
+  return signals;
+}
+
 TEST(Signals, EndedFromOutsideAtAPromptTheTerminalIsPutBack) {
-  for (int signal :
-       {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal));
+  for (int signal : EndingSignals()) {
+    SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
     TempDir dir;
     ProgramOnTerminal program(dir.path());
     PtyScreen& screen = program.screen();
     ASSERT_TRUE(screen.WaitForText("extract from:"));
     ASSERT_TRUE(program.Raw());
+    ASSERT_FALSE(RegionIsWholeWindow(screen.Output()));
     kill(screen.Pid(), signal);
     EXPECT_EQ(screen.WaitExit(), -1);
     EXPECT_EQ(screen.TermSignal(), signal);
     EXPECT_EQ(program.now(), program.before());
     EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(RegionIsWholeWindow(screen.Output()));
     // What the program wrote stays on the screen.
     EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:");
   }
+}
+
+// One that the program was started with ignored stays ignored.
+TEST(Signals, ASignalIgnoredAtStartStaysIgnored) {
+  TempDir dir;
+  PtyOptions options;
+  options.before = [] { signal(SIGUSR1, SIG_IGN); };
+  PtyScreen screen(dir.path(), options);
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  kill(screen.Pid(), SIGUSR1);
+  screen.Type("ab");
+  ASSERT_TRUE(screen.WaitForText("from:ab"));
+  EXPECT_TRUE(screen.Running());
 }
 
 // A list of `entries` resources of `size` bytes each, E0000.RAW onwards.
