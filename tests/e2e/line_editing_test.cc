@@ -167,21 +167,29 @@ TEST(LineEditing, AltWithACharacterBeepsOnceAndKeepsTheLine) {
   EXPECT_EQ(AnswerKeyPrompt(screen), 0);
 }
 
+// Keys typed before the start, whole lines, as the shell's terminal took
+// them: the program starts once they wait.
+PtyOptions TypedBeforeTheStart(std::size_t bytes) {
+  PtyOptions options;
+  options.before = [bytes] {
+    for (int tries = 0; tries < 500; ++tries) {
+      int waiting = 0;
+      if (ioctl(0, FIONREAD, &waiting) == 0 &&
+          static_cast<std::size_t>(waiting) >= bytes) {
+        return;
+      }
+      usleep(10000);
+    }
+  };
+  return options;
+}
+
 // Keys typed while the shell still had the terminal (sleep 2; wadextract)
 // went through its line settings, which made Enter a line feed: typed
 // ahead, it still finishes the answer. A Ctrl-J typed later does nothing.
 TEST(LineEditing, EnterTypedBeforeTheStartFinishesTheAnswer) {
   TempDir dir;
-  PtyOptions options;
-  options.before = [] {
-    // The program starts once the typed line waits in the cooked terminal.
-    for (int tries = 0; tries < 500; ++tries) {
-      int waiting = 0;
-      if (ioctl(0, FIONREAD, &waiting) == 0 && waiting >= 9) return;
-      usleep(10000);
-    }
-  };
-  PtyScreen screen(dir.path(), options);
+  PtyScreen screen(dir.path(), TypedBeforeTheStart(9));
   screen.Type("DEMO.WAD\r");
   ASSERT_TRUE(RowIs(screen, 2, Second));
   EXPECT_EQ(screen.Row(1), First + "DEMO.WAD");
@@ -189,6 +197,26 @@ TEST(LineEditing, EnterTypedBeforeTheStartFinishesTheAnswer) {
   screen.Settle(100);
   EXPECT_EQ(screen.Row(2), Second + "ab");
   EXPECT_EQ(screen.Row(3), "");
+}
+
+// Typed ahead, an Esc is the Esc key, which erases the line: Esc and a key
+// are no Alt key then, though they wait together.
+TEST(LineEditing, AnEscTypedBeforeTheStartErasesTheLine) {
+  const struct {
+    std::string typed;
+    std::string answer;
+  } cases[] = {
+      {"junk\x1bW.WAD\r", "W.WAD"},
+      {"abc\x1bx\r", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    PtyScreen screen(dir.path(), TypedBeforeTheStart(c.typed.size()));
+    screen.Type(c.typed);
+    ASSERT_TRUE(RowIs(screen, 2, Second));
+    EXPECT_EQ(screen.Row(1), First + c.answer);
+  }
 }
 
 TEST(LineEditing, CharactersOfThePcCharacterSetTypedAsUtf8) {

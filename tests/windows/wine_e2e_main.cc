@@ -35,6 +35,7 @@ constexpr const char* CasesUnderWine =
     // the cooked settings: Enter comes as a line feed, which the console
     // gives as Ctrl-Enter (Ctrl-J), as from the keyboard.
     "LineEditing.EnterTypedBeforeTheStartFinishesTheAnswer:"
+    "LineEditing.AnEscTypedBeforeTheStartErasesTheLine:"
     // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
     // typed list stops Wine itself (windows_e2e_test.cc types a list
     // without it).
