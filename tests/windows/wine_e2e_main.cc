@@ -17,6 +17,11 @@ constexpr const char* CasesUnderWine =
     "Signals.StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain:"
     "Signals.AStopThatTheSystemDropsLeavesTheRunGoingOn:"
     "Signals.AtTheKeyPromptOnlyAKeyEndsTheWait:"
+    "Signals.ASignalIgnoredAtStartStaysIgnored:"
+    // Job control (a job in the background, `fg`) is the shell's and the
+    // Unix terminal's; Wine's own process meets it, not the program.
+    "Signals.StartedInTheBackgroundItWaitsStoppedForTheForeground:"
+    "Signals.StartedInTheBackgroundWithBothStreamsRedirectedItRunsToTheEnd:"
     "Screen.StopAndContinueDrawTheScreenAnew:"
     // Wine's console keeps the terminal's first size: a resize reaches the
     // program neither as an event nor as a new window (the part a smaller

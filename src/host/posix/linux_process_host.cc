@@ -16,7 +16,10 @@ bool LinuxProcessHost::SetUp() {
   // Handlers first: from the moment the terminal is raw, an end by signal
   // puts it back.
   if (!screen_.Ready() || !InstallProcessSignals(terminal_)) return false;
-  if (!streams_.InputIsConsole() && !streams_.OutputIsConsole()) return true;
+  if (!streams_.InputIsConsole() && !streams_.OutputIsConsole()) {
+    screen_.LeaveTerminalAlone();
+    return true;
+  }
   return terminal_.Take();
 }
 
