@@ -121,7 +121,7 @@ TEST(FileNames, ListTypedAtTheKeyboard) {
   screen.Type("kybd:\r");
   ASSERT_TRUE(screen.WaitForText("output files:"));
   screen.Type("RAW\r");
-  screen.Settle(200);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());  // the device reads
   screen.Type("TYPED,10,5\r\n\x1a");
   EXPECT_EQ(screen.WaitExit(), 0);
   EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));

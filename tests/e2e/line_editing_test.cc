@@ -30,6 +30,7 @@ TEST(LineEditing, TheAnswerFollowsThePromptAndTheNextPromptStartsTheNextRow) {
   TempDir dir;
   PtyScreen screen(dir.path());
   ASSERT_TRUE(RowIs(screen, 1, First));
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_TRUE(screen.CursorVisible());  // shown while a key is awaited
   EXPECT_EQ(screen.CursorColumn(), static_cast<int>(First.size()) + 1);
   screen.Type("TITLE\r");
@@ -59,7 +60,7 @@ TEST(LineEditing, APromptAndAnswerFillingTheRowLeaveTheNextRowEmpty) {
   const std::string answer(80 - First.size(), 'W');
   screen.Type(answer);
   ASSERT_TRUE(RowIs(screen, 1, First + answer));
-  screen.Settle(50);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_EQ(screen.CursorRow(), 2);  // column 1 of the next row, not 80
   EXPECT_EQ(screen.CursorColumn(), 1);
   screen.Type("\r");
@@ -194,7 +195,9 @@ TEST(LineEditing, EnterTypedBeforeTheStartFinishesTheAnswer) {
   ASSERT_TRUE(RowIs(screen, 2, Second));
   EXPECT_EQ(screen.Row(1), First + "DEMO.WAD");
   screen.Type("ab\n");
-  screen.Settle(100);
+  ASSERT_TRUE(RowIs(screen, 2, Second + "ab"));
+  screen.Settle(100);  // the line feed does nothing
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_EQ(screen.Row(2), Second + "ab");
   EXPECT_EQ(screen.Row(3), "");
 }
@@ -251,15 +254,8 @@ TEST(LineEditing, AnInterruptFromOutsideAtAPromptIsCtrlBreak) {
   kill(screen.Pid(), SIGINT);
   ASSERT_TRUE(screen.WaitForText("*Break*"));
   EXPECT_EQ(screen.Row(1), First + "abc*Break*");
-  // The key prompt follows, as both streams are the console; it drops keys
-  // typed before it waits, so keep typing until one is taken.
-  ASSERT_TRUE(screen.WaitForText("Press any key"));
-  int code = -1;
-  for (int i = 0; i < 25 && code < 0; ++i) {
-    screen.Type("x");
-    code = screen.WaitExit(200);
-  }
-  EXPECT_EQ(code, 0);
+  // The key prompt follows, as both streams are the console.
+  EXPECT_EQ(AnswerKeyPrompt(screen), 0);
 }
 
 }  // namespace

@@ -261,32 +261,33 @@ class ResizeNoted {
 };
 
 // A resize redraws the screen inside the wait, which goes on to the key;
-// also one that came just before the wait began.
+// also one that came just before the wait began. The redraw types the key,
+// so the key comes only after the redraw.
 TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
   ResizeNoted noted;
   int redraws = 0;
+  Pty* typed = nullptr;
+  const char* keyAfterRedraw = "y";
   Pty pty("", [&] {
     ++redraws;
     TakeResumed();
+    typed->Type(keyAfterRedraw);
   });
+  typed = &pty;
   pid_t resizer = fork();
   if (resizer == 0) {
-    usleep(30000);
     kill(getppid(), SIGWINCH);
     _exit(0);
   }
-  pid_t typist = pty.TypeLater("y", 200);
   EXPECT_EQ(pty.keyboard->ReadKey(),
             (KeyWait{KeyWaitEnd::Key, Key::Char('y')}));
   EXPECT_EQ(redraws, 1);
   waitpid(resizer, nullptr, 0);
-  waitpid(typist, nullptr, 0);
 
+  keyAfterRedraw = "z";
   raise(SIGWINCH);  // noted between two waits
-  typist = pty.TypeLater("z", 100);
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
   EXPECT_EQ(redraws, 2);
-  waitpid(typist, nullptr, 0);
 }
 
 // KYBD: through the file layer, over the keyboard of the prompts.
