@@ -46,6 +46,7 @@ constexpr const char* CasesUnderWine =
     // without it).
     "FileNames.ListTypedAtTheKeyboard:"
     "FileNames.ListPastedWithTheThirdAnswer:"
+    "FileNames.ListTypedAtTheKeyboardWithBothStreamsRedirected:"
     // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"
