@@ -138,7 +138,7 @@ TEST(FatalReport, OnTheTerminalTheReportStandsBetweenEmptyRowsAndAKeyEndsIt) {
   EXPECT_EQ(screen.Row(7), "Press any key to return to system");
 
   // It waits, with every file closed.
-  screen.Settle(300);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   ASSERT_TRUE(screen.Running());
   for (const std::string& name : OpenFilesOf(screen.Pid())) {
     EXPECT_NE(name, "GAME.WAD");
@@ -157,7 +157,8 @@ TEST(FatalReport, KeysTypedBeforeTheKeyPromptDoNotAnswerIt) {
   // The three answers and a spare key, all typed ahead of the failure.
   screen.Type("NONE.WAD\rL\rR\rx");
   ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
-  screen.Settle(300);
+  // The key is awaited: the spare key was emptied away.
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_TRUE(screen.Running());
   screen.Type(" ");
   EXPECT_EQ(screen.WaitExit(), 255);
@@ -187,7 +188,7 @@ TEST(FatalReport,
     EXPECT_EQ(screen.Row(1),
               "Enter the Name of the WAD file to extract from:abc*Break*");
     EXPECT_EQ(screen.Row(2), "Press any key to return to system");
-    screen.Settle(200);
+    ASSERT_TRUE(screen.WaitUntilWaitingForInput());
     ASSERT_TRUE(screen.Running());
     screen.Type("\r");
     EXPECT_EQ(screen.WaitExit(), 0);

@@ -267,8 +267,10 @@ TEST(Faults, WadFileThatShrinksWhileOpenGivesZeroBytes) {
     const int fd = fifo.writer;
     const std::string first = "FIRST,0,1000\r\n";
     if (write(fd, first.data(), first.size()) < 0) _exit(1);
-    for (int i = 0; i < 5000 && !dir.Exists("FIRST.RAW"); ++i) usleep(1000);
-    usleep(20000);
+    // The first resource is written whole (in one write) before the cut.
+    for (int i = 0; i < 5000 && dir.Read("FIRST.RAW").size() < 1000; ++i) {
+      usleep(1000);
+    }
     if (truncate(dir.Path("GAME.WAD").c_str(), 50000) != 0) _exit(1);
     const std::string big = "BIG,0," + std::to_string(size) + "\r\n";
     if (write(fd, big.data(), big.size()) < 0) _exit(1);
@@ -303,7 +305,7 @@ TEST(Faults, HangUpAtAPromptPutsTheTerminalBack) {
     close(slave);
   }
   screen.Type("ab");
-  screen.Settle(100);
+  ASSERT_TRUE(screen.WaitForText("file to extract from:ab"));
   kill(screen.Pid(), SIGHUP);
   screen.WaitExit();
   EXPECT_EQ(screen.TermSignal(), SIGHUP);

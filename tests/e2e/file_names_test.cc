@@ -164,11 +164,30 @@ TEST(FileNames, ListTypedAtTheKeyboard) {
   screen.Type("kybd:\r");
   ASSERT_TRUE(screen.WaitForText("output files:"));
   screen.Type("RAW\r");
-  screen.Settle(200);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());  // the device reads
   screen.Type("TYPED,10,5\r\n\x1a");
   EXPECT_EQ(screen.WaitExit(), 0);
   EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
   EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
+}
+
+// With both standard streams redirected the terminal is left alone until
+// the keyboard device is opened; then it is taken, and read without echo.
+TEST(FileNames, ListTypedAtTheKeyboardWithBothStreamsRedirected) {
+  TempDir dir;
+  const std::string wad = PatternBytes(100);
+  dir.Write("GAME.WAD", wad);
+  TempDir io;
+  io.Write("answers", "game.wad\r\nkybd:\r\nRAW\r\n");
+  PtyOptions options;
+  options.stdinFile = io.Path("answers");
+  options.stdoutFile = io.Path("log");
+  PtyScreen screen(dir.path(), options);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());  // the device reads
+  screen.Type("TYPED,10,5\r\n\x1a");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
+  EXPECT_EQ(screen.Output(), "") << "no echo, nothing drawn";
 }
 
 // The list pasted in one piece with the third answer: the lines after it

@@ -30,6 +30,7 @@ TEST(LineEditing, TheAnswerFollowsThePromptAndTheNextPromptStartsTheNextRow) {
   TempDir dir;
   PtyScreen screen(dir.path());
   ASSERT_TRUE(RowIs(screen, 1, First));
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_TRUE(screen.CursorVisible());  // shown while a key is awaited
   EXPECT_EQ(screen.CursorColumn(), static_cast<int>(First.size()) + 1);
   screen.Type("TITLE\r");
@@ -59,7 +60,7 @@ TEST(LineEditing, APromptAndAnswerFillingTheRowLeaveTheNextRowEmpty) {
   const std::string answer(80 - First.size(), 'W');
   screen.Type(answer);
   ASSERT_TRUE(RowIs(screen, 1, First + answer));
-  screen.Settle(50);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_EQ(screen.CursorRow(), 2);  // column 1 of the next row, not 80
   EXPECT_EQ(screen.CursorColumn(), 1);
   screen.Type("\r");
@@ -167,28 +168,58 @@ TEST(LineEditing, AltWithACharacterBeepsOnceAndKeepsTheLine) {
   EXPECT_EQ(AnswerKeyPrompt(screen), 0);
 }
 
+// Keys typed before the start, whole lines, as the shell's terminal took
+// them: the program starts once they wait.
+PtyOptions TypedBeforeTheStart(std::size_t bytes) {
+  PtyOptions options;
+  options.before = [bytes] {
+    for (int tries = 0; tries < 500; ++tries) {
+      int waiting = 0;
+      if (ioctl(0, FIONREAD, &waiting) == 0 &&
+          static_cast<std::size_t>(waiting) >= bytes) {
+        return;
+      }
+      usleep(10000);
+    }
+  };
+  return options;
+}
+
 // Keys typed while the shell still had the terminal (sleep 2; wadextract)
 // went through its line settings, which made Enter a line feed: typed
 // ahead, it still finishes the answer. A Ctrl-J typed later does nothing.
 TEST(LineEditing, EnterTypedBeforeTheStartFinishesTheAnswer) {
   TempDir dir;
-  PtyOptions options;
-  options.before = [] {
-    // The program starts once the typed line waits in the cooked terminal.
-    for (int tries = 0; tries < 500; ++tries) {
-      int waiting = 0;
-      if (ioctl(0, FIONREAD, &waiting) == 0 && waiting >= 9) return;
-      usleep(10000);
-    }
-  };
-  PtyScreen screen(dir.path(), options);
+  PtyScreen screen(dir.path(), TypedBeforeTheStart(9));
   screen.Type("DEMO.WAD\r");
   ASSERT_TRUE(RowIs(screen, 2, Second));
   EXPECT_EQ(screen.Row(1), First + "DEMO.WAD");
   screen.Type("ab\n");
-  screen.Settle(100);
+  ASSERT_TRUE(RowIs(screen, 2, Second + "ab"));
+  screen.Settle(100);  // the line feed does nothing
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   EXPECT_EQ(screen.Row(2), Second + "ab");
   EXPECT_EQ(screen.Row(3), "");
+}
+
+// Typed ahead, an Esc is the Esc key, which erases the line: Esc and a key
+// are no Alt key then, though they wait together.
+TEST(LineEditing, AnEscTypedBeforeTheStartErasesTheLine) {
+  const struct {
+    std::string typed;
+    std::string answer;
+  } cases[] = {
+      {"junk\x1bW.WAD\r", "W.WAD"},
+      {"abc\x1bx\r", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    PtyScreen screen(dir.path(), TypedBeforeTheStart(c.typed.size()));
+    screen.Type(c.typed);
+    ASSERT_TRUE(RowIs(screen, 2, Second));
+    EXPECT_EQ(screen.Row(1), First + c.answer);
+  }
 }
 
 TEST(LineEditing, CharactersOfThePcCharacterSetTypedAsUtf8) {
@@ -223,15 +254,8 @@ TEST(LineEditing, AnInterruptFromOutsideAtAPromptIsCtrlBreak) {
   kill(screen.Pid(), SIGINT);
   ASSERT_TRUE(screen.WaitForText("*Break*"));
   EXPECT_EQ(screen.Row(1), First + "abc*Break*");
-  // The key prompt follows, as both streams are the console; it drops keys
-  // typed before it waits, so keep typing until one is taken.
-  ASSERT_TRUE(screen.WaitForText("Press any key"));
-  int code = -1;
-  for (int i = 0; i < 25 && code < 0; ++i) {
-    screen.Type("x");
-    code = screen.WaitExit(200);
-  }
-  EXPECT_EQ(code, 0);
+  // The key prompt follows, as both streams are the console.
+  EXPECT_EQ(AnswerKeyPrompt(screen), 0);
 }
 
 }  // namespace

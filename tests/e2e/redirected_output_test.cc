@@ -89,7 +89,7 @@ TEST(RedirectedOutput, TerminalShowsOnlyTheClearedScreenAndTheAnswers) {
   PtyOptions options;
   options.stdoutFile = io.Path("stdout");
   PtyScreen screen(dir.path(), options);
-  screen.Settle(200);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   screen.Type("GAME.WAD\r");
   ASSERT_TRUE(screen.WaitForText("GAME.WAD"));
   screen.Type("LIST.TXT\r");

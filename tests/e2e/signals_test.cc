@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/pty_screen.h"
@@ -33,40 +36,73 @@ std::string Settings(int fd) {
   return line.str();
 }
 
+// The terminal in the child, also where standard input and output are
+// redirected.
+constexpr int TheTerminal = 2;
+
 // Runs in the child before the program starts: settings of the user's own
 // (so that "as found" is not merely the default), written down, and no core
 // files from the signals that would leave one.
 void SetUpTheUsersTerminal(const std::string& record) {
   termios t{};
-  tcgetattr(0, &t);
+  tcgetattr(TheTerminal, &t);
   t.c_cc[VERASE] = 8;
   t.c_cc[VKILL] = 21;
   t.c_lflag &= ~ECHOE;
   t.c_iflag |= IXANY;
-  tcsetattr(0, TCSANOW, &t);
-  std::ofstream(record) << Settings(0);
+  tcsetattr(TheTerminal, TCSANOW, &t);
+  std::ofstream(record) << Settings(TheTerminal);
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
 }
 
+// How the program is started: alone, as the terminal's first process (its
+// process group then has no parent in its session, and the system drops
+// stop signals sent to it), or as a shell starts a job.
+enum class Start { Alone, Foreground, Background };
+
+// What the shell wrote before a job started in the background.
+const std::string ShellLine = "$ wadextract &";
+
 // Runs in the child before the program starts, as a shell does for a job:
-// the program goes on in a process group of its own, in the foreground of
-// the terminal, with this process (the session's leader) waiting for it and
-// ending as it ends. Without a parent in the session the program's group
-// would be orphaned, and the system drops stop signals sent to those.
-void RunAsAJob(const std::string& pidFile) {
+// the program goes on in a process group of its own, with this process
+// (the session's leader) waiting for it and ending as it ends. In the
+// foreground, the group is the terminal's; in the background it is not,
+// until SIGUSR1 asks this process to bring it to the foreground, as `fg`
+// does.
+void RunAsAJob(const std::string& pidFile, Start start) {
+  sigset_t waited, previous;
+  sigemptyset(&waited);
+  sigaddset(&waited, SIGUSR1);
+  sigaddset(&waited, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &waited, &previous);
+  if (start == Start::Background) {
+    const std::string line = ShellLine + "\n";
+    if (write(TheTerminal, line.data(), line.size()) < 0) _exit(124);
+  }
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(0, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    if (start == Start::Foreground) {
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(TheTerminal, getpid());
+      signal(SIGTTOU, SIG_DFL);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     return;  // on to the program
   }
   setpgid(job, job);
   std::ofstream(pidFile) << job;
   int status = 0;
-  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    int signal = 0;
+    sigwait(&waited, &signal);
+    if (signal == SIGUSR1) {
+      tcsetpgrp(TheTerminal, job);
+      kill(-job, SIGCONT);
+    } else if (waitpid(job, &status, WNOHANG) == job) {
+      break;
+    }
   }
   if (WIFSIGNALED(status)) {
     signal(WTERMSIG(status), SIG_DFL);
@@ -79,8 +115,11 @@ void RunAsAJob(const std::string& pidFile) {
 // before the start and a hold on the terminal to read them afterwards.
 class ProgramOnTerminal {
  public:
-  explicit ProgramOnTerminal(const std::string& directory, bool asAJob = false)
-      : asAJob_(asAJob), screen_(directory, Options()) {
+  explicit ProgramOnTerminal(const std::string& directory,
+                             Start start = Start::Alone,
+                             PtyOptions options = {})
+      : asAJob_(start != Start::Alone),
+        screen_(directory, Options(start, std::move(options))) {
     slave_ = open(ptsname(screen_.MasterFd()), O_RDWR | O_NOCTTY);
     // Written by the child before the program starts.
     screen_.WaitFor([&] {
@@ -105,14 +144,12 @@ class ProgramOnTerminal {
   }
 
  private:
-  PtyOptions Options() {
-    PtyOptions options;
+  PtyOptions Options(Start start, PtyOptions options) {
     std::string record = record_.Path("before");
     std::string pidFile = record_.Path("pid");
-    bool asAJob = asAJob_;
-    options.before = [record, pidFile, asAJob] {
+    options.before = [record, pidFile, start] {
       SetUpTheUsersTerminal(record);
-      if (asAJob) RunAsAJob(pidFile);
+      if (start != Start::Alone) RunAsAJob(pidFile, start);
     };
     return options;
   }
@@ -124,36 +161,77 @@ class ProgramOnTerminal {
   int slave_ = -1;
 };
 
-// The process's state letter from /proc ('T' when stopped).
-char StateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), {});
-  std::size_t close = all.rfind(')');
-  return close == std::string::npos || close + 2 >= all.size() ? '?'
-                                                               : all[close + 2];
+bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
+  return screen.WaitFor([&] { return ProcessState(pid) == state; });
 }
 
-bool WaitForState(PtyScreen& screen, pid_t pid, char state) {
-  return screen.WaitFor([&] { return StateOf(pid) == state; });
+// Whether the last scrolling region the program set is the whole window.
+bool RegionIsWholeWindow(const std::string& output) {
+  static const std::regex region("\x1b\\[[0-9;]*r");
+  std::string last;
+  for (std::sregex_iterator it(output.begin(), output.end(), region), end;
+       it != end; ++it) {
+    last = it->str();
+  }
+  return last.empty() || last == "\x1b[r";
+}
+
+// Every signal whose default action ends the process, as this system
+// defines them.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {
+      SIGTERM,   SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,  SIGFPE, SIGABRT, SIGUSR1,
+      SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS, SIGTRAP,
+#ifdef SIGPOLL
+      SIGPOLL,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+  };
+#ifdef SIGRTMIN
+  for (int signal : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2,
+                     SIGRTMAX - 1, SIGRTMAX}) {
+    signals.push_back(signal);
+  }
+#endif
+  return signals;
 }
 
 TEST(Signals, EndedFromOutsideAtAPromptTheTerminalIsPutBack) {
-  for (int signal :
-       {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal));
+  for (int signal : EndingSignals()) {
+    SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
     TempDir dir;
     ProgramOnTerminal program(dir.path());
     PtyScreen& screen = program.screen();
     ASSERT_TRUE(screen.WaitForText("extract from:"));
     ASSERT_TRUE(program.Raw());
+    ASSERT_FALSE(RegionIsWholeWindow(screen.Output()));
     kill(screen.Pid(), signal);
     EXPECT_EQ(screen.WaitExit(), -1);
     EXPECT_EQ(screen.TermSignal(), signal);
     EXPECT_EQ(program.now(), program.before());
     EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(RegionIsWholeWindow(screen.Output()));
     // What the program wrote stays on the screen.
     EXPECT_EQ(screen.Row(1), "Enter the Name of the WAD file to extract from:");
   }
+}
+
+// One that the program was started with ignored stays ignored.
+TEST(Signals, ASignalIgnoredAtStartStaysIgnored) {
+  TempDir dir;
+  PtyOptions options;
+  options.before = [] { signal(SIGUSR1, SIG_IGN); };
+  PtyScreen screen(dir.path(), options);
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  kill(screen.Pid(), SIGUSR1);
+  screen.Type("ab");
+  ASSERT_TRUE(screen.WaitForText("from:ab"));
+  EXPECT_TRUE(screen.Running());
 }
 
 // A list of `entries` resources of `size` bytes each, E0000.RAW onwards.
@@ -234,7 +312,7 @@ TEST(Signals, InterruptsOutsideAPromptChangeNothing) {
 
 TEST(Signals, StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain) {
   TempDir dir;
-  ProgramOnTerminal program(dir.path(), /*asAJob=*/true);
+  ProgramOnTerminal program(dir.path(), Start::Foreground);
   PtyScreen& screen = program.screen();
   ASSERT_TRUE(screen.WaitForText("extract from:"));
   screen.Type("ab");
@@ -243,8 +321,7 @@ TEST(Signals, StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain) {
   kill(program.pid(), SIGTSTP);
   ASSERT_TRUE(WaitForState(screen, program.pid(), 'T'));
   EXPECT_EQ(program.now(), program.before());
-  screen.Settle(50);
-  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(screen.WaitFor([&] { return screen.CursorVisible(); }));
 
   kill(program.pid(), SIGCONT);
   ASSERT_TRUE(screen.WaitFor([&] { return program.Raw(); }));
@@ -253,8 +330,7 @@ TEST(Signals, StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain) {
   ASSERT_TRUE(screen.WaitForText("Press any key to return to system"));
   EXPECT_EQ(screen.Row(1),
             "Enter the Name of the WAD file to extract from:abc*Break*");
-  AnswerKeyPrompt(screen);
-  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(AnswerKeyPrompt(screen, program.pid()), 0);
   EXPECT_EQ(program.now(), program.before());
 }
 
@@ -266,7 +342,7 @@ TEST(Signals, AStopThatTheSystemDropsLeavesTheRunGoingOn) {
   ASSERT_TRUE(screen.WaitForText("extract from:"));
   kill(program.pid(), SIGTSTP);
   screen.Settle(200);
-  EXPECT_NE(StateOf(program.pid()), 'T');
+  EXPECT_NE(ProcessState(program.pid()), 'T');
   EXPECT_TRUE(program.Raw());
   screen.Type("abc\x03");
   ASSERT_TRUE(screen.WaitForText("abc*Break*"));
@@ -329,12 +405,13 @@ TEST(Signals, AtTheKeyPromptOnlyAKeyEndsTheWait) {
     for (const auto& [event, eventName] : events) {
       SCOPED_TRACE(ending.name + ", " + eventName);
       TempDir dir;
-      ProgramOnTerminal program(dir.path(), /*asAJob=*/true);
+      ProgramOnTerminal program(dir.path(), Start::Foreground);
       PtyScreen& screen = program.screen();
       ASSERT_TRUE(screen.WaitForText("extract from:"));
       screen.Type(ending.typed);
       ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
-      screen.Settle(200);  // past the prompt's pause: the key is awaited
+      // Past the prompt's pause: the key is awaited.
+      ASSERT_TRUE(screen.WaitUntilWaitingForInput(program.pid()));
       switch (event) {
         case Event::Resize:
           screen.Resize(30, 100);
@@ -349,7 +426,8 @@ TEST(Signals, AtTheKeyPromptOnlyAKeyEndsTheWait) {
           kill(program.pid(), SIGINT);
           break;
       }
-      screen.Settle(300);
+      screen.Settle(100);  // it does not end
+      ASSERT_TRUE(screen.WaitUntilWaitingForInput(program.pid()));
       ASSERT_TRUE(screen.Running());
       EXPECT_TRUE(AtKeyPrompt(screen));  // drawn anew where it was lost
       screen.Type("k");
@@ -367,12 +445,70 @@ TEST(Signals, AHangUpAtTheKeyPromptEndsTheRun) {
   ASSERT_TRUE(screen.WaitForText("extract from:"));
   screen.Type("abc\x03");
   ASSERT_TRUE(screen.WaitFor([&] { return AtKeyPrompt(screen); }));
-  screen.Settle(200);
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput());
   screen.HangUp();
   const int exitCode = screen.WaitExit();
   EXPECT_TRUE(exitCode == 0 || screen.TermSignal() == SIGHUP)
       << exitCode << " " << screen.TermSignal();
   EXPECT_FALSE(screen.Running());
+}
+
+// Started in the background (`wadextract &`), a run that needs the terminal
+// touches it only in the foreground: it waits stopped, and after `fg` draws
+// its whole screen without a key.
+TEST(Signals, StartedInTheBackgroundItWaitsStoppedForTheForeground) {
+  TempDir dir;
+  ProgramOnTerminal program(dir.path(), Start::Background);
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText(ShellLine));
+  ASSERT_TRUE(WaitForState(screen, program.pid(), 'T'));
+  screen.Settle(100);  // nothing is drawn meanwhile
+  EXPECT_EQ(screen.Row(1), ShellLine);
+  EXPECT_EQ(screen.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(program.now(), program.before());
+
+  kill(screen.Pid(), SIGUSR1);  // fg
+  ASSERT_TRUE(screen.WaitFor([&] {
+    return screen.Row(1) == WadPrompt && screen.CursorRow() == 1 &&
+           screen.CursorColumn() == static_cast<int>(WadPrompt.size()) + 1;
+  }));
+  for (int row = 2; row <= screen.Height(); ++row) {
+    EXPECT_EQ(screen.Row(row), "") << row;
+  }
+  EXPECT_TRUE(program.Raw());
+  screen.Type("abc\x03");
+  ASSERT_TRUE(screen.WaitForText("abc*Break*"));
+  EXPECT_EQ(AnswerKeyPrompt(screen, program.pid()), 0);
+  EXPECT_EQ(program.now(), program.before());
+}
+
+// With both standard streams redirected the terminal is not needed: the run
+// goes on in the background and leaves the terminal as the shell has it.
+TEST(Signals, StartedInTheBackgroundWithBothStreamsRedirectedItRunsToTheEnd) {
+  TempDir dir;
+  dir.Write("GAME.WAD", "wad");
+  dir.Write("LIST.TXT", "A,0,2\r\n");
+  TempDir io;
+  ASSERT_EQ(mkfifo(io.Path("answers").c_str(), 0600), 0);
+  // Held open for both ends, so that the program's open does not wait.
+  int answers = open(io.Path("answers").c_str(), O_RDWR);
+  ASSERT_GE(answers, 0);
+  PtyOptions options;
+  options.stdinFile = io.Path("answers");
+  options.stdoutFile = io.Path("log");
+  ProgramOnTerminal program(dir.path(), Start::Background, options);
+  PtyScreen& screen = program.screen();
+  // It waits for its first answer, not stopped, the terminal untouched.
+  ASSERT_TRUE(screen.WaitUntilWaitingForInput(program.pid()));
+  EXPECT_EQ(program.now(), program.before());
+  const std::string typed = "GAME.WAD\r\nLIST.TXT\r\nRAW\r\n";
+  ASSERT_EQ(write(answers, typed.data(), typed.size()),
+            static_cast<ssize_t>(typed.size()));
+  close(answers);
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("A.RAW"), "wa");
+  EXPECT_EQ(screen.Output().find('\x1b'), std::string::npos) << screen.Output();
+  EXPECT_EQ(program.now(), program.before());
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/file_table.h"
 #include "host/posix/linux_file_host.h"
@@ -177,6 +179,68 @@ TEST(TerminalKeyboard, ALineFeedTypedAheadThroughCookedSettingsIsEnter) {
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(10));
 }
 
+// The next key once one is waiting, waited for up to a second; nothing when
+// none comes.
+std::optional<Key> NextKey(TerminalKeyboard& keyboard) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (keyboard.KeyWaiting()) return keyboard.ReadKey().key;
+    usleep(10000);
+  }
+  return std::nullopt;
+}
+
+// Among the bytes waiting when the terminal is taken, an Esc is the Esc key,
+// not the start of an Alt key; ESC [ and ESC O still begin a sequence.
+// (Typed once the terminal is taken, Esc and x at once are Alt.)
+TEST(TerminalKeyboard, AnEscTypedAheadIsTheEscKey) {
+  const Key Esc = Key::Char(27);
+  const Key Enter = Key::Char(13);
+  const Key Alt = Key::Special(SpecialKey::Alt);
+  struct Case {
+    const char* name;
+    std::string typedAhead;
+    std::string typedLater;  // at once after the terminal was taken
+    std::vector<Key> keys;
+  };
+  const std::vector<Case> cases = {
+      {"Esc, then characters",
+       "ju\x1bW.\r",
+       "",
+       {Key::Char('j'), Key::Char('u'), Esc, Key::Char('W'), Key::Char('.'),
+        Enter}},
+      {"Esc, then a UTF-8 character",
+       "\x1b\xc3\xa9\r",
+       "",
+       {Esc, Key::Char(0x82), Enter}},
+      {"two Escs", "\x1b\x1bx\r", "", {Esc, Esc, Key::Char('x'), Enter}},
+      {"ESC [ still begins a sequence",
+       "a\x1b[D\r",
+       "",
+       {Key::Char('a'), Key::Special(SpecialKey::Left), Enter}},
+      {"ESC O still begins a sequence",
+       "\x1bOD\r",
+       "",
+       {Key::Special(SpecialKey::Left), Enter}},
+      {"the last byte typed ahead, a key after it",
+       "a\r\x1b",
+       "x",
+       {Key::Char('a'), Enter, Esc, Key::Char('x')}},
+      {"typed once the terminal is taken",
+       "a\r",
+       "\x1bx",
+       {Key::Char('a'), Enter, Alt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(c.typedAhead);
+    if (!c.typedLater.empty()) pty.Type(c.typedLater);
+    std::vector<Key> keys;
+    while (std::optional<Key> key = NextKey(*pty.keyboard))
+      keys.push_back(*key);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 // SIGWINCH noted as the process's handler notes it, for one test.
 class ResizeNoted {
  public:
@@ -197,32 +261,33 @@ class ResizeNoted {
 };
 
 // A resize redraws the screen inside the wait, which goes on to the key;
-// also one that came just before the wait began.
+// also one that came just before the wait began. The redraw types the key,
+// so the key comes only after the redraw.
 TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
   ResizeNoted noted;
   int redraws = 0;
+  Pty* typed = nullptr;
+  const char* keyAfterRedraw = "y";
   Pty pty("", [&] {
     ++redraws;
     TakeResumed();
+    typed->Type(keyAfterRedraw);
   });
+  typed = &pty;
   pid_t resizer = fork();
   if (resizer == 0) {
-    usleep(30000);
     kill(getppid(), SIGWINCH);
     _exit(0);
   }
-  pid_t typist = pty.TypeLater("y", 200);
   EXPECT_EQ(pty.keyboard->ReadKey(),
             (KeyWait{KeyWaitEnd::Key, Key::Char('y')}));
   EXPECT_EQ(redraws, 1);
   waitpid(resizer, nullptr, 0);
-  waitpid(typist, nullptr, 0);
 
+  keyAfterRedraw = "z";
   raise(SIGWINCH);  // noted between two waits
-  typist = pty.TypeLater("z", 100);
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
   EXPECT_EQ(redraws, 2);
-  waitpid(typist, nullptr, 0);
 }
 
 // KYBD: through the file layer, over the keyboard of the prompts.

@@ -8,6 +8,9 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -168,6 +171,52 @@ TEST_F(TerminalOnPty, DestroyingTheTerminalPutsItBack) {
     ASSERT_TRUE(terminal.EnterRawMode());
   }
   EXPECT_TRUE(SameSettings(Now(), found_));
+  close(slave_);
+}
+
+// A terminal that takes a few bytes at a time, and whose every other write
+// is cut short by a signal before it takes any.
+int choppyCalls = 0;
+ssize_t ChoppyWrite(int fd, const void* bytes, std::size_t count) {
+  if (++choppyCalls % 2 == 0) {
+    errno = EINTR;
+    return -1;
+  }
+  return write(fd, bytes, std::min<std::size_t>(count, 3));
+}
+
+TEST_F(TerminalOnPty, TheUndoIsWrittenWholeThroughShortWrites) {
+  Terminal terminal(dup(slave_), ChoppyWrite);
+  ASSERT_TRUE(terminal.EnterRawMode());
+  ASSERT_TRUE(terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>"));
+  ASSERT_TRUE(terminal.NoteChange(TerminalChange::CursorShape, "<shape>"));
+  terminal.PutBackInHandler();
+  EXPECT_EQ(Sent(), "<region><shape>");
+  terminal.TakeAgainInHandler();
+  terminal.Restore();
+  EXPECT_EQ(Sent(), "<region><shape>");
+  EXPECT_TRUE(SameSettings(Now(), found_));
+  close(slave_);
+}
+
+// The program's own fault while the terminal changes hands.
+ssize_t FaultingWrite(int, const void*, std::size_t) { __builtin_trap(); }
+
+// A fault's signal is not held while the terminal is put back: held, the
+// system would end the process without the handler that puts it back.
+TEST_F(TerminalOnPty, AFaultWhileTheTerminalIsPutBackReachesItsHandler) {
+  EXPECT_EXIT(
+      {
+        struct sigaction handled {};
+        handled.sa_handler = [](int) { _exit(7); };
+        sigemptyset(&handled.sa_mask);
+        for (int fault : {SIGILL, SIGTRAP}) sigaction(fault, &handled, nullptr);
+        Terminal terminal(dup(slave_), FaultingWrite);
+        terminal.EnterRawMode();
+        terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>");
+        terminal.Restore();
+      },
+      ::testing::ExitedWithCode(7), "");
   close(slave_);
 }
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "support/utf8.h"
 
@@ -206,6 +210,20 @@ bool PtyScreen::WaitForText(const std::string& text, int timeoutMs) {
       timeoutMs);
 }
 
+bool PtyScreen::WaitUntilWaitingForInput(pid_t pid, int timeoutMs) {
+#ifdef WADEXTRACT_UNDER_WINE
+  (void)pid;
+  (void)timeoutMs;
+  Settle(300);
+  return true;
+#else
+  if (pid < 0) pid = pid_;
+  if (!WaitFor([&] { return WaitsForInput(pid); }, timeoutMs)) return false;
+  Pump(0);  // it is blocked: all it wrote is there to be read
+  return true;
+#endif
+}
+
 void PtyScreen::Settle(int ms) {
   auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -288,14 +306,62 @@ bool AnswerPrompts(PtyScreen& screen, const std::vector<std::string>& answers) {
   return true;
 }
 
+namespace {
+
+std::string ProcFile(pid_t pid, const char* name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+}  // namespace
+
+char ProcessState(pid_t pid) {
+  const std::string stat = ProcFile(pid, "stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size()
+             ? '?'
+             : stat[close + 2];
+}
+
+bool WaitsForInput(pid_t pid) {
+  if (ProcessState(pid) != 'S') return false;
+  // The system call it sleeps in, by number; where that may not be read,
+  // the kernel function it waits in.
+  const std::string call = ProcFile(pid, "syscall");
+  if (!call.empty() && call[0] >= '0' && call[0] <= '9') {
+    const long number = std::stol(call);
+    return number == SYS_ppoll || number == SYS_pselect6 || number == SYS_read
+#ifdef SYS_poll
+           || number == SYS_poll
+#endif
+#ifdef SYS_select
+           || number == SYS_select
+#endif
+        ;
+  }
+  const std::string wchan = ProcFile(pid, "wchan");
+  return wchan.find("poll") != std::string::npos ||
+         wchan.find("select") != std::string::npos ||
+         wchan.find("read") != std::string::npos;
+}
+
 bool AtKeyPrompt(const PtyScreen& screen) {
   return screen.Row(screen.CursorRow()) == "Press any key to return to system";
 }
 
-int AnswerKeyPrompt(PtyScreen& screen) {
+int AnswerKeyPrompt(PtyScreen& screen, pid_t pid) {
+#ifdef WADEXTRACT_UNDER_WINE
+  // Wine's waits cannot be seen from here: keys go until the program ends.
+  (void)pid;
   for (int tries = 0; tries < 25 && screen.Running(); ++tries) {
     screen.Settle(100);
     screen.Type("k");
   }
   return screen.WaitExit();
+#else
+  if (!screen.WaitFor([&] { return AtKeyPrompt(screen); })) return -1;
+  if (!screen.WaitUntilWaitingForInput(pid)) return -1;
+  screen.Type("k");
+  return screen.WaitExit();
+#endif
 }

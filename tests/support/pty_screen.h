@@ -42,6 +42,11 @@ class PtyScreen {
   bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   // Waits until the UTF-8 text stands somewhere on the screen.
   bool WaitForText(const std::string& text, int timeoutMs = 5000);
+  // Waits until the program (or `pid`, a process on this terminal) is
+  // blocked waiting for input, and takes all it wrote before: what it shows
+  // then is what it shows while it waits for a key. False on timeout.
+  // (Under Wine, whose waits are the Windows program's own: a fixed pause.)
+  bool WaitUntilWaitingForInput(pid_t pid = -1, int timeoutMs = 5000);
   // Reads output for a while (to see that nothing more happens).
   void Settle(int ms = 150);
 
@@ -90,10 +95,16 @@ extern const std::string ExtensionPrompt;
 // did not show in time.
 bool AnswerPrompts(PtyScreen& screen, const std::vector<std::string>& answers);
 
+// The state letter of process `pid` from /proc ('S' asleep, 'T' stopped).
+char ProcessState(pid_t pid);
+// Whether process `pid` sleeps in a system call that waits for input
+// (poll, ppoll, select, read).
+bool WaitsForInput(pid_t pid);
+
 // Whether the cursor's row reads "Press any key to return to system".
 bool AtKeyPrompt(const PtyScreen& screen);
 
-// Answers the key prompt once it waits: a key typed during its pause would
-// be emptied away with the type-ahead, so keys go until the program ends.
-// The exit code (as WaitExit).
-int AnswerKeyPrompt(PtyScreen& screen);
+// Answers the key prompt once it waits for the key (a key typed during its
+// pause would be emptied away with the type-ahead). The exit code (as
+// WaitExit); `pid`: the program's, when not the terminal's first process.
+int AnswerKeyPrompt(PtyScreen& screen, pid_t pid = -1);

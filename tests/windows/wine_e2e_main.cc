@@ -17,6 +17,11 @@ constexpr const char* CasesUnderWine =
     "Signals.StoppedTheTerminalIsPutBackAndContinuedItIsTakenAgain:"
     "Signals.AStopThatTheSystemDropsLeavesTheRunGoingOn:"
     "Signals.AtTheKeyPromptOnlyAKeyEndsTheWait:"
+    "Signals.ASignalIgnoredAtStartStaysIgnored:"
+    // Job control (a job in the background, `fg`) is the shell's and the
+    // Unix terminal's; Wine's own process meets it, not the program.
+    "Signals.StartedInTheBackgroundItWaitsStoppedForTheForeground:"
+    "Signals.StartedInTheBackgroundWithBothStreamsRedirectedItRunsToTheEnd:"
     "Screen.StopAndContinueDrawTheScreenAnew:"
     // Wine's console keeps the terminal's first size: a resize reaches the
     // program neither as an event nor as a new window (the part a smaller
@@ -39,11 +44,13 @@ constexpr const char* CasesUnderWine =
     // the cooked settings: Enter comes as a line feed, which the console
     // gives as Ctrl-Enter (Ctrl-J), as from the keyboard.
     "LineEditing.EnterTypedBeforeTheStartFinishesTheAnswer:"
+    "LineEditing.AnEscTypedBeforeTheStartErasesTheLine:"
     // Wine leaves the terminal's signal keys on: the Ctrl-Z that ends the
     // typed list stops Wine itself (windows_e2e_test.cc types a list
     // without it).
     "FileNames.ListTypedAtTheKeyboard:"
     "FileNames.ListPastedWithTheThirdAnswer:"
+    "FileNames.ListTypedAtTheKeyboardWithBothStreamsRedirected:"
     // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"

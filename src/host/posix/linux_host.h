@@ -15,7 +15,7 @@ class LinuxHost {
       : screen_(terminal_),
         keyboard_(terminal_, [this] { screen_.Flush(); }),
         files_(".", {}, &keyboard_),
-        process_(terminal_, screen_) {}
+        process_(terminal_, screen_, streams_) {}
   Terminal& terminal() { return terminal_; }
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 

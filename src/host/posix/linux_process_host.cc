@@ -15,8 +15,12 @@ namespace {
 bool LinuxProcessHost::SetUp() {
   // Handlers first: from the moment the terminal is raw, an end by signal
   // puts it back.
-  return screen_.Ready() && InstallProcessSignals(terminal_) &&
-         terminal_.EnterRawMode();
+  if (!screen_.Ready() || !InstallProcessSignals(terminal_)) return false;
+  if (!streams_.InputIsConsole() && !streams_.OutputIsConsole()) {
+    screen_.LeaveTerminalAlone();
+    return true;
+  }
+  return terminal_.Take();
 }
 
 bool LinuxProcessHost::SetUpWithoutTerminal() { return IgnoreWriteSignals(); }

@@ -4,20 +4,25 @@
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_screen_view.h"
 #include "host/process_host.h"
+#include "host/standard_streams.h"
 
 class LinuxProcessHost : public ProcessHost {
  public:
-  LinuxProcessHost(Terminal& terminal, const TerminalScreenView& screen)
-      : terminal_(terminal), screen_(screen) {}
+  LinuxProcessHost(Terminal& terminal, TerminalScreenView& screen,
+                   StandardStreams& streams)
+      : terminal_(terminal), screen_(screen), streams_(streams) {}
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
   // The screen's memory had, the signal handling, then the terminal in raw
-  // mode.
+  // mode once the process is in its foreground, when a standard stream is
+  // the console. With both redirected the terminal is left alone: nothing
+  // is drawn, and only the keyboard device takes it, if it is opened.
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override;
 
  private:
   Terminal& terminal_;
-  const TerminalScreenView& screen_;
+  TerminalScreenView& screen_;
+  StandardStreams& streams_;
 };

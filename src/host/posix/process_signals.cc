@@ -76,6 +76,30 @@ void OnResize(int) {
   errno = saved;
 }
 
+// Every signal from outside whose default action ends the process (with or
+// without a core) and that has no other handling here, among those the
+// system defines. SIGINT, SIGPIPE and SIGXFSZ are handled otherwise; the
+// real-time signals (a range, not constants) are added where installed.
+constexpr int EndingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
 bool IgnoredAtStart(int signal) {
   struct sigaction current {};
   return sigaction(signal, nullptr, &current) == 0 &&
@@ -92,16 +116,22 @@ bool InstallProcessSignals(Terminal& terminal) {
   stack.ss_size = sizeof crashStack;
   done = sigaltstack(&stack, nullptr) == 0 && done;
 
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
-    if (IgnoredAtStart(signal)) continue;
-    if (signal == SIGINT) {
-      done = Install(signal, OnInterrupt, SA_RESTART) && done;
-    } else if (signal == SIGTSTP) {
-      done = Install(signal, OnStop, SA_RESTART) && done;
-    } else {
-      done = Install(signal, OnEnd, 0) && done;
-    }
+  auto installUnlessIgnored = [&done](int signal, void (*handler)(int),
+                                      int flags) {
+    if (!IgnoredAtStart(signal)) done = Install(signal, handler, flags) && done;
+  };
+  installUnlessIgnored(SIGINT, OnInterrupt, SA_RESTART);
+  installUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
+  // SIGSYS and SIGTRAP may come from the program's own instructions, so
+  // these too run on the crash stack.
+  for (int signal : EndingSignals) {
+    installUnlessIgnored(signal, OnEnd, SA_ONSTACK);
   }
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    installUnlessIgnored(signal, OnEnd, SA_ONSTACK);
+  }
+#endif
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     done = Install(signal, OnEnd, SA_ONSTACK) && done;
   }

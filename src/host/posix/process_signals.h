@@ -5,7 +5,11 @@
 //   SIGINT                       noted: the Ctrl-Break key while a prompt
 //                                waits, of no effect at any other time
 //   SIGTERM SIGHUP SIGQUIT       terminal put back, then the signal's own
-//                                end (raised again with its default action)
+//   SIGUSR1 SIGUSR2 SIGALRM      end (raised again with its default action):
+//   SIGVTALRM SIGPROF SIGXCPU    every signal whose default action ends the
+//   SIGSYS SIGTRAP SIGPOLL       process, as far as the system defines it
+//   SIGPWR SIGSTKFLT SIGEMT
+//   SIGLOST, SIGRTMIN..SIGRTMAX
 //   SIGSEGV SIGBUS SIGFPE SIGILL the same, on a stack of their own so that
 //   SIGABRT                      an exhausted stack still puts it back
 //   SIGTSTP                      terminal put back, the process stops; once

@@ -11,14 +11,19 @@
 
 namespace {
 
-// Every signal this process handles, held off while the terminal changes
-// hands, so that a handler never sees it half taken or half put back.
+// The asynchronous signals, held off while the terminal changes hands, so
+// that a handler never sees it half taken or half put back. A fault's own
+// signal is let through: held, the system would end the process at once
+// without its handler, which puts the terminal back.
 class SignalsHeld {
  public:
   SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_);
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+      sigdelset(&held, fault);
+    }
+    sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
@@ -33,20 +38,35 @@ int SetAttributes(int fd, int when, const termios& settings) {
   }
 }
 
+// Writes all of `bytes`, going on after a short write; false when the
+// terminal refuses the rest.
+bool WriteWhole(Terminal::WriteCall write, int fd, const char* bytes,
+                std::size_t count) {
+  while (count > 0) {
+    ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // A handler must end even when the terminal takes no more output (nobody
 // reads it): the undo waits this long at most for room.
 constexpr int HandlerPatienceMs = 1000;
 
 // Writes what the terminal takes within `patienceMs`, without blocking;
 // async-signal-safe. The descriptor's flags are left as they were.
-void SendWithin(int fd, const char* bytes, std::size_t count, int patienceMs) {
+void SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
+                std::size_t count, int patienceMs) {
   if (count == 0) return;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return;
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   constexpr int Step = 50;
   for (int waited = 0; count > 0;) {
-    ssize_t n = ::write(fd, bytes, count);
+    ssize_t n = write(fd, bytes, count);
     if (n > 0) {
       bytes += n;
       count -= static_cast<std::size_t>(n);
@@ -67,7 +87,8 @@ void SendWithin(int fd, const char* bytes, std::size_t count, int patienceMs) {
 Terminal::Terminal()
     : Terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
-Terminal::Terminal(int fd) : fd_(fd) {}
+Terminal::Terminal(int fd, WriteCall write)
+    : fd_(fd), write_(write ? write : ::write) {}
 
 Terminal::~Terminal() {
   Restore();
@@ -81,6 +102,34 @@ bool Terminal::WindowSize(int& columns, int& rows) const {
   columns = ws.ws_col;
   rows = ws.ws_row;
   return true;
+}
+
+bool Terminal::InForeground() const {
+  if (fd_ < 0) return true;
+  const pid_t foreground = tcgetpgrp(fd_);
+  // -1: not this process's controlling terminal, so no job control on it.
+  return foreground < 0 || foreground == getpgrp();
+}
+
+void Terminal::WaitForForeground() const {
+  while (!InForeground()) {
+    // The continue is held, so that its coming tells a stop that happened
+    // from one the system dropped.
+    sigset_t cont, previous, pending;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigprocmask(SIG_BLOCK, &cont, &previous);
+    kill(0, SIGTTOU);  // the whole job stops, as the system would stop it
+    sigpending(&pending);
+    const bool continued = sigismember(&pending, SIGCONT) == 1;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (!continued) return;
+  }
+}
+
+bool Terminal::Take() {
+  WaitForForeground();
+  return EnterRawMode();
 }
 
 bool Terminal::EnterRawMode() {
@@ -106,11 +155,12 @@ bool Terminal::EnterRawMode() {
   // What was typed ahead went through the settings found: with ICRNL alone
   // an Enter typed then waits as a line feed.
   int waiting = 0;
+  if (ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
+    typedAhead_ = static_cast<std::size_t>(waiting);
+  }
   const bool enterWasLineFeed =
       (found.c_iflag & ICRNL) != 0 && (found.c_iflag & (INLCR | IGNCR)) == 0;
-  if (enterWasLineFeed && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
-    enterAsLineFeed_ = static_cast<std::size_t>(waiting);
-  }
+  if (enterWasLineFeed) enterAsLineFeed_ = typedAhead_;
   taken_ = 1;
   return true;
 }
@@ -150,10 +200,7 @@ void Terminal::Restore() {
   if (fd_ < 0) return;
   SignalsHeld held;
   if (undoLength_ > 0) {
-    for (;;) {
-      ssize_t n = ::write(fd_, undo_, static_cast<std::size_t>(undoLength_));
-      if (n >= 0 || errno != EINTR) break;
-    }
+    WriteWhole(write_, fd_, undo_, static_cast<std::size_t>(undoLength_));
     for (std::size_t& length : changeUndoLength_) length = 0;
     undoLength_ = 0;
   }
@@ -168,7 +215,7 @@ void Terminal::PutBackInHandler() const {
   if (fd_ < 0) return;
   // The settings first: they matter most, and they cannot block.
   if (Taken()) tcsetattr(fd_, TCSANOW, &saved_);
-  SendWithin(fd_, undo_, static_cast<std::size_t>(undoLength_),
+  SendWithin(write_, fd_, undo_, static_cast<std::size_t>(undoLength_),
              HandlerPatienceMs);
 }
 

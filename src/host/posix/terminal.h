@@ -9,6 +9,7 @@
 // send it with one write and allocate nothing.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <csignal>
@@ -24,11 +25,14 @@ class Terminal {
  public:
   // The longest undo of one change.
   static constexpr std::size_t MaxUndoBytes = 16;
+  // How the undo is written: the system's write(2), or a test's own.
+  using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t count);
 
   // Opens /dev/tty; without one, every operation does nothing.
   Terminal();
-  // Uses `fd` (taken over, closed at the end) as the terminal; for tests.
-  explicit Terminal(int fd);
+  // Uses `fd` (taken over, closed at the end) as the terminal, the undo
+  // written through `write`; for tests.
+  explicit Terminal(int fd, WriteCall write = nullptr);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -37,6 +41,19 @@ class Terminal {
   int Fd() const { return fd_; }
   // The window's size now; false when the terminal cannot tell.
   bool WindowSize(int& columns, int& rows) const;
+
+  // Whether this process may use the terminal now: it is in the terminal's
+  // foreground process group (or has no terminal to share).
+  bool InForeground() const;
+  // Waits, stopped, until this process is in the foreground: a job started
+  // in the background (`wadextract &`) touches the terminal only after
+  // `fg`. It stops the way a change of the terminal's settings would
+  // (SIGTTOU to its process group) and looks again once continued. Returns
+  // at once when the system drops the stop (SIGTTOU ignored, a group no
+  // shell looks after): the terminal is then used as the system lets it be.
+  void WaitForForeground() const;
+  // WaitForForeground, then EnterRawMode.
+  bool Take();
 
   // No echo, no signals from keys (Ctrl-C, Ctrl-Z, Ctrl-\ arrive as bytes),
   // no flow control, no CR/NL translation, one byte at a time. Returns false
@@ -51,6 +68,8 @@ class Terminal {
   // through the previous settings' CR to NL translation (ICRNL on, INLCR
   // and IGNCR off): among them a line feed was typed as Enter. 0 otherwise.
   std::size_t TypedAheadWithEnterAsLineFeed() const { return enterAsLineFeed_; }
+  // How many bytes were already waiting when raw mode was entered.
+  std::size_t TypedAhead() const { return typedAhead_; }
 
   // Registers `undo` as what takes `change` back, replacing the one
   // registered before; the change itself may be sent after this returns.
@@ -63,9 +82,9 @@ class Terminal {
     return std::string_view(undo_, static_cast<std::size_t>(undoLength_));
   }
 
-  // Puts the terminal back: the undo of every change in force (the cursor
-  // left where it stands), then the settings found at start; input not read
-  // yet is dropped. Does nothing a second time.
+  // Puts the terminal back: the undo of every change in force, written whole
+  // (the cursor left where it stands), then the settings found at start;
+  // input not read yet is dropped. Does nothing a second time.
   void Restore();
 
   // For signal handlers: only async-signal-safe calls, nothing allocated.
@@ -81,10 +100,12 @@ class Terminal {
   void RebuildUndo();  // with signals held
 
   int fd_ = -1;
+  WriteCall write_;
   volatile std::sig_atomic_t taken_ = 0;
   termios saved_{};
   termios raw_{};
   std::size_t enterAsLineFeed_ = 0;
+  std::size_t typedAhead_ = 0;
   // Each change's undo, and all of them together as the handlers send it.
   char changeUndo_[Changes][MaxUndoBytes] = {};
   std::size_t changeUndoLength_[Changes] = {};

@@ -1,28 +1,24 @@
 #include "host/posix/terminal_events.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-volatile std::sig_atomic_t resumed = 0;
+// Set by handlers, taken by the program: taking is one exchange, so that a
+// signal that lands while a flag is taken is kept for the next take. Lock
+// free, and so async-signal-safe.
+std::atomic<bool> interrupted{false};
+std::atomic<bool> resumed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
 
-void NoteInterrupt() { interrupted = 1; }
+void NoteInterrupt() { interrupted.store(true); }
 
-bool TakeInterrupt() {
-  bool was = interrupted != 0;
-  interrupted = 0;
-  return was;
-}
+bool TakeInterrupt() { return interrupted.exchange(false); }
 
-void NoteResumed() { resumed = 1; }
+void NoteResumed() { resumed.store(true); }
 
-bool TakeResumed() {
-  bool was = resumed != 0;
-  resumed = 0;
-  return was;
-}
+bool TakeResumed() { return resumed.exchange(false); }
 
-bool ResumedPending() { return resumed != 0; }
+bool ResumedPending() { return resumed.load(); }

@@ -74,26 +74,41 @@ TerminalKeyboard::Arrival TerminalKeyboard::Receive(int timeoutMs) {
   ssize_t n = ::read(terminal_.Fd(), bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Arrival::Nothing;
   if (n <= 0) return Arrival::Closed;
-  TranslateTypeAhead(bytes, static_cast<std::size_t>(n));
+  const std::size_t typedAhead =
+      TypedAheadAmong(bytes, static_cast<std::size_t>(n));
   int elapsed = SinceLastByteMs();
   lastByte_ = std::chrono::steady_clock::now();
-  for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], i == 0 ? elapsed : 0);
+  for (ssize_t i = 0; i < n; ++i) {
+    int since = i == 0 ? elapsed : 0;
+    // An Esc typed ahead is the Esc key: the byte after it came at once
+    // only because both were waiting, not as a terminal's Alt with a key.
+    // ESC [ and ESC O still begin a sequence (an arrow key typed ahead).
+    if (escTypedAhead_ && bytes[i] != '[' && bytes[i] != 'O') {
+      since = std::max(since, KeyDecoder::EscWaitMs);
+    }
+    escTypedAhead_ = bytes[i] == 27 && static_cast<std::size_t>(i) < typedAhead;
+    decoder_.Feed(bytes[i], since);
+  }
   return Arrival::Bytes;
 }
 
 // Bytes typed before the terminal was taken went through its previous
 // settings: where those turned Enter into a line feed, a line feed among
 // them is Enter (a Ctrl-J typed then cannot be told from it).
-void TerminalKeyboard::TranslateTypeAhead(unsigned char* bytes,
-                                          std::size_t count) {
+std::size_t TerminalKeyboard::TypedAheadAmong(unsigned char* bytes,
+                                              std::size_t count) {
   if (!typeAheadCounted_) {
     typeAheadCounted_ = true;
+    typedAheadLeft_ = terminal_.TypedAhead();
     enterAsLineFeedLeft_ = terminal_.TypedAheadWithEnterAsLineFeed();
   }
   for (std::size_t i = 0; i < count && enterAsLineFeedLeft_ > 0; ++i) {
     --enterAsLineFeedLeft_;
     if (bytes[i] == '\n') bytes[i] = '\r';
   }
+  const std::size_t typedAhead = std::min(count, typedAheadLeft_);
+  typedAheadLeft_ -= typedAhead;
+  return typedAhead;
 }
 
 bool TerminalKeyboard::KeyWaiting() {
@@ -153,6 +168,9 @@ std::size_t TerminalKeyboard::TakeCharacters(char* data, std::size_t count) {
 std::optional<std::size_t> TerminalKeyboard::ReadCharacters(char* data,
                                                             std::size_t count) {
   if (!terminal_.Present()) return std::nullopt;
+  // A run with both standard streams redirected leaves the terminal alone
+  // until the device is opened.
+  if (!terminal_.Taken()) terminal_.Take();
   if (count == 0) return 0;
   for (;;) {
     decoder_.Wait(SinceLastByteMs());
@@ -178,6 +196,8 @@ void TerminalKeyboard::AcceptInterrupts(bool on) {
 void TerminalKeyboard::EmptyTypeAhead() {
   decoder_.Clear();
   typeAheadCounted_ = true;  // what was typed before the start is gone too
+  typedAheadLeft_ = 0;
   enterAsLineFeedLeft_ = 0;
+  escTypedAhead_ = false;
   if (terminal_.Present()) tcflush(terminal_.Fd(), TCIFLUSH);
 }

@@ -39,7 +39,9 @@ class TerminalKeyboard : public Keyboard, public TypedCharacters {
   // came to the decoder.
   Arrival Receive(int timeoutMs);
   int SinceLastByteMs() const;
-  void TranslateTypeAhead(unsigned char* bytes, std::size_t count);
+  // How many of `bytes` were typed before the terminal was taken; the line
+  // feeds among them that were Enter become CR.
+  std::size_t TypedAheadAmong(unsigned char* bytes, std::size_t count);
   void Redraw();  // after a continue or a resize cut a wait short
   std::size_t TakeCharacters(char* data, std::size_t count);
 
@@ -48,7 +50,9 @@ class TerminalKeyboard : public Keyboard, public TypedCharacters {
   KeyDecoder decoder_;
   bool acceptInterrupts_ = false;  // a line is being typed
   bool typeAheadCounted_ = false;
-  std::size_t enterAsLineFeedLeft_ = 0;  // bytes from before the start
+  std::size_t typedAheadLeft_ = 0;       // bytes from before the start
+  std::size_t enterAsLineFeedLeft_ = 0;  // of them, through ICRNL
+  bool escTypedAhead_ = false;  // the last byte fed: an Esc from before
   std::chrono::steady_clock::time_point lastByte_ =
       std::chrono::steady_clock::now();
 };

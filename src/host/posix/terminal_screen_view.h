@@ -65,7 +65,11 @@ class TerminalScreenView : public ScreenView {
   // nothing is drawn (the run must not start).
   bool Ready() const { return ready_; }
 
-  bool HasDisplay() override { return terminal_.Present(); }
+  // The run leaves the terminal alone (both standard streams redirected):
+  // from now on there is no display and nothing is drawn.
+  void LeaveTerminalAlone() { leftAlone_ = true; }
+
+  bool HasDisplay() override { return terminal_.Present() && !leftAlone_; }
   int Width() override { return width_; }
   int Height() override { return height_; }
   void PutCells(int row, int column, std::string_view bytes) override;
@@ -81,7 +85,7 @@ class TerminalScreenView : public ScreenView {
   void Restore() override;
 
  private:
-  bool Drawing() const { return ready_ && terminal_.Present(); }
+  bool Drawing() const { return ready_ && terminal_.Present() && !leftAlone_; }
   bool Windowed() const;
   int ShownRows() const;
   int ShownColumns() const;
@@ -107,6 +111,7 @@ class TerminalScreenView : public ScreenView {
   int windowHeight_;
   TerminalKind kind_;
   bool ready_ = false;
+  bool leftAlone_ = false;        // see LeaveTerminalAlone
   Buffer<unsigned char> screen_;  // W x H: the byte of every cell
   // While windowed: what the window shows, by window row (stride W).
   Buffer<unsigned char> shown_;
