@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_table.h"
 #include "host/common/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
 
@@ -252,6 +253,25 @@ TEST_F(WindowsFiles, ACreateMakesOneOpenForANewNameAndTwoForAnExistingOne) {
     ASSERT_EQ(opened.refusal, HostRefusal::None) << c.name;
     EXPECT_EQ(fake_->calls, c.calls) << c.name;
   }
+}
+
+// The file layer compares an existing file's identity with those of the
+// files open at every create: theirs were taken when they were opened.
+TEST_F(WindowsFiles, ACreateAsksNoIdentityOfTheFilesAlreadyOpen) {
+  fake_->AddFile(Start + L"\\GAME.WAD", "wad");
+  fake_->AddFile(Start + L"\\LIST.TXT", "list");
+  fake_->AddFile(Start + L"\\OLD.RAW", "old");
+  FileTable files(*host_);
+  files.OpenForReading("GAME.WAD", 1);
+  files.OpenForTextInput("LIST.TXT", 2);
+  for (int i = 0; i < 3; ++i) {
+    fake_->calls.clear();
+    files.CreateForWriting("OLD.RAW", 3);
+    files.CloseFile(3);
+    EXPECT_EQ(
+        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 1);
+  }
+  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
 }
 
 // Inside is decided by the start folder's identity, not by how a final path
