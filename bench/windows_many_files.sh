@@ -5,9 +5,11 @@
 # cross-built here with MinGW and run in the same Wine prefix. 1 000 and
 # 5 000 resources of 1-4 KiB (BENCH_COUNTS), each into a fresh folder and
 # into one that already holds the outputs. Prints the median seconds of
-# BENCH_RUNS whole runs of each and the ratio tool/C (goal: at most 1.2),
+# BENCH_RUNS whole runs of each and the ratio tool/C (goal: at most 1.2);
+# the folder reads of a run of each, counted by strace when it is there;
 # then the Win32 file calls per create counted by windows/create_calls.exe
-# through a counting Win32FileCalls. Needs the Windows build
+# through a counting Win32FileCalls, and the cost of one look at a folder's
+# identity beside that of a create. Needs the Windows build
 # (WINDOWS_BUILD, default build-windows beside the build folder); without
 # it, or without Wine or MinGW, says so and stops.
 set -e
@@ -39,11 +41,12 @@ fresh() {
   ln "$dir/MANY.WAD" "$dir/out/MANY.WAD"
   cp "$dir/L$1.LST" "$dir/out/LIST.LST"
 }
+# $1: a command to run Wine under (strace), or nothing.
 run_tool() {
-  (cd "$dir/out" && wine "$wbuild/wadextract.exe" < "$dir/answers" > /dev/null)
+  (cd "$dir/out" && ${1:-} wine "$wbuild/wadextract.exe" < "$dir/answers" > /dev/null)
 }
 run_peer() {
-  (cd "$dir/out" && wine "$dir/peer.exe" MANY.WAD LIST.LST LMP > /dev/null)
+  (cd "$dir/out" && ${1:-} wine "$dir/peer.exe" MANY.WAD LIST.LST LMP > /dev/null)
 }
 # Median seconds of `runs` runs of $1 with $2 entries; $3 is "fresh" (a
 # fresh folder each time) or "again" (the folder of a first, untimed run).
@@ -69,6 +72,19 @@ for n in $counts; do
     echo "$n entries, $mode folder: tool $tool s, C $peer s, ratio $ratio"
   done
 done
+# The folder reads (getdents64) of a whole run of the first count into a
+# fresh folder: Wine reads the folder to find a name without regard to
+# case, so each open of a name not there costs about two.
+if command -v strace >/dev/null; then
+  n=$(echo "$counts" | cut -d' ' -f1)
+  reads=""
+  for who in run_tool run_peer; do
+    fresh "$n"
+    "$who" "strace -f -c -e trace=getdents64 -o $dir/reads.txt" 2>/dev/null
+    reads="$reads $(awk '$NF == "getdents64" { print $4 }' "$dir/reads.txt" | grep . || echo 0)"
+  done
+  echo "folder reads (getdents64) of a run of $n entries, tool and C:$reads"
+fi
 calls="$wbuild/bench/windows/create_calls.exe"
 if [ -f "$calls" ]; then
   mkdir -p "$dir/calls"

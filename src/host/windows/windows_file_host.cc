@@ -260,16 +260,18 @@ HostOpenResult WindowsFileHost::OpenExistingForWriting(
   }
   std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
   std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
-  // A read-only file is never written. Windows itself refuses to open one
-  // for writing; Wine run as root lets it be, so the attribute is checked.
-  if (!info || info->directory || info->readOnly || !final || !Inside(*final)) {
+  // A folder is no file, and a read-only file is never written: Windows
+  // itself refuses to open one for writing; Wine run as root lets it be, so
+  // the attribute is checked.
+  const bool refused = info && (info->directory || info->readOnly);
+  if (refused || !final || !Inside(*final)) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
-  if (!handle.characterDevice) handle.identity = IdentityOf(*info);
+  if (info && !handle.characterDevice) handle.identity = IdentityOf(*info);
   return Add(handle, true);
 }
 
