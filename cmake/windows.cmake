@@ -34,3 +34,6 @@ if(WADEXTRACT_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
+
+# The Windows benchmarks' helper (bench/windows_many_files.sh runs it).
+add_subdirectory(bench/windows)

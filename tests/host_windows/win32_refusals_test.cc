@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "files/refusal_table.h"
+
 namespace {
 
 TEST(Win32Refusals, EachNamedCodeHasItsClassAndEveryOtherIsOther) {
@@ -37,10 +39,46 @@ TEST(Win32Refusals, EachNamedCodeHasItsClassAndEveryOtherIsOther) {
       {ERROR_GEN_FAILURE, HostRefusal::IoFailure},
       {ERROR_NEGATIVE_SEEK, HostRefusal::PositionRefused},
       {ERROR_NOT_ENOUGH_MEMORY, HostRefusal::OutOfMemory},
+      {ERROR_DEVICE_NOT_CONNECTED, HostRefusal::NotReady},
+      {ERROR_MEDIA_CHANGED, HostRefusal::NotReady},
+      {ERROR_NETNAME_DELETED, HostRefusal::DeviceFault},
+      {ERROR_UNEXP_NET_ERR, HostRefusal::DeviceFault},
+      {433, HostRefusal::UnknownUnit},  // ERROR_NO_SUCH_DEVICE
       {ERROR_INVALID_FUNCTION, HostRefusal::Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RefusalOfWin32Error(c.error), c.refusal) << c.error;
+  }
+}
+
+// A removed stick or a lost share is a device or disk failure to every kind
+// of call, not a path or access error.
+TEST(Win32Refusals, AGoneDeviceOrShareIsAnErrorOfTheDeviceForEachKindOfCall) {
+  struct Case {
+    DWORD error;
+    // Open, Create, DeviceOpen, DiskTransfer, DeviceTransfer.
+    ErrorNumber numbers[5];
+  };
+  using namespace Err;
+  // clang-format off
+  const Case cases[] = {
+    {ERROR_DEVICE_NOT_CONNECTED, {DiskNotReady, DiskNotReady, DeviceTimeout, DiskNotReady, DeviceTimeout}},
+    {ERROR_MEDIA_CHANGED,        {DiskNotReady, DiskNotReady, DeviceTimeout, DiskNotReady, DeviceTimeout}},
+    {ERROR_NETNAME_DELETED,      {DeviceFault, DeviceFault, DeviceFault, DeviceFault, DeviceFault}},
+    {ERROR_UNEXP_NET_ERR,        {DeviceFault, DeviceFault, DeviceFault, DeviceFault, DeviceFault}},
+    {433 /* ERROR_NO_SUCH_DEVICE */,
+     {DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable}},
+  };
+  // clang-format on
+  const SystemCall calls[] = {SystemCall::Open, SystemCall::Create,
+                              SystemCall::DeviceOpen, SystemCall::DiskTransfer,
+                              SystemCall::DeviceTransfer};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(ErrorOfRefusal(calls[i], RefusalOfWin32Error(c.error)),
+                c.numbers[i])
+          << c.error << " call " << i;
+    }
   }
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "files/file_table.h"
 #include "host/common/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
 
@@ -138,51 +140,179 @@ TEST_F(WindowsFiles, TwoNamesOfOneFileHaveOneIdentity) {
 
 TEST_F(WindowsFiles, ACreateFollowsReparsePointsThatStayInside) {
   fake_->AddFolder(Start + L"\\REAL");
+  fake_->AddFile(Start + L"\\REAL\\TARGET.RAW", "old");
   fake_->AddLink(Start + L"\\ALIAS", Start + L"\\REAL");
   fake_->AddLink(Start + L"\\POINTER.RAW", Start + L"\\REAL\\TARGET.RAW");
   EXPECT_EQ(host_->OpenOrCreate("C:\\ALIAS\\F.RAW").refusal, HostRefusal::None);
   EXPECT_NE(fake_->At(Start + L"\\REAL\\F.RAW"), nullptr);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\POINTER.RAW").refusal, HostRefusal::None);
-  EXPECT_NE(fake_->At(Start + L"\\REAL\\TARGET.RAW"), nullptr);
+  HostOpenResult pointer = host_->OpenOrCreate("C:\\POINTER.RAW");
+  ASSERT_EQ(pointer.refusal, HostRefusal::None);
+  EXPECT_TRUE(pointer.existed);
+  EXPECT_EQ(host_->WriteAt(pointer.handle, "new", 3, 0).count, 3u);
+  EXPECT_EQ(fake_->At(Start + L"\\REAL\\TARGET.RAW")->data, "new");
+  EXPECT_TRUE(fake_->deleted.empty());
 }
 
+// What a link out of the start folder would reach is never made, written or
+// emptied; what a create made through a folder that leads out goes again
+// through its own handle, never by a path.
 TEST_F(WindowsFiles,
        ACreateRefusesReparsePointsLeadingOutAndLeavesNothingThere) {
-  fake_->AddLink(Start + L"\\OUT", L"\\\\?\\Z:\\OUTSIDE");
-  fake_->AddLink(Start + L"\\ESCAPE.RAW", L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW");
-  fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW", "precious");
-  fake_->AddLink(Start + L"\\OLD.RAW", L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW");
-  // A folder outside: refused before anything is opened in it.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\F.RAW"), nullptr);
-  // A file link to a new file outside: what the open made goes again.
+  const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
+  fake_->AddLink(Start + L"\\OUT", outside);
+  fake_->AddLink(Start + L"\\ESCAPE.RAW", outside + L"\\NEW.RAW");
+  fake_->AddFile(outside + L"\\OLD.RAW", "precious");
+  fake_->AddLink(Start + L"\\OLD.RAW", outside + L"\\OLD.RAW");
+  // A link to a file not there yet: nothing is made there, at any moment.
   EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
             HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
-  // The same where the system says the file existed, as Wine does.
-  fake_->linksSayExisted = true;
-  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"), nullptr);
-  // A file link to a file outside: refused, the file kept as it was.
+  EXPECT_TRUE(fake_->created.empty());
+  EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
+  // A link to a file outside: refused, the file kept as it was.
   EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal,
             HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\OUTSIDE\\OLD.RAW")->data, "precious");
+  EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
+  EXPECT_EQ(std::count(fake_->calls.begin(), fake_->calls.end(), "Truncate"),
+            0);
+  // A folder outside: the file made there goes again through its handle.
+  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(outside + L"\\F.RAW"), nullptr);
+  EXPECT_EQ(fake_->deleted, std::vector<std::wstring>{outside + L"\\F.RAW"});
   EXPECT_EQ(fake_->OpenHandles(), 0u);
-  // Only the file the refused create made went, the link kept; and no open
-  // asked for DELETE access, which the open WAD file's sharing would refuse.
-  EXPECT_EQ(fake_->deleted,
-            std::vector<std::wstring>(2, L"\\\\?\\Z:\\OUTSIDE\\NEW.RAW"));
-  EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
-  for (DWORD access : fake_->accesses) EXPECT_EQ(access & DELETE, 0u);
+  // Only a create of a new file asks for DELETE access: an existing file
+  // may be the open WAD file, whose sharing would refuse it.
+  for (const FakeWin32FileCalls::OpenCall& open : fake_->opens) {
+    if (open.access & DELETE) EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
+  }
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
   fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");
   EXPECT_EQ(host_->OpenOrCreate("C:\\NEAR\\F.RAW").refusal,
             HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\STARTLING\\F.RAW"), nullptr);
 }
 
+// Another program plants a link at the name while the create runs.
+TEST_F(WindowsFiles, ALinkPlantedDuringTheCreateIsNeverFollowed) {
+  const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
+  fake_->AddFile(outside + L"\\OLD.RAW", "precious");
+  struct Case {
+    const char* name;
+    std::wstring link;
+    std::wstring target;
+  };
+  const Case cases[] = {
+      {"C:\\A.RAW", Start + L"\\A.RAW", outside + L"\\NEW.RAW"},
+      {"C:\\B.RAW", Start + L"\\B.RAW", outside + L"\\OLD.RAW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool planted = false;
+    fake_->beforeOpen = [&](const FakeWin32FileCalls::OpenCall&) {
+      if (!planted) fake_->AddLink(c.link, c.target);
+      planted = true;
+    };
+    EXPECT_EQ(host_->OpenOrCreate(c.name).refusal, HostRefusal::AccessDenied);
+    EXPECT_TRUE(fake_->created.empty());
+    EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
+    EXPECT_EQ(fake_->OpenHandles(), 0u);
+  }
+}
+
+TEST_F(WindowsFiles, AFolderSwappedForAJunctionDuringTheCreateKeepsNothing) {
+  const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
+  fake_->AddFolder(Start + L"\\SUB");
+  fake_->beforeOpen = [&](const FakeWin32FileCalls::OpenCall& open) {
+    if (open.disposition == CREATE_NEW)
+      fake_->AddLink(Start + L"\\SUB", outside);
+  };
+  EXPECT_EQ(host_->OpenOrCreate("C:\\SUB\\F.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake_->created, std::vector<std::wstring>{outside + L"\\F.RAW"});
+  EXPECT_EQ(fake_->At(outside + L"\\F.RAW"), nullptr);
+  EXPECT_EQ(fake_->deleted, std::vector<std::wstring>{outside + L"\\F.RAW"});
+  EXPECT_EQ(fake_->OpenHandles(), 0u);
+}
+
+// One system open for a new name, two for an existing one, and no look at
+// the folders while the final path is spelt under the start folder's.
+TEST_F(WindowsFiles, ACreateMakesOneOpenForANewNameAndTwoForAnExistingOne) {
+  fake_->AddFile(Start + L"\\OLD.RAW", "old");
+  struct Case {
+    const char* name;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"C:\\NEW.RAW", {"Open", "FinalPath"}},
+      {"C:\\OLD.RAW", {"Open", "Open", "Information", "FinalPath", "Type"}},
+  };
+  for (const Case& c : cases) {
+    fake_->calls.clear();
+    HostOpenResult opened = host_->OpenOrCreate(c.name);
+    ASSERT_EQ(opened.refusal, HostRefusal::None) << c.name;
+    EXPECT_EQ(fake_->calls, c.calls) << c.name;
+  }
+}
+
+// The file layer compares an existing file's identity with those of the
+// files open at every create: theirs were taken when they were opened.
+TEST_F(WindowsFiles, ACreateAsksNoIdentityOfTheFilesAlreadyOpen) {
+  fake_->AddFile(Start + L"\\GAME.WAD", "wad");
+  fake_->AddFile(Start + L"\\LIST.TXT", "list");
+  fake_->AddFile(Start + L"\\OLD.RAW", "old");
+  FileTable files(*host_);
+  files.OpenForReading("GAME.WAD", 1);
+  files.OpenForTextInput("LIST.TXT", 2);
+  for (int i = 0; i < 3; ++i) {
+    fake_->calls.clear();
+    files.CreateForWriting("OLD.RAW", 3);
+    files.CloseFile(3);
+    EXPECT_EQ(
+        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 1);
+  }
+  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
+}
+
+// Inside is decided by the start folder's identity, not by how a final path
+// is spelt.
+TEST(WindowsFileHostInside,
+     AFolderNamedAsTheStartFolderInAnotherCaseIsOutside) {
+  auto calls = std::make_unique<FakeWin32FileCalls>();
+  FakeWin32FileCalls* fake = calls.get();
+  fake->caseSensitive = true;
+  fake->AddFolder(L"\\\\?\\Z:");
+  fake->AddFolder(Start);
+  fake->AddFolder(L"\\\\?\\Z:\\start");
+  fake->AddFile(L"\\\\?\\Z:\\start\\OLD.RAW", "precious");
+  fake->AddLink(Start + L"\\OUT", L"\\\\?\\Z:\\start");
+  WindowsFileHost host(L"Z:\\START", std::move(calls));
+  EXPECT_EQ(host.OpenOrCreate("C:\\OUT\\F.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake->At(L"\\\\?\\Z:\\start\\F.RAW"), nullptr);
+  EXPECT_EQ(host.OpenOrCreate("C:\\OUT\\OLD.RAW").refusal,
+            HostRefusal::AccessDenied);
+  EXPECT_EQ(fake->At(L"\\\\?\\Z:\\start\\OLD.RAW")->data, "precious");
+  EXPECT_EQ(host.OpenOrCreate("C:\\IN.RAW").refusal, HostRefusal::None);
+}
+
+TEST(WindowsFileHostInside, TheStartFolderUnderAnotherSpellingIsInside) {
+  const std::wstring spellings[] = {L"\\\\?\\z:\\start",
+                                    L"\\\\?\\UNC\\HOST\\SHARE\\START"};
+  for (const std::wstring& spelling : spellings) {
+    auto calls = std::make_unique<FakeWin32FileCalls>();
+    FakeWin32FileCalls* fake = calls.get();
+    fake->AddFolder(Start);
+    fake->AddLink(L"\\\\?\\UNC\\HOST\\SHARE", L"\\\\?\\Z:");
+    WindowsFileHost host(L"Z:\\START", std::move(calls));
+    // From now on the system spells the start folder so.
+    fake->spellFinal[Start] = spelling;
+    HostOpenResult made = host.OpenOrCreate("C:\\NEW.RAW");
+    EXPECT_EQ(made.refusal, HostRefusal::None);
+    EXPECT_NE(fake->At(Start + L"\\NEW.RAW"), nullptr);
+    EXPECT_TRUE(fake->deleted.empty());
+  }
+}
 TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
   fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD", "wad");
   fake_->AddLink(Start + L"\\GAME.WAD", L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD");
@@ -238,7 +368,7 @@ TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
   EXPECT_EQ(host_->Read(keyboard.handle, &byte, 1).count, 1u);
   EXPECT_EQ(byte, 'T');
   EXPECT_EQ(keyboard_.typed, "YPED");
-  EXPECT_EQ(fake_->opened.back(), L"CONIN$");
+  EXPECT_EQ(fake_->opens.back().path, L"CONIN$");
 }
 
 TEST_F(WindowsFiles, LengthIsADiskFilesSizeAndZeroForADevice) {
@@ -259,7 +389,7 @@ TEST_F(WindowsFiles, LengthIsADiskFilesSizeAndZeroForADevice) {
 TEST_F(WindowsFiles, ASerialPortIsRawWhileOpenAndItsSettingsComeBackAtClose) {
   HostOpenResult port = host_->OpenDevice(HostDevice::Serial2);
   ASSERT_EQ(port.refusal, HostRefusal::None);
-  EXPECT_EQ(fake_->opened.back(), L"\\\\.\\COM2");
+  EXPECT_EQ(fake_->opens.back().path, L"\\\\.\\COM2");
   EXPECT_TRUE(host_->IsCharacterDevice(port.handle));
   EXPECT_EQ(fake_->serialsMadeRaw, 1);
   EXPECT_EQ(host_->Close(port.handle), HostRefusal::None);

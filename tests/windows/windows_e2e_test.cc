@@ -2,6 +2,7 @@
 // Windows host does that the Linux host has no need to.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
@@ -86,9 +88,37 @@ TEST(WindowsProgram, AFileHeldWithoutSharingIsPermissionDenied) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A create through a link that leads out of the start folder is refused and
-// leaves nothing outside: a file link to a file not there yet, and a folder
-// link (Wine follows the Unix links and reports their final paths).
+// The names of the files made, moved in or written in a folder since the
+// watch began.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY);
+  }
+  ~FolderWatch() { close(fd_); }
+  std::vector<std::string> Seen() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+      for (char* at = buffer; at < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(at);
+        names.push_back(event->len ? event->name : "");
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// A create through a link that leads out of the start folder is refused.
+// Through a link at the name (Wine follows the Unix links and reports their
+// final paths) nothing outside is made or written at any moment; through a
+// folder link the file made there goes again.
 TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
   TempDir outer;
   const std::string start = outer.Path("START");
@@ -97,17 +127,31 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
   ASSERT_EQ(
       symlink(outer.Path("OUT/NEW.RAW").c_str(), (start + "/LNK.RAW").c_str()),
       0);
+  ASSERT_EQ(
+      symlink(outer.Path("OUT/OLD.RAW").c_str(), (start + "/OLD.RAW").c_str()),
+      0);
   ASSERT_EQ(symlink(outer.Path("OUT").c_str(), (start + "/DIRLNK").c_str()), 0);
-  for (const char* entry : {"LNK", "DIRLNK\\NEW"}) {
-    SCOPED_TRACE(entry);
+  struct Case {
+    const char* entry;
+    bool watched;  // nothing may appear outside, at any moment
+  };
+  for (const Case& c :
+       {Case{"LNK", true}, Case{"OLD", true}, Case{"DIRLNK\\NEW", false}}) {
+    SCOPED_TRACE(c.entry);
+    std::ofstream(outer.Path("OUT/OLD.RAW"), std::ios::binary) << "precious";
     std::ofstream(start + "/GAME.WAD", std::ios::binary) << PatternBytes(100);
-    std::ofstream(start + "/LIST.TXT", std::ios::binary) << entry << ",0,3\r\n";
+    std::ofstream(start + "/LIST.TXT", std::ios::binary)
+        << c.entry << ",0,3\r\n";
+    FolderWatch watch(outer.Path("OUT"));
     ToolRun run = RunTool(start, Answers("GAME.WAD", "LIST.TXT", "RAW"));
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
+    if (c.watched) EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
+    std::ifstream old(outer.Path("OUT/OLD.RAW"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}),
+              "precious");
+    std::filesystem::remove(outer.Path("OUT/OLD.RAW"));
     EXPECT_TRUE(std::filesystem::is_empty(outer.Path("OUT")));
-    std::filesystem::remove_all(outer.Path("OUT"));
-    std::filesystem::create_directory(outer.Path("OUT"));
   }
 }
 

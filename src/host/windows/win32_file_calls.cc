@@ -25,10 +25,10 @@ Win32Opened SystemFileCalls::Open(const std::wstring& path, DWORD access,
   HANDLE handle =
       CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, disposition, flags, nullptr);
-  DWORD error = GetLastError();
-  if (handle == INVALID_HANDLE_VALUE) return Win32Opened{handle, error, false};
-  bool existed = disposition != OPEN_ALWAYS || error == ERROR_ALREADY_EXISTS;
-  return Win32Opened{handle, ERROR_SUCCESS, existed};
+  if (handle == INVALID_HANDLE_VALUE) {
+    return Win32Opened{handle, GetLastError(), false};
+  }
+  return Win32Opened{handle, ERROR_SUCCESS, disposition != CREATE_NEW};
 }
 
 std::optional<std::wstring> SystemFileCalls::FinalPath(HANDLE handle) {
@@ -98,8 +98,13 @@ DWORD SystemFileCalls::Truncate(HANDLE handle) {
   return ERROR_SUCCESS;
 }
 
-DWORD SystemFileCalls::Delete(const std::wstring& path) {
-  return DeleteFileW(path.c_str()) ? ERROR_SUCCESS : GetLastError();
+DWORD SystemFileCalls::DeleteOnClose(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition)
+             ? ERROR_SUCCESS
+             : GetLastError();
 }
 
 DWORD SystemFileCalls::MakeSerialRaw(HANDLE handle, SerialSettings& saved) {

@@ -13,7 +13,7 @@
 struct Win32Opened {
   HANDLE handle = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;  // GetLastError of a refused open
-  bool existed = true;          // OPEN_ALWAYS found the file
+  bool existed = true;          // false only when CREATE_NEW made the file
 };
 
 struct Win32Transfer {
@@ -43,7 +43,7 @@ class Win32FileCalls {
  public:
   virtual ~Win32FileCalls() = default;
   // CreateFileW, with others allowed to read and write (the PC's default
-  // sharing). `disposition` is OPEN_EXISTING or OPEN_ALWAYS.
+  // sharing). `disposition` is OPEN_EXISTING or CREATE_NEW.
   virtual Win32Opened Open(const std::wstring& path, DWORD access,
                            DWORD disposition, DWORD flags) = 0;
   // The path the handle reached, every reparse point followed, as a long
@@ -63,8 +63,10 @@ class Win32FileCalls {
                               std::size_t count, std::int64_t offset) = 0;
   // Cuts the file to length 0.
   virtual DWORD Truncate(HANDLE handle) = 0;
-  // DeleteFileW: the file at `path`, a link itself rather than its target.
-  virtual DWORD Delete(const std::wstring& path) = 0;
+  // Marks the file of `handle`, opened with DELETE access, to go when the
+  // handle is closed (FILE_DISPOSITION_INFO): whatever was put at its path
+  // meanwhile is never touched.
+  virtual DWORD DeleteOnClose(HANDLE handle) = 0;
   // A serial port in raw mode, one byte at a time; `saved` receives the
   // settings to put back.
   virtual DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) = 0;
@@ -86,7 +88,7 @@ class SystemFileCalls : public Win32FileCalls {
   Win32Transfer Write(HANDLE handle, const char* data, std::size_t count,
                       std::int64_t offset) override;
   DWORD Truncate(HANDLE handle) override;
-  DWORD Delete(const std::wstring& path) override;
+  DWORD DeleteOnClose(HANDLE handle) override;
   DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override;
   void RestoreSerial(HANDLE handle, const SerialSettings& saved) override;
   DWORD Close(HANDLE handle) override;

@@ -6,6 +6,7 @@ namespace {
 
 // Not named by every SDK's headers.
 constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
+constexpr DWORD ERROR_NO_SUCH_DEVICE = 433;
 
 struct Win32Refusal {
   DWORD error;
@@ -39,6 +40,8 @@ constexpr Win32Refusal Win32Refusals[] = {
   {ERROR_FILE_TOO_LARGE,       HostRefusal::FileTooLarge},
   {ERROR_NOT_READY,            HostRefusal::NotReady},
   {ERROR_NO_MEDIA_IN_DRIVE,    HostRefusal::NotReady},
+  {ERROR_DEVICE_NOT_CONNECTED, HostRefusal::NotReady},  // a stick pulled out
+  {ERROR_MEDIA_CHANGED,        HostRefusal::NotReady},  // another disk put in
   {ERROR_SEM_TIMEOUT,          HostRefusal::TimedOut},
   {ERROR_UNRECOGNIZED_MEDIA,   HostRefusal::MediaError},
   {ERROR_WRONG_DISK,           HostRefusal::MediaError},
@@ -46,12 +49,15 @@ constexpr Win32Refusal Win32Refusals[] = {
   {ERROR_BAD_UNIT,             HostRefusal::UnknownUnit},
   {ERROR_DEV_NOT_EXIST,        HostRefusal::UnknownUnit},
   {ERROR_INVALID_DRIVE,        HostRefusal::UnknownUnit},
+  {ERROR_NO_SUCH_DEVICE,       HostRefusal::UnknownUnit},  // its device is gone
   {ERROR_CRC,                  HostRefusal::IoFailure},
   {ERROR_GEN_FAILURE,          HostRefusal::IoFailure},
   {ERROR_SECTOR_NOT_FOUND,     HostRefusal::IoFailure},
   {ERROR_READ_FAULT,           HostRefusal::IoFailure},
   {ERROR_IO_DEVICE,            HostRefusal::IoFailure},
   {ERROR_WRITE_FAULT,          HostRefusal::DeviceFault},
+  {ERROR_NETNAME_DELETED,      HostRefusal::DeviceFault},  // a share lost midway
+  {ERROR_UNEXP_NET_ERR,        HostRefusal::DeviceFault},
   {ERROR_OUT_OF_PAPER,         HostRefusal::OutOfPaper},
   {ERROR_NEGATIVE_SEEK,        HostRefusal::PositionRefused},
   {ERROR_SEEK,                 HostRefusal::PositionRefused},

@@ -37,10 +37,14 @@ std::wstring FullPathOf(const std::wstring& folder) {
   return std::wstring(buffer.data(), n);
 }
 
-bool SameText(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+// Whether `path` is spelt, case included, as `folder` or under it.
+bool SpeltUnder(const std::wstring& path, const std::wstring& folder) {
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == L'\\');
+}
+
+HostFileIdentity IdentityOf(const Win32FileInformation& info) {
+  return HostFileIdentity{info.volumeSerial, info.fileIndex};
 }
 
 HostOpenResult Refused(DWORD error) {
@@ -77,8 +81,10 @@ WindowsFileHost::WindowsFileHost(std::wstring startFolder,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (folder.handle == INVALID_HANDLE_VALUE) return;
   std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
+  std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
   calls_->Close(folder.handle);
   finalRoot_ = final ? LongForm(*final) : root_;
+  if (info) rootIdentity_ = IdentityOf(*info);
 }
 
 WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
@@ -131,14 +137,33 @@ WindowsFileHost::HostPath WindowsFileHost::PathOf(
   return result;
 }
 
-bool WindowsFileHost::Inside(const std::wstring& finalPath) const {
+// The system spells a final path with each folder's own name, and the start
+// folder, the process's current directory, cannot be renamed or replaced
+// while the process runs: a final path spelt exactly under the start
+// folder's lies in it. Any other spelling (another case: a case-sensitive
+// folder may hold both; another name of the volume) is decided by identity,
+// folder by folder up to the volume's root.
+bool WindowsFileHost::Inside(const std::wstring& finalPath) {
   std::wstring path = LongForm(finalPath);
-  if (path.size() < finalRoot_.size()) return false;
-  if (!SameText(std::wstring_view(path).substr(0, finalRoot_.size()),
-                finalRoot_)) {
-    return false;
+  if (SpeltUnder(path, finalRoot_)) return true;
+  if (!rootIdentity_) return false;
+  // Past "\\?\" lie the volume's name and the folders.
+  for (std::size_t cut = path.rfind(L'\\');
+       cut != std::wstring::npos && cut > 4; cut = path.rfind(L'\\', cut - 1)) {
+    if (IsStartFolder(path.substr(0, cut) + L'\\')) return true;
   }
-  return path.size() == finalRoot_.size() || path[finalRoot_.size()] == L'\\';
+  return false;
+}
+
+// The folder at `path` itself, not where a link there leads.
+bool WindowsFileHost::IsStartFolder(const std::wstring& path) {
+  Win32Opened folder =
+      calls_->Open(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (folder.handle == INVALID_HANDLE_VALUE) return false;
+  std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
+  calls_->Close(folder.handle);
+  return info && info->directory && IdentityOf(*info) == *rootIdentity_;
 }
 
 HostOpenResult WindowsFileHost::Add(Handle handle, bool existed) {
@@ -169,6 +194,7 @@ HostOpenResult WindowsFileHost::OpenExisting(const ByteString& fullName) {
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
+  if (info && !handle.characterDevice) handle.identity = IdentityOf(*info);
   return Add(handle, true);
 }
 
@@ -188,60 +214,65 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   if (where.path == root_ || cut == std::wstring::npos) {
     return Refused(HostRefusal::AccessDenied);  // a directory is no file
   }
-  // The folder the file goes into, its reparse points followed, must lie
-  // inside the start folder.
-  std::wstring folderPath = where.path.substr(0, cut);
-  if (folderPath != root_) {
-    Win32Opened folder =
-        calls_->Open(folderPath, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS);
-    if (folder.handle == INVALID_HANDLE_VALUE) {
-      HostRefusal refusal = RefusalOfWin32Error(folder.error);
-      if (refusal == HostRefusal::FileNotFound)
-        refusal = HostRefusal::PathNotFound;
-      return Refused(refusal);
-    }
-    std::optional<Win32FileInformation> info =
-        calls_->Information(folder.handle);
-    std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
-    calls_->Close(folder.handle);
-    if (info && !info->directory) return Refused(HostRefusal::PathNotFound);
-    if (!final || !Inside(*final)) return Refused(HostRefusal::AccessDenied);
+  // A new file is made where the name is, never through a link there (one
+  // planted since the name was looked at fails the create as existing).
+  // DELETE access lets it go again through this handle: nobody else can
+  // hold a file this very call made.
+  Win32Opened made = calls_->Open(
+      where.path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (made.handle != INVALID_HANDLE_VALUE) return KeepNewFile(made.handle);
+  if (made.error != ERROR_FILE_EXISTS && made.error != ERROR_ALREADY_EXISTS) {
+    return Refused(made.error);
   }
-  // Whether a file is there, through every link: Wine counts a link to a
-  // file not there yet as a file that existed.
-  Win32Opened probe =
-      calls_->Open(where.path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, 0);
-  if (probe.handle != INVALID_HANDLE_VALUE) calls_->Close(probe.handle);
-  const bool absent = probe.handle == INVALID_HANDLE_VALUE &&
-                      probe.error == ERROR_FILE_NOT_FOUND;
-  // Never emptied here: the file layer empties it once it knows the file is
-  // not one already open under another spelling.
-  Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-  if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
-  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
-  std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
-  bool isFile = !info || !info->directory;
-  if (!isFile || !final || !Inside(*final)) {
-    // A link out of the start folder: what this open made goes again, by
-    // the path it was made at (the handle was opened without DELETE access,
-    // which would refuse a create of the open WAD file under another
-    // spelling as a sharing violation).
-    calls_->Close(opened.handle);
-    if ((absent || !opened.existed) && isFile && final) calls_->Delete(*final);
+  return OpenExistingForWriting(where.path);
+}
+
+// A folder of the path may have been swapped for a link out of the start
+// folder during the create: then the new file goes again, by its handle.
+HostOpenResult WindowsFileHost::KeepNewFile(void* made) {
+  std::optional<std::wstring> final = calls_->FinalPath(made);
+  if (!final || !Inside(*final)) {
+    calls_->DeleteOnClose(made);
+    calls_->Close(made);
     return Refused(HostRefusal::AccessDenied);
   }
-  // A read-only file is never written. Windows itself refuses to open one
-  // for writing; Wine run as root lets it be, so the attribute is checked.
-  if (info && info->readOnly) {
+  Handle handle;
+  handle.system = made;
+  return Add(handle, false);
+}
+
+// An existing name, links followed. Never emptied or written here: the file
+// layer empties it once it knows the file is not one already open under
+// another spelling. Opened without DELETE access, which the open WAD file's
+// sharing would refuse.
+HostOpenResult WindowsFileHost::OpenExistingForWriting(
+    const std::wstring& path) {
+  Win32Opened opened = calls_->Open(path, GENERIC_READ | GENERIC_WRITE,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (opened.handle == INVALID_HANDLE_VALUE) {
+    // The name is there but leads to no file: a link to nothing, whose
+    // target may lie anywhere, or a name that went since.
+    if (opened.error == ERROR_FILE_NOT_FOUND) {
+      return Refused(HostRefusal::AccessDenied);
+    }
+    return Refused(opened.error);
+  }
+  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
+  std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
+  // A folder is no file, and a read-only file is never written: Windows
+  // itself refuses to open one for writing; Wine run as root lets it be, so
+  // the attribute is checked.
+  const bool refused = info && (info->directory || info->readOnly);
+  if (refused || !final || !Inside(*final)) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
   Handle handle;
   handle.system = opened.handle;
   handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
-  return Add(handle, opened.existed);
+  if (info && !handle.characterDevice) handle.identity = IdentityOf(*info);
+  return Add(handle, true);
 }
 
 HostRefusal WindowsFileHost::Empty(int handle) {
@@ -287,12 +318,19 @@ HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
   return Refused(HostRefusal::UnknownUnit);
 }
 
+// Taken once: a file's identity does not change while it is open, and the
+// file layer asks for those of the WAD file and the list at every create of
+// an existing name.
 std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
-  std::optional<Handle> h = Find(handle);
-  if (!h || h->characterDevice) return std::nullopt;
-  std::optional<Win32FileInformation> info = calls_->Information(h->system);
-  if (!info) return std::nullopt;
-  return HostFileIdentity{info->volumeSerial, info->fileIndex};
+  std::lock_guard lock(mutex_);
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || it->second.characterDevice) return std::nullopt;
+  Handle& h = it->second;
+  if (!h.identity) {
+    std::optional<Win32FileInformation> info = calls_->Information(h.system);
+    if (info) h.identity = IdentityOf(*info);
+  }
+  return h.identity;
 }
 
 // Only a disk file has a length to tell; a device or a pipe gives its bytes

@@ -6,8 +6,9 @@
 // entries, blanks at the end of a name part or an extension and an empty
 // extension are no part of a name ("TITLE." is TITLE); bytes 128-255 are
 // their code page 437 characters. NUL with any extension, in any directory,
-// is the null device. A create follows reparse points only as far as they
-// stay inside the start folder.
+// is the null device. A create makes a new file only where its name is, and
+// opens an existing one through reparse points only when it lies inside the
+// start folder.
 #pragma once
 
 #include <map>
@@ -79,19 +80,25 @@ class WindowsFileHost : public FileHost {
     bool characterDevice = false;
     bool keyboard = false;  // the console's input, read from `keyboard_`
     std::shared_ptr<SerialSettings> serial;  // a port's settings to put back
+    // A disk file's identity, taken at its open or at the first question.
+    std::optional<HostFileIdentity> identity;
   };
   HostOpenResult Add(Handle handle, bool existed);
   // A copy: the console's handler may close everything meanwhile, and a
   // closed handle is then refused by the system, not a dangling entry.
   std::optional<Handle> Find(int handle);
-  bool Inside(const std::wstring& finalPath) const;
+  HostOpenResult KeepNewFile(void* made);
+  HostOpenResult OpenExistingForWriting(const std::wstring& path);
+  bool Inside(const std::wstring& finalPath);
+  bool IsStartFolder(const std::wstring& path);
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
   TypedCharacters* keyboard_;
   std::wstring root_;       // the start folder as \\?\ path
   std::wstring finalRoot_;  // the same with its reparse points followed
-  std::mutex mutex_;        // the console's handler closes from its own thread
+  std::optional<HostFileIdentity> rootIdentity_;  // taken once, at start
+  std::mutex mutex_;  // the console's handler closes from its own thread
   std::map<int, Handle> handles_;
   int next_ = 3;
 };

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Many small resources into one folder, on Windows under Wine: the Windows
+# program against a plain C program doing the same file work with stdio
+# (windows/many_files_peer.c: one fopen, fwrite and fclose per entry),
+# cross-built here with MinGW and run in the same Wine prefix. 1 000 and
+# 5 000 resources of 1-4 KiB (BENCH_COUNTS), each into a fresh folder and
+# into one that already holds the outputs. Prints the median seconds of
+# BENCH_RUNS whole runs of each and the ratio tool/C (goal: at most 1.2);
+# the folder reads of a run of each, counted by strace when it is there;
+# then the Win32 file calls per create counted by windows/create_calls.exe
+# through a counting Win32FileCalls, and the cost of one look at a folder's
+# identity beside that of a create. Needs the Windows build
+# (WINDOWS_BUILD, default build-windows beside the build folder); without
+# it, or without Wine or MinGW, says so and stops.
+set -e
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+wbuild=${WINDOWS_BUILD:-$(dirname "$build")/build-windows}
+runs=${BENCH_RUNS:-3}
+counts=${BENCH_COUNTS:-1000 5000}
+if [ ! -f "$wbuild/wadextract.exe" ] || ! command -v wine >/dev/null ||
+   ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
+  echo "skipped: needs $wbuild/wadextract.exe (make windows), wine and MinGW"
+  exit 0
+fi
+wbuild=$(cd "$wbuild" && pwd)
+export WINEPREFIX="$wbuild/wine-prefix" WINEDEBUG=-all
+dir=$(mktemp -d "${TMPDIR:-/tmp}/winmany.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+
+x86_64-w64-mingw32-gcc -O2 -static -o "$dir/peer.exe" "$here/windows/many_files_peer.c"
+# shellcheck disable=SC2086
+python3 "$here/many_files_data.py" "$dir" $counts
+printf 'MANY.WAD\r\nLIST.LST\r\nLMP\r\n' > "$dir/answers"
+
+now() { date +%s.%N; }
+# A fresh folder holding only the WAD file and the list of $1 entries.
+fresh() {
+  rm -rf "$dir/out"
+  mkdir "$dir/out"
+  ln "$dir/MANY.WAD" "$dir/out/MANY.WAD"
+  cp "$dir/L$1.LST" "$dir/out/LIST.LST"
+}
+# $1: a command to run Wine under (strace), or nothing.
+run_tool() {
+  (cd "$dir/out" && ${1:-} wine "$wbuild/wadextract.exe" < "$dir/answers" > /dev/null)
+}
+run_peer() {
+  (cd "$dir/out" && ${1:-} wine "$dir/peer.exe" MANY.WAD LIST.LST LMP > /dev/null)
+}
+# Median seconds of `runs` runs of $1 with $2 entries; $3 is "fresh" (a
+# fresh folder each time) or "again" (the folder of a first, untimed run).
+timed() {
+  stamps=""
+  i=0
+  while [ $i -lt "$runs" ]; do
+    fresh "$2"
+    [ "$3" = again ] && "$1"
+    t0=$(now); "$1"; t1=$(now)
+    stamps="$stamps $t0 $t1"
+    i=$((i + 1))
+  done
+  python3 -c 'import statistics,sys; s=[float(x) for x in sys.argv[1:]]; print("%.2f" % statistics.median(s[i+1]-s[i] for i in range(0,len(s),2)))' $stamps
+}
+
+wine "$dir/peer.exe" > /dev/null || true  # starts the Wine server first
+for n in $counts; do
+  for mode in fresh again; do
+    tool=$(timed run_tool "$n" "$mode")
+    peer=$(timed run_peer "$n" "$mode")
+    ratio=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$tool" "$peer")
+    echo "$n entries, $mode folder: tool $tool s, C $peer s, ratio $ratio"
+  done
+done
+# The folder reads (getdents64) of a whole run of the first count into a
+# fresh folder: Wine reads the folder to find a name without regard to
+# case, so each open of a name not there costs about two.
+if command -v strace >/dev/null; then
+  n=$(echo "$counts" | cut -d' ' -f1)
+  reads=""
+  for who in run_tool run_peer; do
+    fresh "$n"
+    "$who" "strace -f -c -e trace=getdents64 -o $dir/reads.txt" 2>/dev/null
+    reads="$reads $(awk '$NF == "getdents64" { print $4 }' "$dir/reads.txt" | grep . || echo 0)"
+  done
+  echo "folder reads (getdents64) of a run of $n entries, tool and C:$reads"
+fi
+calls="$wbuild/bench/windows/create_calls.exe"
+if [ -f "$calls" ]; then
+  mkdir -p "$dir/calls"
+  (cd "$dir/calls" && wine "$calls" 1000)
+fi
