@@ -244,10 +244,12 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   return Add(handle, opened.existed);
 }
 
+// Like the transfers, holds the lock for its system call.
 HostRefusal WindowsFileHost::Empty(int handle) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostRefusal::Other;
-  return RefusalOfWin32Error(calls_->Truncate(h->system));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostRefusal::Other;
+  return RefusalOfWin32Error(calls_->Truncate(h->second.system));
 }
 
 HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
@@ -295,40 +297,50 @@ std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
   return HostFileIdentity{info->volumeSerial, info->fileIndex};
 }
 
+// The transfers hold the lock for their system call: the console's handler
+// closes everything between two of them, never under one, and a transfer
+// after that finds its handle gone.
 HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
                                            std::size_t count,
                                            std::int64_t offset) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Read(h->system, data, count, offset));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Read(h->second.system, data, count, offset));
 }
 
 HostTransferResult WindowsFileHost::WriteAt(int handle, const char* data,
                                             std::size_t count,
                                             std::int64_t offset) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Write(h->system, data, count, offset));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->second.system, data, count, offset));
 }
 
 HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  if (h->keyboard) {
+  std::unique_lock lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  if (h->second.keyboard) {
+    // The wait for a key uses no system handle, and must not keep the
+    // handler waiting.
+    lock.unlock();
     std::optional<std::size_t> n =
         keyboard_ ? keyboard_->ReadCharacters(data, count) : std::size_t{0};
     if (!n) return HostTransferResult{0, HostRefusal::Other};
     return HostTransferResult{*n, HostRefusal::None};
   }
-  return Transferred(calls_->Read(h->system, data, count, -1));
+  return Transferred(calls_->Read(h->second.system, data, count, -1));
 }
 
 HostTransferResult WindowsFileHost::Write(int handle, const char* data,
                                           std::size_t count) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Write(h->system, data, count, -1));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->second.system, data, count, -1));
 }
 
 bool WindowsFileHost::IsCharacterDevice(int handle) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/process_host.h"
+#include "host/windows/console_control.h"
 #include "host/windows/console_input.h"
 #include "host/windows/windows_file_host.h"
 
@@ -15,11 +16,14 @@ struct QuietCriticalErrors {
 
 class WindowsProcessHost : public ProcessHost {
  public:
-  WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files)
-      : input_(input), files_(files) {}
+  // `makeEvent` makes the events the control handler signals.
+  WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files,
+                     EventMaker makeEvent = MakeAutoResetEvent)
+      : input_(input), files_(files), makeEvent_(makeEvent) {}
   ~WindowsProcessHost() override;
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
+  // False also when the control handler's events cannot be made.
   bool SetUp() override;
   std::uint16_t LoadSegment() override;
 
@@ -29,6 +33,7 @@ class WindowsProcessHost : public ProcessHost {
  private:
   SystemConsoleInput& input_;
   WindowsFileHost& files_;
+  EventMaker makeEvent_;
   bool modeSaved_ = false;
   unsigned long savedMode_ = 0;  // the console input's mode as found
 };
