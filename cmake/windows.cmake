@@ -33,4 +33,12 @@ include(CPack)
 if(WADEXTRACT_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
+  # The console calls per key and per progress line (bench/console_calls.sh),
+  # over the fakes of the host tests.
+  add_executable(console_calls_bench bench/console_calls.cc)
+  target_include_directories(console_calls_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(console_calls_bench PRIVATE wad_extract wad_host_windows)
+  set_target_properties(console_calls_bench PROPERTIES
+                        OUTPUT_NAME console_calls
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

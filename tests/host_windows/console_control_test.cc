@@ -29,7 +29,9 @@ TEST(ConsoleControl, EventsThatCannotBeMadeFailTheSetUp) {
   for (const Case& c : cases) {
     SystemConsoleInput input;
     WindowsFileHost files;
-    WindowsProcessHost process(input, files, c.makeEvent);
+    SystemConsoleScreenBuffer buffer;
+    ConsoleScreenView screen(buffer);
+    WindowsProcessHost process(input, files, screen, c.makeEvent);
     EXPECT_FALSE(process.SetUp()) << c.what;
     EXPECT_EQ(BreakEvent(), nullptr) << c.what << ": nothing left behind";
     EXPECT_EQ(InterruptEvent(), nullptr) << c.what;
@@ -39,8 +41,10 @@ TEST(ConsoleControl, EventsThatCannotBeMadeFailTheSetUp) {
 TEST(ConsoleControl, TheSetUpMakesTheEventsAndTheEndRemovesThem) {
   SystemConsoleInput input;
   WindowsFileHost files;
+  SystemConsoleScreenBuffer buffer;
+  ConsoleScreenView screen(buffer);
   {
-    WindowsProcessHost process(input, files);
+    WindowsProcessHost process(input, files, screen);
     ASSERT_TRUE(process.SetUp());
     ASSERT_NE(BreakEvent(), nullptr);
     ASSERT_NE(InterruptEvent(), nullptr);

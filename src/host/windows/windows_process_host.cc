@@ -28,6 +28,7 @@ WindowsProcessHost::~WindowsProcessHost() {
 }
 
 bool WindowsProcessHost::SetUp() {
+  if (!screen_.Ready()) return false;
   if (!InstallConsoleControl([this] { files_.CloseEverything(); },
                              makeEvent_)) {
     return false;

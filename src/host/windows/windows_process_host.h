@@ -6,6 +6,7 @@
 #include "host/process_host.h"
 #include "host/windows/console_control.h"
 #include "host/windows/console_input.h"
+#include "host/windows/console_screen_view.h"
 #include "host/windows/windows_file_host.h"
 
 // Failing drives and devices report to the caller at once: no dialog ever
@@ -18,12 +19,14 @@ class WindowsProcessHost : public ProcessHost {
  public:
   // `makeEvent` makes the events the control handler signals.
   WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files,
+                     const ConsoleScreenView& screen,
                      EventMaker makeEvent = MakeAutoResetEvent)
-      : input_(input), files_(files), makeEvent_(makeEvent) {}
+      : input_(input), files_(files), screen_(screen), makeEvent_(makeEvent) {}
   ~WindowsProcessHost() override;
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
-  // False also when the control handler's events cannot be made.
+  // False also when the control handler's events or the screen's shadow
+  // cannot be had.
   bool SetUp() override;
   std::uint16_t LoadSegment() override;
 
@@ -33,6 +36,7 @@ class WindowsProcessHost : public ProcessHost {
  private:
   SystemConsoleInput& input_;
   WindowsFileHost& files_;
+  const ConsoleScreenView& screen_;
   EventMaker makeEvent_;
   bool modeSaved_ = false;
   unsigned long savedMode_ = 0;  // the console input's mode as found
