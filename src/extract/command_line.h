@@ -8,6 +8,7 @@
 
 #include "base/byte_string.h"
 #include "host/command_argument.h"
+#include "host/process_host.h"
 
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
@@ -22,7 +23,9 @@ struct CommandLine {
 // is a name. A name may hold no byte below 32 and at most 255 characters.
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
 
-// What --help, --version and a usage error write, LF-ended.
-std::string HelpText();
-std::string VersionText();
+// What --help and --version write, each line ended as the system ends
+// them; the help's last line says where the system's manual is.
+std::string HelpText(const SystemHelp& system);
+std::string VersionText(const SystemHelp& system);
+// What a usage error writes, LF-ended.
 std::string UsageErrorText(const std::string& problem);

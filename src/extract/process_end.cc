@@ -165,10 +165,10 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
     commandLine = readCommandLine();
     switch (commandLine.action) {
       case CommandLine::Action::Help:
-        host.streams.WriteOutput(HelpText());
+        host.streams.WriteOutput(HelpText(host.process.Help()));
         return Success;
       case CommandLine::Action::Version:
-        host.streams.WriteOutput(VersionText());
+        host.streams.WriteOutput(VersionText(host.process.Help()));
         return Success;
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));

@@ -15,6 +15,7 @@ class LinuxProcessHost : public ProcessHost {
   // mode.
   bool SetUp() override;
   std::uint16_t LoadSegment() override;
+  SystemHelp Help() override { return {"\n", "The manual: man wadextract."}; }
 
  private:
   Terminal& terminal_;

@@ -29,6 +29,10 @@ class WindowsProcessHost : public ProcessHost {
   // cannot be had.
   bool SetUp() override;
   std::uint16_t LoadSegment() override;
+  // Text for Notepad; the manual is the texts of the zip.
+  SystemHelp Help() override {
+    return {"\r\n", "More in README.txt, beside wadextract.exe."};
+  }
 
   // The console's input modes as found.
   void PutConsoleBack();
