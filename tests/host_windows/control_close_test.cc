@@ -1,7 +1,7 @@
 // The console's close, logoff and shutdown handler closes every file from a
-// thread of its own: never a handle that a transfer of the main thread is
-// using. Each transfer below runs while the handler's close is started;
-// the close must wait for the transfer's end.
+// thread of its own: never a handle that a call of the main thread is
+// using. Each call below runs while the handler's close is started; the
+// close must wait for the call's end.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -48,6 +48,13 @@ class CallsSeenByTheHandler : public FakeWin32FileCalls {
     transferring = false;
     return error;
   }
+  std::optional<Win32FileInformation> Information(HANDLE handle) override {
+    if (!Begin()) return std::nullopt;
+    std::optional<Win32FileInformation> info =
+        FakeWin32FileCalls::Information(handle);
+    transferring = false;
+    return info;
+  }
   DWORD Close(HANDLE handle) override {
     if (transferring) ++closesDuringATransfer;
     ++closes;
@@ -87,6 +94,10 @@ TEST(ControlHandlerClose, WaitsForTheTransferThatUsesTheHandle) {
       {"an emptying",
        [&](WindowsFileHost& host, int h) {
          return host.Empty(h) == HostRefusal::None;
+       }},
+      {"a look at the file's identity",
+       [&](WindowsFileHost& host, int h) {
+         return host.IdentityOfHandle(h).has_value();
        }},
   };
   for (const Case& c : cases) {

@@ -289,10 +289,13 @@ HostOpenResult WindowsFileHost::OpenDevice(HostDevice device) {
   return Refused(HostRefusal::UnknownUnit);
 }
 
+// Like the transfers, holds the lock for its system call.
 std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
-  std::optional<Handle> h = Find(handle);
-  if (!h || h->characterDevice) return std::nullopt;
-  std::optional<Win32FileInformation> info = calls_->Information(h->system);
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end() || h->second.characterDevice) return std::nullopt;
+  std::optional<Win32FileInformation> info =
+      calls_->Information(h->second.system);
   if (!info) return std::nullopt;
   return HostFileIdentity{info->volumeSerial, info->fileIndex};
 }
