@@ -26,7 +26,8 @@ class ConsoleKeyboard : public Keyboard, public TypedCharacters {
   KeyWait ReadKey() override;
   void EmptyTypeAhead() override;
   void AcceptInterrupts(bool on) override;
-  // An interrupt does not end this wait: the device knows no break.
+  // An interrupt from outside does not end this wait (the device knows no
+  // break); the Ctrl-Break key is read as the Ctrl-C it stands for.
   std::optional<std::size_t> ReadCharacters(char* data,
                                             std::size_t count) override;
 
