@@ -8,21 +8,43 @@ target_link_libraries(wadextract PRIVATE wad_extract wad_host_windows)
 # wmain: the command line in UTF-16.
 target_link_options(wadextract PRIVATE -municode)
 
-# The README and the manual as text with CR LF line ends, for Notepad.
+# The zip's texts for Windows users (doc/windows/, kept with LF ends) with
+# CR LF line ends and a UTF-8 byte-order mark, so that every Windows text
+# viewer shows them right.
 set(WAD_TEXT_DIR ${CMAKE_BINARY_DIR}/text)
+set(WAD_TEXTS README.txt wadextract.txt)
+set(WAD_TEXT_FILES)
+foreach(text ${WAD_TEXTS})
+  add_custom_command(
+    OUTPUT ${WAD_TEXT_DIR}/${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAD_TEXT_DIR}
+    COMMAND sh -c "{ printf '\\357\\273\\277'; sed 's/$/\r/' \"$0\"; } > \"$1\""
+            ${CMAKE_SOURCE_DIR}/doc/windows/${text} ${WAD_TEXT_DIR}/${text}
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/windows/${text}
+    VERBATIM)
+  list(APPEND WAD_TEXT_FILES ${WAD_TEXT_DIR}/${text})
+endforeach()
+add_custom_target(windows_text ALL DEPENDS ${WAD_TEXT_FILES})
+
+# The demo files of the zip, made by a copy of tools/make_demo.cc built for
+# the build machine: the cross compiler's programs do not run here.
+find_program(WAD_NATIVE_CXX NAMES c++ g++ REQUIRED)
+set(WAD_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 add_custom_command(
-  OUTPUT ${WAD_TEXT_DIR}/README.txt ${WAD_TEXT_DIR}/wadextract.txt
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${WAD_TEXT_DIR}
-  COMMAND sh -c "sed 's/$/\\r/' \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/README.md
-          ${WAD_TEXT_DIR}/README.txt
-  COMMAND sh -c "nroff -man -Tascii \"$0\" | col -bx | sed 's/$/\\r/' > \"$1\""
-          ${CMAKE_SOURCE_DIR}/doc/wadextract.1 ${WAD_TEXT_DIR}/wadextract.txt
-  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/wadextract.1
+  OUTPUT ${CMAKE_BINARY_DIR}/make_demo_native
+  COMMAND ${WAD_NATIVE_CXX} -std=c++20 -O1 -o ${CMAKE_BINARY_DIR}/make_demo_native
+          ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
   VERBATIM)
-add_custom_target(windows_text ALL DEPENDS ${WAD_TEXT_DIR}/README.txt)
+add_custom_command(
+  OUTPUT ${WAD_DEMO_DIR}/DEMO.WAD ${WAD_DEMO_DIR}/DEMO.LST
+  COMMAND ${CMAKE_BINARY_DIR}/make_demo_native ${WAD_DEMO_DIR}
+  DEPENDS ${CMAKE_BINARY_DIR}/make_demo_native
+  VERBATIM)
+add_custom_target(windows_demo ALL DEPENDS ${WAD_DEMO_DIR}/DEMO.WAD)
 
 install(TARGETS wadextract RUNTIME DESTINATION .)
-install(FILES ${WAD_TEXT_DIR}/README.txt ${WAD_TEXT_DIR}/wadextract.txt
+install(FILES ${WAD_TEXT_FILES} ${WAD_DEMO_DIR}/DEMO.WAD ${WAD_DEMO_DIR}/DEMO.LST
         DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME wadextract)
@@ -33,6 +55,14 @@ include(CPack)
 if(WADEXTRACT_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
+  # The console calls per key and per progress line (bench/console_calls.sh),
+  # over the fakes of the host tests.
+  add_executable(console_calls_bench bench/console_calls.cc)
+  target_include_directories(console_calls_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(console_calls_bench PRIVATE wad_extract wad_host_windows)
+  set_target_properties(console_calls_bench PROPERTIES
+                        OUTPUT_NAME console_calls
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
 # The Windows benchmarks' helper (bench/windows_many_files.sh runs it).

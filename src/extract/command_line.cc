@@ -1,6 +1,7 @@
 #include "extract/command_line.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/shown_text.h"
 #include "console/line_editor.h"
@@ -114,7 +115,10 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
   return line;
 }
 
-std::string HelpText() {
+namespace {
+
+// The help with LF line ends, up to the line about the manual.
+std::string HelpLines() {
   return std::string("usage: ") + Synopsis + "\n       " + ListSynopsis +
          "\n"
          "\n"
@@ -141,12 +145,32 @@ std::string HelpText() {
          "\n"
          "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a "
          "run-time\n"
-         "error, 2 a usage error, 1 a failure of --list. The manual: man "
-         "wadextract.\n";
+         "error, 2 a usage error, 1 a failure of --list.\n";
 }
 
-std::string VersionText() {
-  return std::string("wadextract ") + WADEXTRACT_VERSION + "\n";
+// `text` with each LF as `lineEnd`.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
+  std::string ended;
+  for (char c : text) {
+    if (c == '\n') {
+      ended += lineEnd;
+    } else {
+      ended += c;
+    }
+  }
+  return ended;
+}
+
+}  // namespace
+
+std::string HelpText(const SystemHelp& host) {
+  return WithLineEnds(HelpLines() + std::string(host.manual) + "\n",
+                      host.lineEnd);
+}
+
+std::string VersionText(const SystemHelp& host) {
+  return std::string("wadextract ") + WADEXTRACT_VERSION +
+         std::string(host.lineEnd);
 }
 
 std::string UsageErrorText(const std::string& problem) {

@@ -11,6 +11,7 @@
 
 #include "base/byte_string.h"
 #include "host/command_argument.h"
+#include "host/process_host.h"
 
 struct CommandLine {
   enum class Action { Run, Help, Version, List, UsageError };
@@ -30,9 +31,11 @@ struct CommandLine {
 // error.
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
 
-// What --help, --version and a usage error write, LF-ended.
-std::string HelpText();
-std::string VersionText();
+// What --help and --version write, each line ended as the system ends
+// them; the help's last line says where the system's manual is.
+std::string HelpText(const SystemHelp& host);
+std::string VersionText(const SystemHelp& host);
+// What a usage error writes, LF-ended.
 std::string UsageErrorText(const std::string& problem);
 // What goes to standard error when `what` (the help, the version) could not
 // be written to standard output.

@@ -225,9 +225,10 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
     commandLine = readCommandLine();
     switch (commandLine.action) {
       case CommandLine::Action::Help:
-        return AnswerOption(host, HelpText(), "the help");
+        return AnswerOption(host, HelpText(host.process.Help()), "the help");
       case CommandLine::Action::Version:
-        return AnswerOption(host, VersionText(), "the version");
+        return AnswerOption(host, VersionText(host.process.Help()),
+                            "the version");
       case CommandLine::Action::UsageError:
         host.streams.WriteError(UsageErrorText(commandLine.problem));
         return UsageFailure;

@@ -2,10 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct SystemVersion {
   int major = 5;
   int minor = 0;  // 2.10 is {2, 10}
+};
+
+// What the system's own texts for a person look like: the line end of the
+// help and the version, and the help's last line, which says where the
+// manual is.
+struct SystemHelp {
+  std::string_view lineEnd;
+  std::string_view manual;
 };
 
 class ProcessHost {
@@ -25,4 +34,5 @@ class ProcessHost {
   virtual bool SetUpWithoutTerminal() = 0;
   // The segment at which the code was loaded: may differ between runs.
   virtual std::uint16_t LoadSegment() = 0;
+  virtual SystemHelp Help() = 0;
 };

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 class FakeConsoleInput : public ConsoleInput {
  public:
   std::vector<ConsoleEvent> waiting;  // events the console holds now
+  bool breakTyped = false;            // the Ctrl-Break key, not looked at yet
   // What each wait finds when nothing is waiting; Gone when none is left.
   std::deque<Wake> wakes;
   // Events that arrive with each Input wake.
@@ -33,15 +36,17 @@ class FakeConsoleInput : public ConsoleInput {
     }
     return wake;
   }
-  std::vector<ConsoleEvent> TakeWaiting() override {
-    std::vector<ConsoleEvent> taken;
-    taken.swap(waiting);
+  std::size_t TakeWaiting(ConsoleEvent* events, std::size_t most) override {
+    std::size_t taken = std::min(most, waiting.size());
+    std::copy_n(waiting.begin(), taken, events);
+    waiting.erase(waiting.begin(), waiting.begin() + taken);
     return taken;
   }
   void Discard() override {
     waiting.clear();
     ++discards;
   }
+  bool TakeBreak() override { return std::exchange(breakTyped, false); }
   void DropInterrupt() override { ++interruptsDropped; }
 };
 
@@ -142,6 +147,65 @@ TEST(ConsoleKeyboard, TheKeyboardDeviceReadsTheTypeAheadAndKeepsTheRest) {
   EXPECT_EQ(keyboard.ReadCharacters(data, 8), 1u);
   EXPECT_EQ(data[0], 'c');
   EXPECT_EQ(keyboard.ReadCharacters(data, 8), std::nullopt);
+}
+
+// The Ctrl-Break key is the console's break event: Ctrl-C among the keys
+// typed ahead, after those decoded before it and before those the console
+// still holds (it empties its buffer at a break), at a prompt or not.
+TEST(ConsoleKeyboard, CtrlBreakTypedAheadIsCtrlCAtTheNextPrompt) {
+  FakeConsoleInput input;
+  ConsoleKeyboard keyboard(input);
+  // Typed during the run, before the prompt: noted, not dropped by the
+  // prompt's start.
+  input.waiting = {Typed('a')};
+  ASSERT_TRUE(keyboard.KeyWaiting());
+  input.breakTyped = true;
+  input.waiting = {Typed('b')};
+  keyboard.AcceptInterrupts(true);
+  EXPECT_EQ(keyboard.ReadKey(), KeyOf('a'));
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  EXPECT_EQ(keyboard.ReadKey(), KeyOf(3));
+  EXPECT_EQ(keyboard.ReadKey(), KeyOf('b'));
+  keyboard.AcceptInterrupts(false);
+  // Typed while a wait goes on outside a prompt: a key all the same.
+  input.wakes = {ConsoleInput::Wake::Break};
+  EXPECT_EQ(keyboard.ReadKey(), KeyOf(3));
+  // The device reads it as the Ctrl-C it stands for.
+  input.wakes = {ConsoleInput::Wake::Break};
+  char data[4] = {};
+  EXPECT_EQ(keyboard.ReadCharacters(data, 4), 1u);
+  EXPECT_EQ(data[0], 3);
+}
+
+TEST(ConsoleKeyboard, EmptyingTheTypeAheadDropsACtrlBreakTypedAhead) {
+  FakeConsoleInput input;
+  ConsoleKeyboard keyboard(input);
+  input.breakTyped = true;
+  keyboard.EmptyTypeAhead();
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+// A paste larger than the ring: the console keeps what does not fit, and
+// every key comes, in order; a key repeated many times is one entry.
+TEST(ConsoleKeyboard, MoreKeysThanTheRingHoldsWaitInTheConsole) {
+  FakeConsoleInput input;
+  std::string pasted;
+  for (std::size_t i = 0; i < 3 * KeyQueue::Capacity + 7; ++i) {
+    pasted += static_cast<char>('a' + i % 26);
+    input.waiting.push_back(Typed(pasted.back()));
+  }
+  ConsoleEvent held = Typed('z');
+  held.key.repeat = 5000;
+  input.waiting.push_back(held);
+  pasted += std::string(5000, 'z');
+  ConsoleKeyboard keyboard(input);
+  std::string read;
+  while (keyboard.KeyWaiting()) {
+    KeyWait wait = keyboard.ReadKey();
+    ASSERT_EQ(wait.end, KeyWaitEnd::Key);
+    read += static_cast<char>(wait.key.code);
+  }
+  EXPECT_EQ(read, pasted);
 }
 
 }  // namespace

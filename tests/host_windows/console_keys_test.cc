@@ -20,6 +20,12 @@ ConsoleKeyEvent Down(std::uint16_t virtualKey, wchar_t character = 0,
   return ConsoleKeyEvent{true, 1, virtualKey, character, controls};
 }
 
+// The keys of one event, one by one.
+std::vector<Key> KeysOf(const ConsoleKeyEvent& event) {
+  EventKeys keys = KeysOfEvent(event);
+  return std::vector<Key>(keys.count, keys.key);
+}
+
 Key S(SpecialKey key) { return Key::Special(key); }
 const Key Beep = Key::Special(SpecialKey::Unknown);
 
@@ -60,16 +66,16 @@ TEST(ConsoleKeys, EveryRowOfTheKeyTableUnderEachModifier) {
   for (const Row& row : rows) {
     // The gray keys carry the enhanced flag; without Alt it changes nothing.
     const std::uint32_t gray = ENHANCED_KEY;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray)),
+    EXPECT_EQ(KeysOf(Down(row.virtualKey, 0, gray)),
               std::vector<Key>{row.plain})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Shift)),
+    EXPECT_EQ(KeysOf(Down(row.virtualKey, 0, gray | Shift)),
               std::vector<Key>{row.shift})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Ctrl)),
+    EXPECT_EQ(KeysOf(Down(row.virtualKey, 0, gray | Ctrl)),
               std::vector<Key>{row.ctrl})
         << row.virtualKey;
-    EXPECT_EQ(KeysOfEvent(Down(row.virtualKey, 0, gray | Alt)),
+    EXPECT_EQ(KeysOf(Down(row.virtualKey, 0, gray | Alt)),
               std::vector<Key>{row.alt})
         << row.virtualKey;
   }
@@ -108,7 +114,7 @@ TEST(ConsoleKeys, CharactersAreTheirPcCodes) {
       {"AltGr with e", Down('E', L'\u00E9', AltGr), Key::Char(0x82)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KeysOfEvent(c.event), std::vector<Key>{c.key}) << c.what;
+    EXPECT_EQ(KeysOf(c.event), std::vector<Key>{c.key}) << c.what;
   }
 }
 
@@ -129,8 +135,7 @@ TEST(ConsoleKeys, KeysThatGiveNothing) {
       {"a numpad digit with Alt", Down(VK_NUMPAD1, 0, Alt | NUMLOCK_ON)},
       {"a numpad digit with Alt, Num Lock off", Down(VK_END, 0, Alt)},
   };
-  for (const Case& c : cases)
-    EXPECT_TRUE(KeysOfEvent(c.event).empty()) << c.what;
+  for (const Case& c : cases) EXPECT_TRUE(KeysOf(c.event).empty()) << c.what;
 }
 
 TEST(ConsoleKeys, AnAltNumpadCompositionEndsInItsCharacterWhenAltGoesUp) {
@@ -145,7 +150,7 @@ TEST(ConsoleKeys, AnAltNumpadCompositionEndsInItsCharacterWhenAltGoesUp) {
            ConsoleKeyEvent{false, 1, VK_NUMPAD0, 0, Alt},
            ConsoleKeyEvent{false, 1, VK_MENU, L'\u00E9', 0},
        }) {
-    for (const Key& key : KeysOfEvent(event)) keys.push_back(key);
+    for (const Key& key : KeysOf(event)) keys.push_back(key);
   }
   EXPECT_EQ(keys, std::vector<Key>{Key::Char(0x82)});
 }
@@ -153,9 +158,9 @@ TEST(ConsoleKeys, AnAltNumpadCompositionEndsInItsCharacterWhenAltGoesUp) {
 TEST(ConsoleKeys, ARepeatCountOfNIsNKeys) {
   ConsoleKeyEvent event = Down('A', L'a');
   event.repeat = 3;
-  EXPECT_EQ(KeysOfEvent(event), std::vector<Key>(3, Key::Char('a')));
+  EXPECT_EQ(KeysOf(event), std::vector<Key>(3, Key::Char('a')));
   event.repeat = 0;  // some consoles send 0 for a single press
-  EXPECT_EQ(KeysOfEvent(event), std::vector<Key>{Key::Char('a')});
+  EXPECT_EQ(KeysOf(event), std::vector<Key>{Key::Char('a')});
 }
 
 }  // namespace

@@ -123,4 +123,5 @@ class FakeProcess : public ProcessHost {
     return !setUpFails;
   }
   std::uint16_t LoadSegment() override { return segment; }
+  SystemHelp Help() override { return {"\n", "The manual: man wadextract."}; }
 };

@@ -178,6 +178,27 @@ TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
   EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
 }
 
+// Text for Notepad: CR LF, and the pointer to the zip's README.
+TEST(WindowsProgram, HelpAndVersionEndTheirLinesWithCrLfAndPointToTheReadme) {
+  TempDir dir;
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    ToolRun run = RunToolWith(dir.path(), {option}, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.error, "");
+    ASSERT_GE(run.output.size(), 2u);
+    EXPECT_EQ(run.output.substr(run.output.size() - 2), "\r\n");
+    for (std::size_t at = run.output.find('\n'); at != std::string::npos;
+         at = run.output.find('\n', at + 1)) {
+      EXPECT_EQ(run.output[at - 1], '\r') << "a lone LF at " << at;
+    }
+  }
+  const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
+  EXPECT_NE(help.find("usage: wadextract [--help | --version]"),
+            std::string::npos);
+  EXPECT_NE(help.find("README.txt"), std::string::npos) << help;
+}
+
 // The Linux program on the same session, started in place of the Windows
 // one from the child RunTool makes.
 ToolRun RunLinuxTool(const std::string& directory, const std::string& input) {

@@ -51,6 +51,9 @@ constexpr const char* CasesUnderWine =
     "FileNames.ListTypedAtTheKeyboard:"
     "FileNames.ListPastedWithTheThirdAnswer:"
     "FileNames.ListTypedAtTheKeyboardWithBothStreamsRedirected:"
+    // The Windows program's help and version end their lines with CR LF
+    // and point to the zip's README (windows_e2e_test.cc).
+    "CommandLine.HelpAndVersionGoToStandardOutputWithLineFeeds:"
     // These run the tool under another user, and Wine runs only for the
     // owner of its prefix.
     "Faults.ReadOnlyOutputDirectoryIsReportedAndTheWadFileKept:"

@@ -20,6 +20,7 @@ class LinuxProcessHost : public ProcessHost {
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override;
+  SystemHelp Help() override { return {"\n", "The manual: man wadextract."}; }
 
  private:
   Terminal& terminal_;

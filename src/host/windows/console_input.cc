@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "host/windows/console_control.h"
 
 SystemConsoleInput::SystemConsoleInput() {
@@ -21,36 +23,54 @@ SystemConsoleInput::~SystemConsoleInput() {
   if (Present()) CloseHandle(input_);
 }
 
+namespace {
+
+// Records read from the console in one call, on the stack.
+constexpr std::size_t RecordsPerRead = 64;
+
+}  // namespace
+
 ConsoleInput::Wake SystemConsoleInput::Wait(int timeoutMs) {
   if (!Present()) return Wake::Gone;
-  HANDLE handles[] = {input_, InterruptEvent()};
-  DWORD wait = WaitForMultipleObjects(2, handles, FALSE,
-                                      timeoutMs < 0 ? INFINITE : timeoutMs);
-  switch (wait) {
-    case WAIT_OBJECT_0:
-      return Wake::Input;
-    case WAIT_OBJECT_0 + 1:
-      return Wake::Interrupt;
-    case WAIT_TIMEOUT:
-      return Wake::Timeout;
-    default:
-      return Wake::Gone;
+  // The events exist once the control handler is installed.
+  HANDLE handles[3] = {input_};
+  Wake wakes[3] = {Wake::Input};
+  DWORD count = 1;
+  if (BreakEvent()) {
+    handles[count] = BreakEvent();
+    wakes[count++] = Wake::Break;
   }
+  if (InterruptEvent()) {
+    handles[count] = InterruptEvent();
+    wakes[count++] = Wake::Interrupt;
+  }
+  DWORD wait = WaitForMultipleObjects(count, handles, FALSE,
+                                      timeoutMs < 0 ? INFINITE : timeoutMs);
+  if (wait == WAIT_TIMEOUT) return Wake::Timeout;
+  if (wait >= WAIT_OBJECT_0 && wait < WAIT_OBJECT_0 + count) {
+    return wakes[wait - WAIT_OBJECT_0];
+  }
+  return Wake::Gone;
 }
 
-std::vector<ConsoleEvent> SystemConsoleInput::TakeWaiting() {
-  std::vector<ConsoleEvent> events;
+std::size_t SystemConsoleInput::TakeWaiting(ConsoleEvent* events,
+                                            std::size_t most) {
   DWORD waiting = 0;
   if (!Present() || !GetNumberOfConsoleInputEvents(input_, &waiting) ||
       waiting == 0) {
-    return events;
+    return 0;
   }
-  std::vector<INPUT_RECORD> records(waiting);
+  INPUT_RECORD records[RecordsPerRead];
+  DWORD wanted = static_cast<DWORD>(
+      std::min<std::size_t>({most, RecordsPerRead, std::size_t{waiting}}));
   DWORD read = 0;
-  if (!ReadConsoleInputW(input_, records.data(), waiting, &read)) return events;
+  if (wanted == 0 || !ReadConsoleInputW(input_, records, wanted, &read)) {
+    return 0;
+  }
   for (DWORD i = 0; i < read; ++i) {
     const INPUT_RECORD& record = records[i];
-    ConsoleEvent event;
+    ConsoleEvent& event = events[i];
+    event = ConsoleEvent{};
     if (record.EventType == KEY_EVENT) {
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       event.kind = ConsoleEvent::Kind::Key;
@@ -60,13 +80,14 @@ std::vector<ConsoleEvent> SystemConsoleInput::TakeWaiting() {
     } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       event.kind = ConsoleEvent::Kind::Resize;
     }
-    events.push_back(event);
   }
-  return events;
+  return read;
 }
 
 void SystemConsoleInput::Discard() {
   if (Present()) FlushConsoleInputBuffer(input_);
 }
+
+bool SystemConsoleInput::TakeBreak() { return ::TakeBreak(); }
 
 void SystemConsoleInput::DropInterrupt() { ::DropInterrupt(); }

@@ -2,7 +2,7 @@
 // with a fake of the events.
 #pragma once
 
-#include <vector>
+#include <cstddef>
 
 #include "host/windows/console_keys.h"
 
@@ -15,14 +15,18 @@ struct ConsoleEvent {
 class ConsoleInput {
  public:
   virtual ~ConsoleInput() = default;
-  enum class Wake { Input, Interrupt, Timeout, Gone };
-  // Waits (-1: without limit) until input events wait or an interrupt is
-  // noted (InterruptEvent); Gone when there is no console input.
+  enum class Wake { Input, Break, Interrupt, Timeout, Gone };
+  // Waits (-1: without limit) until input events wait, the Ctrl-Break key
+  // is typed (BreakEvent, which the wake takes) or an interrupt is noted
+  // (InterruptEvent); Gone when there is no console input.
   virtual Wake Wait(int timeoutMs) = 0;
-  // The events waiting now, taken; none without waiting.
-  virtual std::vector<ConsoleEvent> TakeWaiting() = 0;
+  // Takes up to `most` of the events waiting now into `events`, in order,
+  // and gives how many; none without waiting.
+  virtual std::size_t TakeWaiting(ConsoleEvent* events, std::size_t most) = 0;
   // Drops the events waiting.
   virtual void Discard() = 0;
+  // Whether the Ctrl-Break key was typed since the last look; takes it.
+  virtual bool TakeBreak() = 0;
   // Drops an interrupt noted before.
   virtual void DropInterrupt() = 0;
 };
@@ -38,8 +42,9 @@ class SystemConsoleInput : public ConsoleInput {
   void* Handle() const { return input_; }  // the console's HANDLE
 
   Wake Wait(int timeoutMs) override;
-  std::vector<ConsoleEvent> TakeWaiting() override;
+  std::size_t TakeWaiting(ConsoleEvent* events, std::size_t most) override;
   void Discard() override;
+  bool TakeBreak() override;
   void DropInterrupt() override;
 
  private:

@@ -145,21 +145,21 @@ Key Apply(const KeyAction& action, wchar_t character) {
 
 }  // namespace
 
-std::vector<Key> KeysOfEvent(const ConsoleKeyEvent& event) {
+EventKeys KeysOfEvent(const ConsoleKeyEvent& event) {
   bool alt = (event.controls & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   bool ctrl = (event.controls & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   bool shift = (event.controls & SHIFT_PRESSED) != 0;
   Key key;
   if (!event.down) {
     // Letting Alt go ends an Alt+numpad composition with its character.
-    if (event.virtualKey != VK_MENU || event.character == 0) return {};
+    if (event.virtualKey != VK_MENU || event.character == 0) return EventKeys{};
     key = CharacterKey(event.character);
   } else if (IsModifierOrLock(event.virtualKey)) {
-    return {};
+    return EventKeys{};
   } else if (event.virtualKey == VK_CANCEL) {
-    return {};  // Ctrl-Break comes as the console's break event
+    return EventKeys{};  // Ctrl-Break comes as the console's break event
   } else if (alt && !ctrl && IsCompositionDigit(event)) {
-    return {};
+    return EventKeys{};
   } else {
     const KeyRow& row = KeyTable[event.virtualKey & 0xFF];
     if (alt && ctrl && event.character != 0) {
@@ -174,6 +174,5 @@ std::vector<Key> KeysOfEvent(const ConsoleKeyEvent& event) {
       key = Apply(row.plain, event.character);
     }
   }
-  std::size_t count = event.repeat == 0 ? 1 : event.repeat;
-  return std::vector<Key>(count, key);
+  return EventKeys{key, event.repeat == 0 ? 1u : event.repeat};
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "base/key.h"
 
@@ -15,7 +14,14 @@ struct ConsoleKeyEvent {
   std::uint32_t controls = 0;  // the dwControlKeyState flags
 };
 
+// The key an event stands for, `count` times in a row (0: no key).
+struct EventKeys {
+  Key key;
+  std::uint32_t count = 0;
+  bool operator==(const EventKeys&) const = default;
+};
+
 // No key for a key-up (except the character an Alt+numpad composition
 // delivers when Alt is let go), for Shift, Ctrl, Alt and the lock keys;
 // otherwise the key, `repeat` times.
-std::vector<Key> KeysOfEvent(const ConsoleKeyEvent& event);
+EventKeys KeysOfEvent(const ConsoleKeyEvent& event);

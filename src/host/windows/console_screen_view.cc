@@ -1,25 +1,20 @@
 #include "host/windows/console_screen_view.h"
 
-#include <windows.h>
-
-#include <vector>
+#include <algorithm>
 
 #include "host/common/cp437.h"
 
 namespace {
 
-constexpr WORD ScreenAttribute = 7;  // light grey on black
+constexpr std::uint16_t ScreenAttribute = 7;  // light grey on black
 
 // The cursor's height in percent of the cell.
-constexpr DWORD UnderlineSize = 12;  // thin
-constexpr DWORD BlockSize = 50;      // the lower half
+constexpr unsigned long UnderlineSize = 12;  // thin
+constexpr unsigned long BlockSize = 50;      // the lower half
 
-CHAR_INFO Cell(unsigned char byte) {
-  CHAR_INFO cell;
+ConsoleCell Cell(unsigned char byte) {
   char32_t symbol = byte == 0 ? U' ' : Cp437ToUnicode(byte);
-  cell.Char.UnicodeChar = static_cast<WCHAR>(symbol);
-  cell.Attributes = ScreenAttribute;
-  return cell;
+  return ConsoleCell{static_cast<wchar_t>(symbol), ScreenAttribute};
 }
 
 }  // namespace
@@ -33,143 +28,143 @@ ScreenCell WindowOrigin(int windowWidth, int windowHeight, int cursorRow,
   return origin;
 }
 
-ConsoleScreenView::ConsoleScreenView() {
-  HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output, &info)) {
-    CloseHandle(output);
-    return;
+ConsoleScreenView::ConsoleScreenView(ConsoleScreenBuffer& buffer)
+    : buffer_(buffer) {
+  std::optional<ConsoleWindow> window = buffer_.Window();
+  if (!window) return;
+  if (window->width >= 1 && window->height >= 2) {
+    width_ = window->width;
+    height_ = window->height;
   }
-  output_ = output;
-  int width = info.srWindow.Right - info.srWindow.Left + 1;
-  int height = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (width >= 1 && height >= 2) {
-    width_ = width;
-    height_ = height;
+  left_ = window->left;
+  top_ = window->top;
+  if (std::optional<ConsoleCursor> cursor = buffer_.Cursor()) {
+    startCursor_ = *cursor;
   }
-  left_ = info.srWindow.Left;
-  top_ = info.srWindow.Top;
-  CONSOLE_CURSOR_INFO cursor;
-  if (GetConsoleCursorInfo(output_, &cursor)) {
-    startCursorSize_ = cursor.dwSize;
-    startCursorVisible_ = cursor.bVisible != 0;
-  }
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  cells_.reset(
+      static_cast<ConsoleCell*>(std::malloc(count * sizeof(ConsoleCell))));
+  if (cells_) std::fill_n(cells_.get(), count, Cell(' '));
 }
 
-ConsoleScreenView::~ConsoleScreenView() {
-  if (HasDisplay()) CloseHandle(output_);
+void ConsoleScreenView::Changed(int first, int last) {
+  if (firstChanged_ > lastChanged_) {
+    firstChanged_ = first;
+    lastChanged_ = last;
+    return;
+  }
+  firstChanged_ = std::min(firstChanged_, first);
+  lastChanged_ = std::max(lastChanged_, last);
 }
 
 void ConsoleScreenView::PutCells(int row, int column, std::string_view bytes) {
   if (!HasDisplay() || bytes.empty()) return;
-  std::vector<CHAR_INFO> cells;
-  cells.reserve(bytes.size());
-  for (char c : bytes) cells.push_back(Cell(static_cast<unsigned char>(c)));
-  SHORT x = static_cast<SHORT>(left_ + column - 1);
-  SHORT y = static_cast<SHORT>(top_ + row - 1);
-  SMALL_RECT area{x, y, static_cast<SHORT>(x + cells.size() - 1), y};
-  WriteConsoleOutputW(output_, cells.data(),
-                      COORD{static_cast<SHORT>(cells.size()), 1}, COORD{0, 0},
-                      &area);
+  ConsoleCell* cell = Row(row) + column - 1;
+  for (char c : bytes) *cell++ = Cell(static_cast<unsigned char>(c));
+  Changed(row, row);
 }
 
 void ConsoleScreenView::BlankRows(int first, int last) {
   if (!HasDisplay() || last < first) return;
-  int rows = last - first + 1;
-  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width_) * rows,
-                               Cell(' '));
-  SMALL_RECT area{left_, static_cast<SHORT>(top_ + first - 1),
-                  static_cast<SHORT>(left_ + width_ - 1),
-                  static_cast<SHORT>(top_ + last - 1)};
-  WriteConsoleOutputW(
-      output_, cells.data(),
-      COORD{static_cast<SHORT>(width_), static_cast<SHORT>(rows)}, COORD{0, 0},
-      &area);
+  std::fill(Row(first), Row(last + 1), Cell(' '));
+  Changed(first, last);
 }
 
 void ConsoleScreenView::ScrollTextView() {
   if (!HasDisplay()) return;
-  int lastTextRow = height_ - 1;
-  if (lastTextRow < 2) {
-    BlankRows(1, lastTextRow);
-    return;
-  }
-  SHORT right = static_cast<SHORT>(left_ + width_ - 1);
-  SHORT bottom = static_cast<SHORT>(top_ + lastTextRow - 1);
-  // Rows 2..H-1 move up to 1..H-2; the clip keeps row H out, and the row
-  // left behind is filled with blanks.
-  SMALL_RECT moved{left_, static_cast<SHORT>(top_ + 1), right, bottom};
-  SMALL_RECT clip{left_, top_, right, bottom};
-  CHAR_INFO fill = Cell(' ');
-  ScrollConsoleScreenBufferW(output_, &moved, &clip, COORD{left_, top_}, &fill);
+  const int lastTextRow = height_ - 1;
+  // Rows 2..H-1 move up to 1..H-2 and row H-1 is left blank; row H stays.
+  std::copy(Row(2), Row(lastTextRow + 1), Row(1));
+  BlankRows(lastTextRow, lastTextRow);
+  Changed(1, lastTextRow);
 }
 
 void ConsoleScreenView::PlaceCursor(int row, int column) {
+  if (row != cursorRow_ || column != cursorColumn_) cursorSent_ = false;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
-void ConsoleScreenView::SetCursorShape(CursorShape shape) {
-  if (shape != shape_) shapeSent_ = false;
-  shape_ = shape;
+// A shape hidden and shown again before the Flush (while a key is drawn)
+// costs no call.
+void ConsoleScreenView::SetCursorShape(CursorShape shape) { shape_ = shape; }
+
+// One piece: `rows` whole rows from `row`, or a part of one row from
+// `column`; false when the console refused it.
+bool ConsoleScreenView::WritePiece(int row, int rows, int column, int columns) {
+  return buffer_.WriteCells(Row(row) + column - 1, columns, rows,
+                            left_ + column - 1, top_ + row - 1);
+}
+
+// Rows first..last in as few calls as the limit allows. A refused call is
+// tried once more row by row (a row wider than the limit piece by piece);
+// what the console still refuses is left, as a refused write to redirected
+// output is.
+void ConsoleScreenView::WriteRows(int first, int last) {
+  const int rowsPerWrite = std::max(1, MostCellsPerWrite / width_);
+  const int columnsPerWrite = std::min(width_, MostCellsPerWrite);
+  for (int row = first; row <= last; row += rowsPerWrite) {
+    const int rows = std::min(rowsPerWrite, last - row + 1);
+    for (int column = 1; column <= width_; column += columnsPerWrite) {
+      const int columns = std::min(columnsPerWrite, width_ - column + 1);
+      if (WritePiece(row, rows, column, columns)) continue;
+      for (int r = row; r < row + rows; ++r) WritePiece(r, 1, column, columns);
+    }
+  }
 }
 
 void ConsoleScreenView::Flush() {
   if (!HasDisplay()) return;
-  SetConsoleCursorPosition(output_,
-                           COORD{static_cast<SHORT>(left_ + cursorColumn_ - 1),
-                                 static_cast<SHORT>(top_ + cursorRow_ - 1)});
-  if (!shapeSent_) {
-    CONSOLE_CURSOR_INFO cursor{startCursorSize_, shape_ != CursorShape::Hidden};
-    if (shape_ == CursorShape::Underline) cursor.dwSize = UnderlineSize;
-    if (shape_ == CursorShape::Block) cursor.dwSize = BlockSize;
-    SetConsoleCursorInfo(output_, &cursor);
-    shapeSent_ = true;
+  if (firstChanged_ <= lastChanged_) {
+    WriteRows(firstChanged_, lastChanged_);
+    firstChanged_ = 1;
+    lastChanged_ = 0;
+  }
+  if (!cursorSent_) {
+    buffer_.PlaceCursor(left_ + cursorColumn_ - 1, top_ + cursorRow_ - 1);
+    cursorSent_ = true;
+  }
+  if (shapeSent_ != shape_) {
+    ConsoleCursor cursor{startCursor_.size, shape_ != CursorShape::Hidden};
+    if (shape_ == CursorShape::Underline) cursor.size = UnderlineSize;
+    if (shape_ == CursorShape::Block) cursor.size = BlockSize;
+    buffer_.SetCursor(cursor);
+    shapeSent_ = shape_;
   }
   if (windowSmaller_) FollowCursor();
 }
 
 void ConsoleScreenView::WindowResized() {
   if (!HasDisplay()) return;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  int width = info.srWindow.Right - info.srWindow.Left + 1;
-  int height = info.srWindow.Bottom - info.srWindow.Top + 1;
-  windowSmaller_ = width < width_ || height < height_;
+  std::optional<ConsoleWindow> window = buffer_.Window();
+  if (!window) return;
+  windowSmaller_ = window->width < width_ || window->height < height_;
   if (windowSmaller_) {
     FollowCursor();
   } else {
     // Large enough again: the screen at the window's top left.
-    SMALL_RECT window{left_, top_, static_cast<SHORT>(left_ + width - 1),
-                      static_cast<SHORT>(top_ + height - 1)};
-    SetConsoleWindowInfo(output_, TRUE, &window);
+    buffer_.MoveWindow(
+        ConsoleWindow{left_, top_, window->width, window->height});
   }
 }
 
 // Moves the window over the buffer to the part of the screen it is to show.
 void ConsoleScreenView::FollowCursor() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-  int w = info.srWindow.Right - info.srWindow.Left + 1;
-  int h = info.srWindow.Bottom - info.srWindow.Top + 1;
-  ScreenCell origin = WindowOrigin(w, h, cursorRow_, cursorColumn_);
-  SHORT left = static_cast<SHORT>(left_ + origin.column - 1);
-  SHORT top = static_cast<SHORT>(top_ + origin.row - 1);
-  SMALL_RECT window{left, top, static_cast<SHORT>(left + w - 1),
-                    static_cast<SHORT>(top + h - 1)};
-  if (window.Left != info.srWindow.Left || window.Top != info.srWindow.Top) {
-    SetConsoleWindowInfo(output_, TRUE, &window);
+  std::optional<ConsoleWindow> window = buffer_.Window();
+  if (!window) return;
+  ScreenCell origin =
+      WindowOrigin(window->width, window->height, cursorRow_, cursorColumn_);
+  ConsoleWindow wanted{left_ + origin.column - 1, top_ + origin.row - 1,
+                       window->width, window->height};
+  if (wanted.left != window->left || wanted.top != window->top) {
+    buffer_.MoveWindow(wanted);
   }
 }
 
 void ConsoleScreenView::Restore() {
   if (!HasDisplay()) return;
   Flush();
-  CONSOLE_CURSOR_INFO cursor{startCursorSize_, startCursorVisible_};
-  SetConsoleCursorInfo(output_, &cursor);
+  buffer_.SetCursor(startCursor_);
   shape_ = CursorShape::Hidden;
-  shapeSent_ = false;
+  shapeSent_.reset();
 }

@@ -275,10 +275,12 @@ HostOpenResult WindowsFileHost::OpenExistingForWriting(
   return Add(handle, true);
 }
 
+// Like the transfers, holds the lock for its system call.
 HostRefusal WindowsFileHost::Empty(int handle) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostRefusal::Other;
-  return RefusalOfWin32Error(calls_->Truncate(h->system));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostRefusal::Other;
+  return RefusalOfWin32Error(calls_->Truncate(h->second.system));
 }
 
 HostOpenResult WindowsFileHost::OpenSerial(const wchar_t* path) {
@@ -335,9 +337,12 @@ std::optional<HostFileIdentity> WindowsFileHost::IdentityOfHandle(int handle) {
 
 // Only a disk file has a length to tell; a device or a pipe gives its bytes
 // as they come.
+// Like the transfers, holds the lock for its system calls.
 HostLengthResult WindowsFileHost::LengthOfHandle(int handle) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostLengthResult{0, HostRefusal::Other};
+  std::lock_guard lock(mutex_);
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return HostLengthResult{0, HostRefusal::Other};
+  const Handle* h = &it->second;
   if (h->keyboard || calls_->Type(h->system) != FILE_TYPE_DISK) {
     return HostLengthResult{0, HostRefusal::None};
   }
@@ -348,40 +353,50 @@ HostLengthResult WindowsFileHost::LengthOfHandle(int handle) {
   return HostLengthResult{length.length, HostRefusal::None};
 }
 
+// The transfers hold the lock for their system call: the console's handler
+// closes everything between two of them, never under one, and a transfer
+// after that finds its handle gone.
 HostTransferResult WindowsFileHost::ReadAt(int handle, char* data,
                                            std::size_t count,
                                            std::int64_t offset) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Read(h->system, data, count, offset));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Read(h->second.system, data, count, offset));
 }
 
 HostTransferResult WindowsFileHost::WriteAt(int handle, const char* data,
                                             std::size_t count,
                                             std::int64_t offset) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Write(h->system, data, count, offset));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->second.system, data, count, offset));
 }
 
 HostTransferResult WindowsFileHost::Read(int handle, char* data,
                                          std::size_t count) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  if (h->keyboard) {
+  std::unique_lock lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  if (h->second.keyboard) {
+    // The wait for a key uses no system handle, and must not keep the
+    // handler waiting.
+    lock.unlock();
     std::optional<std::size_t> n =
         keyboard_ ? keyboard_->ReadCharacters(data, count) : std::size_t{0};
     if (!n) return HostTransferResult{0, HostRefusal::Other};
     return HostTransferResult{*n, HostRefusal::None};
   }
-  return Transferred(calls_->Read(h->system, data, count, -1));
+  return Transferred(calls_->Read(h->second.system, data, count, -1));
 }
 
 HostTransferResult WindowsFileHost::Write(int handle, const char* data,
                                           std::size_t count) {
-  std::optional<Handle> h = Find(handle);
-  if (!h) return HostTransferResult{0, HostRefusal::Other};
-  return Transferred(calls_->Write(h->system, data, count, -1));
+  std::lock_guard lock(mutex_);
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return HostTransferResult{0, HostRefusal::Other};
+  return Transferred(calls_->Write(h->second.system, data, count, -1));
 }
 
 bool WindowsFileHost::IsCharacterDevice(int handle) {

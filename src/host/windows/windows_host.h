@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "host/windows/console_input.h"
 #include "host/windows/console_keyboard.h"
+#include "host/windows/console_screen_buffer.h"
 #include "host/windows/console_screen_view.h"
 #include "host/windows/windows_file_host.h"
 #include "host/windows/windows_process_host.h"
@@ -14,7 +15,8 @@ class WindowsHost {
   WindowsHost()
       : keyboard_(input_, [this] { screen_.WindowResized(); }),
         files_({}, &keyboard_),
-        process_(input_, files_) {}
+        screen_(screenBuffer_),
+        process_(input_, files_, screen_) {}
   Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
 
  private:
@@ -24,6 +26,7 @@ class WindowsHost {
   ConsoleKeyboard keyboard_;
   WindowsFileHost files_;
   WindowsStandardStreams streams_;
+  SystemConsoleScreenBuffer screenBuffer_;
   ConsoleScreenView screen_;
   WindowsProcessHost process_;
 };

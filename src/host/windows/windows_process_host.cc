@@ -28,8 +28,11 @@ WindowsProcessHost::~WindowsProcessHost() {
 }
 
 bool WindowsProcessHost::SetUp() {
-  if (!InstallConsoleControl([this] { files_.CloseEverything(); }))
+  if (!screen_.Ready()) return false;
+  if (!InstallConsoleControl([this] { files_.CloseEverything(); },
+                             makeEvent_)) {
     return false;
+  }
   if (input_.Present() && GetConsoleMode(input_.Handle(), &savedMode_)) {
     modeSaved_ = true;
     if (!SetConsoleMode(input_.Handle(), KeyInputMode)) return false;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "host/process_host.h"
+#include "host/windows/console_control.h"
 #include "host/windows/console_input.h"
+#include "host/windows/console_screen_view.h"
 #include "host/windows/windows_file_host.h"
 
 // Failing drives and devices report to the caller at once: no dialog ever
@@ -15,15 +17,24 @@ struct QuietCriticalErrors {
 
 class WindowsProcessHost : public ProcessHost {
  public:
-  WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files)
-      : input_(input), files_(files) {}
+  // `makeEvent` makes the events the control handler signals.
+  WindowsProcessHost(SystemConsoleInput& input, WindowsFileHost& files,
+                     const ConsoleScreenView& screen,
+                     EventMaker makeEvent = MakeAutoResetEvent)
+      : input_(input), files_(files), screen_(screen), makeEvent_(makeEvent) {}
   ~WindowsProcessHost() override;
   // The program holds itself to the version it was written for.
   SystemVersion Version() override { return SystemVersion{5, 0}; }
+  // False also when the control handler's events or the screen's shadow
+  // cannot be had.
   bool SetUp() override;
   // A write to a closed pipe is refused on Windows anyway: nothing to do.
   bool SetUpWithoutTerminal() override { return true; }
   std::uint16_t LoadSegment() override;
+  // Text for Notepad; the manual is the texts of the zip.
+  SystemHelp Help() override {
+    return {"\r\n", "More in README.txt, beside wadextract.exe."};
+  }
 
   // The console's input modes as found.
   void PutConsoleBack();
@@ -31,6 +42,8 @@ class WindowsProcessHost : public ProcessHost {
  private:
   SystemConsoleInput& input_;
   WindowsFileHost& files_;
+  const ConsoleScreenView& screen_;
+  EventMaker makeEvent_;
   bool modeSaved_ = false;
   unsigned long savedMode_ = 0;  // the console input's mode as found
 };
