@@ -16,6 +16,7 @@ class CountingFileCalls : public Win32FileCalls {
     FinalPathCall,
     InformationCall,
     TypeCall,
+    LengthCall,
     ReadCall,
     WriteCall,
     TruncateCall,
@@ -27,7 +28,7 @@ class CountingFileCalls : public Win32FileCalls {
   static constexpr const char* Names[KindCount] = {
       "CreateFileW",     "GetFinalPathNameByHandleW",
       "GetFileInformationByHandle", "GetFileType",
-      "ReadFile",        "WriteFile",
+      "GetFileSizeEx",   "ReadFile",        "WriteFile",
       "truncate",        "delete on close",
       "serial",          "CloseHandle"};
 
@@ -55,6 +56,10 @@ class CountingFileCalls : public Win32FileCalls {
   DWORD Type(HANDLE handle) override {
     ++counts[TypeCall];
     return calls_->Type(handle);
+  }
+  Win32Length Length(HANDLE handle) override {
+    ++counts[LengthCall];
+    return calls_->Length(handle);
   }
   Win32Transfer Read(HANDLE handle, char* data, std::size_t count,
                      std::int64_t offset) override {
