@@ -48,12 +48,11 @@ class CallsSeenByTheHandler : public FakeWin32FileCalls {
     transferring = false;
     return error;
   }
-  std::optional<Win32FileInformation> Information(HANDLE handle) override {
-    if (!Begin()) return std::nullopt;
-    std::optional<Win32FileInformation> info =
-        FakeWin32FileCalls::Information(handle);
+  Win32Length Length(HANDLE handle) override {
+    if (!Begin()) return Win32Length{0, ERROR_INVALID_HANDLE};
+    Win32Length length = FakeWin32FileCalls::Length(handle);
     transferring = false;
-    return info;
+    return length;
   }
   DWORD Close(HANDLE handle) override {
     if (transferring) ++closesDuringATransfer;
@@ -95,9 +94,11 @@ TEST(ControlHandlerClose, WaitsForTheTransferThatUsesTheHandle) {
        [&](WindowsFileHost& host, int h) {
          return host.Empty(h) == HostRefusal::None;
        }},
-      {"a look at the file's identity",
+      // (A file's identity is taken at its open, so a look at it makes no
+      // system call.)
+      {"a look at the file's length",
        [&](WindowsFileHost& host, int h) {
-         return host.IdentityOfHandle(h).has_value();
+         return host.LengthOfHandle(h).refusal == HostRefusal::None;
        }},
   };
   for (const Case& c : cases) {
@@ -121,6 +122,7 @@ TEST(ControlHandlerClose, WaitsForTheTransferThatUsesTheHandle) {
       }
     };
     EXPECT_TRUE(c.transfer(host, handle));
+    ASSERT_TRUE(handler.joinable()) << "the call made no system call";
     handler.join();
     EXPECT_EQ(calls.closesDuringATransfer, 0);
     EXPECT_EQ(calls.closes, 1);
