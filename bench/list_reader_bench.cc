@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 #include "listinput/list_reader.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIRECTORY NAME RUNS\n", argv[0]);
     return 2;
   }
-  LinuxFileHost host(argv[1]);
+  PosixFileHost host(argv[1]);
   FileTable files(host);
   const int runs = std::atoi(argv[3]);
   std::vector<double> seconds;

@@ -11,8 +11,8 @@
 using SystemHost = WindowsHost;
 #else
 #include "host/posix/command_arguments.h"
-#include "host/posix/linux_host.h"
-using SystemHost = LinuxHost;
+#include "host/posix/posix_host.h"
+using SystemHost = PosixHost;
 #endif
 
 #ifdef _WIN32

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What an open came to, in a few words, the handle released.
-std::string Outcome(LinuxFileHost& host, HostOpenResult result) {
+std::string Outcome(PosixFileHost& host, HostOpenResult result) {
   if (result.refusal == HostRefusal::None) {
     host.Close(result.handle);
     return result.existed ? "opened" : "made";
@@ -83,7 +83,7 @@ TEST(FileHostRefusals, ReadOnlyFileIsNeverReplaced) {
     dir.Write(row.onDisk, "keep these bytes");
     chmod(dir.Path(row.onDisk).c_str(), row.mode);
     const FileState before = StateOf(dir, row.onDisk);
-    LinuxFileHost host(dir.path());
+    PosixFileHost host(dir.path());
     EXPECT_EQ(Outcome(host, host.OpenOrCreate(row.fullName)), row.outcome);
     EXPECT_TRUE(StateOf(dir, row.onDisk) == before);
     // Reading it is no write.
@@ -97,7 +97,7 @@ TEST(FileHostRefusals, ReadOnlyFileBehindALinkInsideIsNeverReplaced) {
   dir.Write("RO.RAW", "keep");
   chmod(dir.Path("RO.RAW").c_str(), 0444);
   symlink("RO.RAW", dir.Path("LINK.RAW").c_str());
-  LinuxFileHost host(dir.path());
+  PosixFileHost host(dir.path());
   EXPECT_EQ(Outcome(host, host.OpenOrCreate("C:\\LINK.RAW")), "access denied");
   EXPECT_EQ(dir.Read("RO.RAW"), "keep");
 }
@@ -109,7 +109,7 @@ TEST(FileHostRefusals, ReadOnlyFileBehindALinkInsideIsNeverReplaced) {
 // the probe wrote.
 std::string AsAnotherUser(
     const TempDir& dir, mode_t mode,
-    const std::function<std::string(LinuxFileHost&)>& probe) {
+    const std::function<std::string(PosixFileHost&)>& probe) {
   const bool root = geteuid() == 0;
   int out[2];
   if (pipe(out) != 0) return "no pipe";
@@ -126,7 +126,7 @@ std::string AsAnotherUser(
         _exit(2);
       }
     }
-    LinuxFileHost host;  // the working directory
+    PosixFileHost host;  // the working directory
     const std::string answer = probe(host);
     if (write(out[1], answer.data(), answer.size()) < 0) _exit(3);
     _exit(0);
@@ -145,7 +145,7 @@ std::string AsAnotherUser(
   return answer;
 }
 
-std::string Probe(LinuxFileHost& host) {
+std::string Probe(PosixFileHost& host) {
   std::optional<ByteString> current = host.CurrentDirectory('C');
   return std::string("current directory ") +
          (current ? "\"" + *current + "\"" : "unknown") +

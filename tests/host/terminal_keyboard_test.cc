@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 #include "host/posix/terminal_events.h"
 #include "support/temp_dir.h"
 
@@ -304,7 +304,7 @@ struct KeyboardDevice {
   }
   Pty pty;
   TempDir dir;
-  LinuxFileHost host;
+  PosixFileHost host;
   FileTable table;
 };
 
@@ -340,7 +340,7 @@ TEST(TerminalKeyboard, WithoutATerminalTheDeviceIsUnavailable) {
   Terminal none(-1);
   TerminalKeyboard keyboard(none);
   TempDir dir;
-  LinuxFileHost host(dir.path(), {}, &keyboard);
+  PosixFileHost host(dir.path(), {}, &keyboard);
   HostOpenResult opened = host.OpenDevice(HostDevice::Keyboard);
   EXPECT_NE(opened.refusal, HostRefusal::None);
 }

@@ -15,10 +15,10 @@ class NativeFileHost : public WindowsFileHost {
       : WindowsFileHost(std::filesystem::path(directory).wstring()) {}
 };
 #else
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 
-class NativeFileHost : public LinuxFileHost {
+class NativeFileHost : public PosixFileHost {
  public:
-  using LinuxFileHost::LinuxFileHost;
+  using PosixFileHost::PosixFileHost;
 };
 #endif

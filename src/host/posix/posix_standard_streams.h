@@ -3,13 +3,13 @@
 
 #include "host/standard_streams.h"
 
-class LinuxStandardStreams : public StandardStreams {
+class PosixStandardStreams : public StandardStreams {
  public:
   // A standard stream closed at start stays closed: its number is held by a
   // descriptor of the null device that refuses what the stream would do,
   // so no terminal or file opened later takes the number and receives the
   // console's bytes. Built before anything else of the host opens.
-  LinuxStandardStreams();
+  PosixStandardStreams();
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   int ReadInputByte() override;

@@ -1,4 +1,4 @@
-#include "host/posix/linux_process_host.h"
+#include "host/posix/posix_process_host.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ namespace {
 
 }  // namespace
 
-bool LinuxProcessHost::SetUp() {
+bool PosixProcessHost::SetUp() {
   // Handlers first: from the moment the terminal is raw, an end by signal
   // puts it back.
   if (!screen_.Ready() || !InstallProcessSignals(terminal_)) return false;
@@ -23,9 +23,9 @@ bool LinuxProcessHost::SetUp() {
   return terminal_.Take();
 }
 
-bool LinuxProcessHost::SetUpWithoutTerminal() { return IgnoreWriteSignals(); }
+bool PosixProcessHost::SetUpWithoutTerminal() { return IgnoreWriteSignals(); }
 
-std::uint16_t LinuxProcessHost::LoadSegment() {
+std::uint16_t PosixProcessHost::LoadSegment() {
   // The code's address in 4 KiB pages, cut to 16 bits: the system loads the
   // program at a page it picks anew on every run, as a load segment varies
   // between runs.

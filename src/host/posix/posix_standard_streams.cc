@@ -1,4 +1,4 @@
-#include "host/posix/linux_standard_streams.h"
+#include "host/posix/posix_standard_streams.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -16,7 +16,7 @@ bool IsControllingTerminal(int fd) {
 
 }  // namespace
 
-LinuxStandardStreams::LinuxStandardStreams() {
+PosixStandardStreams::PosixStandardStreams() {
   // Each closed number is the lowest free one when its turn comes, so the
   // open takes it. Input is held write-only and output read-only: a read or
   // a write is refused as on a closed descriptor.
@@ -28,12 +28,12 @@ LinuxStandardStreams::LinuxStandardStreams() {
   }
 }
 
-bool LinuxStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
-bool LinuxStandardStreams::OutputIsConsole() {
+bool PosixStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
+bool PosixStandardStreams::OutputIsConsole() {
   return IsControllingTerminal(1);
 }
 
-int LinuxStandardStreams::ReadInputByte() {
+int PosixStandardStreams::ReadInputByte() {
   unsigned char byte;
   for (;;) {
     ssize_t n = ::read(0, &byte, 1);
@@ -58,10 +58,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool LinuxStandardStreams::WriteOutput(std::string_view bytes) {
+bool PosixStandardStreams::WriteOutput(std::string_view bytes) {
   return WriteAll(1, bytes);
 }
 
-void LinuxStandardStreams::WriteError(std::string_view bytes) {
+void PosixStandardStreams::WriteError(std::string_view bytes) {
   WriteAll(2, bytes);
 }

@@ -1,4 +1,4 @@
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,7 +79,7 @@ termios Raw(termios settings) {
 
 // Where a full name leads on the host: the directory of its last component
 // and the path of the file, both below drive C:.
-struct LinuxFileHost::HostPath {
+struct PosixFileHost::HostPath {
   HostRefusal refusal = HostRefusal::None;  // the way could not be read
   std::string dir;
   std::string path;
@@ -88,7 +88,7 @@ struct LinuxFileHost::HostPath {
   bool otherSpelling = false;
 };
 
-LinuxFileHost::LinuxFileHost(const std::string& directory,
+PosixFileHost::PosixFileHost(const std::string& directory,
                              HostDevicePaths devices, TypedCharacters* keyboard)
     : devices_(std::move(devices)), keyboard_(keyboard) {
   if (directory == ".") {
@@ -103,16 +103,16 @@ LinuxFileHost::LinuxFileHost(const std::string& directory,
       root_ != -1 && fstatat(root_, ".", &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-LinuxFileHost::~LinuxFileHost() {
+PosixFileHost::~PosixFileHost() {
   for (auto& [fd, handle] : handles_) {
     if (handle.saved) tcsetattr(fd, TCSANOW, &*handle.saved);
   }
   if (ownRoot_) close(root_);
 }
 
-char LinuxFileHost::CurrentDrive() { return 'C'; }
-bool LinuxFileHost::DriveExists(char drive) { return drive == 'C'; }
-std::optional<ByteString> LinuxFileHost::CurrentDirectory(char drive) {
+char PosixFileHost::CurrentDrive() { return 'C'; }
+bool PosixFileHost::DriveExists(char drive) { return drive == 'C'; }
+std::optional<ByteString> PosixFileHost::CurrentDirectory(char drive) {
   if (drive != 'C' || !rootSearchable_) return std::nullopt;
   return ByteString{};
 }
@@ -120,7 +120,7 @@ std::optional<ByteString> LinuxFileHost::CurrentDirectory(char drive) {
 // Each component as the directory above it spells it. A directory the cache
 // knows nothing of is left to the system; one that is missing shows at the
 // open.
-LinuxFileHost::HostPath LinuxFileHost::Resolve(const HostName& name) {
+PosixFileHost::HostPath PosixFileHost::Resolve(const HostName& name) {
   HostPath where;
   for (const std::string& key : name.directories) {
     DirectorySpelling spelling = cache_.Find(root_, where.dir, key);
@@ -144,7 +144,7 @@ LinuxFileHost::HostPath LinuxFileHost::Resolve(const HostName& name) {
 }
 
 // Forgets `dir` and every directory above it, after an entry has gone.
-void LinuxFileHost::ForgetAlong(const std::string& dir) {
+void PosixFileHost::ForgetAlong(const std::string& dir) {
   cache_.Forget("");
   for (std::size_t slash = dir.find('/'); slash != std::string::npos;
        slash = dir.find('/', slash + 1)) {
@@ -155,7 +155,7 @@ void LinuxFileHost::ForgetAlong(const std::string& dir) {
 
 // The system says ENOENT alike for a missing file and a missing directory
 // on the way to it; the path is not found when `dir` is no directory.
-int LinuxFileHost::MissingAlong(const std::string& dir, int error) {
+int PosixFileHost::MissingAlong(const std::string& dir, int error) {
   if (error != ENOENT || dir.empty()) return error;
   struct stat st;
   if (fstatat(root_, dir.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
@@ -167,7 +167,7 @@ int LinuxFileHost::MissingAlong(const std::string& dir, int error) {
 // Notes what the open found; a directory is no file, and a file no one may
 // write is not opened for writing. Opened without waiting (O_NONBLOCK), a
 // file other than a regular one waits in its transfers as usual from here.
-HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
+HostOpenResult PosixFileHost::Opened(int fd, bool existed, bool forWriting) {
   struct stat st;
   Handle handle;
   bool pipe = false;
@@ -202,7 +202,7 @@ HostOpenResult LinuxFileHost::Opened(int fd, bool existed, bool forWriting) {
 // A socket cannot be opened by name (ENXIO on Linux, EOPNOTSUPP on the
 // BSDs): it is no device of an unknown unit but a file that refuses the
 // open.
-int LinuxFileHost::SocketRefusal(const std::string& path, int error) {
+int PosixFileHost::SocketRefusal(const std::string& path, int error) {
   struct stat st;
   if ((error == ENXIO || error == EOPNOTSUPP) &&
       fstatat(root_, AtPath(path), &st, 0) == 0 && S_ISSOCK(st.st_mode)) {
@@ -211,13 +211,13 @@ int LinuxFileHost::SocketRefusal(const std::string& path, int error) {
   return error;
 }
 
-HostOpenResult LinuxFileHost::OpenNull(int flags) {
+HostOpenResult PosixFileHost::OpenNull(int flags) {
   int fd = open(devices_.null.c_str(), flags | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Refused(errno);
   return Opened(fd, true, false);
 }
 
-HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
+HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
   if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
   if (name.refusal != HostRefusal::None)
@@ -243,7 +243,7 @@ HostOpenResult LinuxFileHost::OpenExisting(const ByteString& fullName) {
   }
 }
 
-HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
+HostOpenResult PosixFileHost::OpenOrCreate(const ByteString& fullName) {
   if (!rootSearchable_) return Refused(ENODEV);
   HostName name = TakeApart(fullName);
   if (name.refusal != HostRefusal::None)
@@ -285,11 +285,11 @@ HostOpenResult LinuxFileHost::OpenOrCreate(const ByteString& fullName) {
   }
 }
 
-HostRefusal LinuxFileHost::Empty(int handle) {
+HostRefusal PosixFileHost::Empty(int handle) {
   return Answer(ftruncate(handle, 0));
 }
 
-HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
+HostOpenResult PosixFileHost::OpenSerial(const std::string& path) {
   // Not waiting for a carrier at the open.
   int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Refused(errno);
@@ -322,7 +322,7 @@ HostOpenResult LinuxFileHost::OpenSerial(const std::string& path) {
 // come unechoed, as they are typed. They are read where the prompts' keys
 // are, so that none typed ahead is lost to the other reader; the handle is
 // then a descriptor of the null device, for its number only.
-HostOpenResult LinuxFileHost::OpenKeyboard() {
+HostOpenResult PosixFileHost::OpenKeyboard() {
   Handle handle;
   handle.characterDevice = true;
   int fd = -1;
@@ -339,7 +339,7 @@ HostOpenResult LinuxFileHost::OpenKeyboard() {
   return HostOpenResult{fd, HostRefusal::None, true};
 }
 
-HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
+HostOpenResult PosixFileHost::OpenDevice(HostDevice device) {
   switch (device) {
     case HostDevice::Keyboard:
       return OpenKeyboard();
@@ -351,7 +351,7 @@ HostOpenResult LinuxFileHost::OpenDevice(HostDevice device) {
   return Refused(ENODEV);
 }
 
-std::optional<HostFileIdentity> LinuxFileHost::IdentityOfHandle(int handle) {
+std::optional<HostFileIdentity> PosixFileHost::IdentityOfHandle(int handle) {
   auto it = handles_.find(handle);
   if (it != handles_.end() && it->second.keyboard) return std::nullopt;
   if (it != handles_.end() && it->second.identity) return it->second.identity;
@@ -364,7 +364,7 @@ std::optional<HostFileIdentity> LinuxFileHost::IdentityOfHandle(int handle) {
 
 // Only a regular file has a length to tell; a device, a FIFO or a socket
 // gives its bytes as they come.
-HostLengthResult LinuxFileHost::LengthOfHandle(int handle) {
+HostLengthResult PosixFileHost::LengthOfHandle(int handle) {
   struct stat st;
   if (fstat(handle, &st) != 0)
     return HostLengthResult{0, RefusalOfErrno(errno)};
@@ -373,19 +373,19 @@ HostLengthResult LinuxFileHost::LengthOfHandle(int handle) {
                           HostRefusal::None};
 }
 
-HostTransferResult LinuxFileHost::ReadAt(int handle, char* data,
+HostTransferResult PosixFileHost::ReadAt(int handle, char* data,
                                          std::size_t count,
                                          std::int64_t offset) {
   return Transfer(pread(handle, data, count, static_cast<off_t>(offset)));
 }
 
-HostTransferResult LinuxFileHost::WriteAt(int handle, const char* data,
+HostTransferResult PosixFileHost::WriteAt(int handle, const char* data,
                                           std::size_t count,
                                           std::int64_t offset) {
   return Transfer(pwrite(handle, data, count, static_cast<off_t>(offset)));
 }
 
-HostTransferResult LinuxFileHost::Read(int handle, char* data,
+HostTransferResult PosixFileHost::Read(int handle, char* data,
                                        std::size_t count) {
   if (auto it = handles_.find(handle);
       it != handles_.end() && it->second.keyboard) {
@@ -396,19 +396,19 @@ HostTransferResult LinuxFileHost::Read(int handle, char* data,
   return Transfer(read(handle, data, count));
 }
 
-HostTransferResult LinuxFileHost::Write(int handle, const char* data,
+HostTransferResult PosixFileHost::Write(int handle, const char* data,
                                         std::size_t count) {
   return Transfer(write(handle, data, count));
 }
 
-bool LinuxFileHost::IsCharacterDevice(int handle) {
+bool PosixFileHost::IsCharacterDevice(int handle) {
   auto it = handles_.find(handle);
   if (it != handles_.end()) return it->second.characterDevice;
   struct stat st;
   return fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-HostRefusal LinuxFileHost::SetRawTransfer(int handle) {
+HostRefusal PosixFileHost::SetRawTransfer(int handle) {
   termios settings;
   // A device without a line discipline (the null device) is raw already.
   if (tcgetattr(handle, &settings) != 0) {
@@ -422,7 +422,7 @@ HostRefusal LinuxFileHost::SetRawTransfer(int handle) {
   return HostRefusal::None;
 }
 
-HostRefusal LinuxFileHost::Close(int handle) {
+HostRefusal PosixFileHost::Close(int handle) {
   auto it = handles_.find(handle);
   if (it != handles_.end()) {
     if (it->second.saved) tcsetattr(handle, TCSANOW, &*it->second.saved);

@@ -2,16 +2,16 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/posix/linux_file_host.h"
-#include "host/posix/linux_process_host.h"
-#include "host/posix/linux_standard_streams.h"
+#include "host/posix/posix_file_host.h"
+#include "host/posix/posix_process_host.h"
+#include "host/posix/posix_standard_streams.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_keyboard.h"
 #include "host/posix/terminal_screen_view.h"
 
-class LinuxHost {
+class PosixHost {
  public:
-  LinuxHost()
+  PosixHost()
       : screen_(terminal_),
         keyboard_(terminal_, [this] { screen_.Flush(); }),
         files_(".", {}, &keyboard_),
@@ -21,11 +21,11 @@ class LinuxHost {
 
  private:
   // First: it holds the numbers of standard streams closed at start.
-  LinuxStandardStreams streams_;
+  PosixStandardStreams streams_;
   Terminal terminal_;
   TerminalScreenView screen_;
   // Before the files, whose keyboard device reads its type-ahead.
   TerminalKeyboard keyboard_;
-  LinuxFileHost files_;
-  LinuxProcessHost process_;
+  PosixFileHost files_;
+  PosixProcessHost process_;
 };

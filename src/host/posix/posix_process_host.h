@@ -1,4 +1,4 @@
-// This process on Linux.
+// This process on a POSIX system.
 #pragma once
 
 #include "host/posix/terminal.h"
@@ -6,9 +6,9 @@
 #include "host/process_host.h"
 #include "host/standard_streams.h"
 
-class LinuxProcessHost : public ProcessHost {
+class PosixProcessHost : public ProcessHost {
  public:
-  LinuxProcessHost(Terminal& terminal, TerminalScreenView& screen,
+  PosixProcessHost(Terminal& terminal, TerminalScreenView& screen,
                    StandardStreams& streams)
       : terminal_(terminal), screen_(screen), streams_(streams) {}
   // The program holds itself to the version it was written for.

@@ -1,5 +1,5 @@
 // The numbered files on real files: drive C: is a fresh directory.
-#include "host/posix/linux_file_host.h"
+#include "host/posix/posix_file_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,7 +54,7 @@ ByteString ReadAll(FileNumber number, std::size_t count) {
   return bytes;
 }
 
-class LinuxFilesTest : public ::testing::Test {
+class PosixFilesTest : public ::testing::Test {
  protected:
   void SetUp() override { table.emplace(host_); }
   void TearDown() override { table->CloseAllFiles(); }
@@ -62,11 +62,11 @@ class LinuxFilesTest : public ::testing::Test {
     fs::create_directories(dir_.Path(name));
   }
   TempDir dir_;
-  LinuxFileHost host_{dir_.path()};
+  PosixFileHost host_{dir_.path()};
 };
 
 // Names are found without regard to the case of a-z.
-TEST_F(LinuxFilesTest, NamesFindHostEntriesInAnyCase) {
+TEST_F(PosixFilesTest, NamesFindHostEntriesInAnyCase) {
   struct Row {
     std::string onDisk;  // written with its own name as content
     std::string typed;
@@ -91,7 +91,7 @@ TEST_F(LinuxFilesTest, NamesFindHostEntriesInAnyCase) {
   }
 }
 
-TEST_F(LinuxFilesTest, EntrySpeltAsTheFullNameWins) {
+TEST_F(PosixFilesTest, EntrySpeltAsTheFullNameWins) {
   dir_.Write("wad1.wad", "lower");
   dir_.Write("WAD1.WAD", "upper");
   dir_.Write("Wad1.wad", "mixed");
@@ -99,7 +99,7 @@ TEST_F(LinuxFilesTest, EntrySpeltAsTheFullNameWins) {
   EXPECT_EQ(ReadAll(1, 5), "upper");
 }
 
-TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
+TEST_F(PosixFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   dir_.Write("title.raw", "old title");
   MakeDirectory("sub");
   // Blanks that end a name part or an extension pad it, as in the system's
@@ -121,7 +121,7 @@ TEST_F(LinuxFilesTest, CreateReplacesAnEntryInAnyCaseOrMakesTheFullName) {
   EXPECT_EQ(ReadAll(1, 3), "new");
 }
 
-TEST_F(LinuxFilesTest, RefusedNamesTouchNothing) {
+TEST_F(PosixFilesTest, RefusedNamesTouchNothing) {
   MakeDirectory("sub");
   dir_.Write("wad1.wad", "w");
   struct Row {
@@ -162,7 +162,7 @@ TEST_F(LinuxFilesTest, RefusedNamesTouchNothing) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
+TEST_F(PosixFilesTest, UnreadableFileIsAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
   dir_.Write("locked.wad", "x");
   chmod(dir_.Path("locked.wad").c_str(), 0);
@@ -172,7 +172,7 @@ TEST_F(LinuxFilesTest, UnreadableFileIsAccessError) {
 
 // A FIFO is opened without waiting for a writer. It cannot be read or
 // written at positions; read as text without a writer, it is at its end.
-TEST_F(LinuxFilesTest, FifoIsNeverWaitedFor) {
+TEST_F(PosixFilesTest, FifoIsNeverWaitedFor) {
   ASSERT_EQ(mkfifo(dir_.Path("FIFO").c_str(), 0644), 0);
   EXPECT_EQ(RaisedError([] { table->OpenForReading("fifo", 1); }), 75);
   EXPECT_EQ(RaisedError([] { table->CreateForWriting("fifo", 3); }), 75);
@@ -184,7 +184,7 @@ TEST_F(LinuxFilesTest, FifoIsNeverWaitedFor) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
+TEST_F(PosixFilesTest, NulIsTheNullDeviceEverywhere) {
   table->CreateForWriting("nul", 3);
   table->CreateForWriting("nowhere\\nul  .raw",
                           4);  // any directory, any extension
@@ -204,13 +204,13 @@ TEST_F(LinuxFilesTest, NulIsTheNullDeviceEverywhere) {
   EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"NULL", "ANUL.X"}));
 }
 
-TEST_F(LinuxFilesTest, CreateOverAFileOf100000BytesGivesLength0) {
+TEST_F(PosixFilesTest, CreateOverAFileOf100000BytesGivesLength0) {
   dir_.Write("OUT.RAW", std::string(100000, 'x'));
   table->CreateForWriting("out.raw", 3);
   EXPECT_EQ(fs::file_size(dir_.Path("OUT.RAW")), 0u);
 }
 
-TEST_F(LinuxFilesTest, ReadsPastTheEndGiveZeroBytes) {
+TEST_F(PosixFilesTest, ReadsPastTheEndGiveZeroBytes) {
   const std::string content = PatternBytes(40000);
   dir_.Write("DATA.BIN", content);
   table->CreateForWriting("work.bin", 3);
@@ -234,7 +234,7 @@ TEST_F(LinuxFilesTest, ReadsPastTheEndGiveZeroBytes) {
             content.substr(39000) + std::string(31000, '\0'));
 }
 
-TEST_F(LinuxFilesTest, EmptyTransfersDoNothing) {
+TEST_F(PosixFilesTest, EmptyTransfersDoNothing) {
   dir_.Write("OUT.RAW", "keep");
   dir_.Write("WAD.WAD", "wad");
   table->OpenForReading("wad.wad", 1);
@@ -248,7 +248,7 @@ TEST_F(LinuxFilesTest, EmptyTransfersDoNothing) {
   EXPECT_EQ(ReadAll(1, 3), "wad");
 }
 
-TEST_F(LinuxFilesTest, SameFileTwiceForReading) {
+TEST_F(PosixFilesTest, SameFileTwiceForReading) {
   dir_.Write("WAD1.WAD", "abcdef");
   table->OpenForReading("wad1.wad", 1);
   table->OpenForReading(".\\WAD1.WAD", 4);
@@ -259,7 +259,7 @@ TEST_F(LinuxFilesTest, SameFileTwiceForReading) {
 }
 
 // A create never empties a file that is open, under any of its names.
-TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
+TEST_F(PosixFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
   TempDir outside;
   const std::string wad = PatternBytes(5000);
   dir_.Write("WAD1.WAD", wad);
@@ -318,7 +318,7 @@ TEST_F(LinuxFilesTest, CreateOfAnOpenFileUnderAnotherNameIsRefused) {
 
 // The directory cache is kept current with what the program makes and read
 // afresh when what it knows has gone.
-TEST_F(LinuxFilesTest, ChangesMadeBehindTheCacheAreFound) {
+TEST_F(PosixFilesTest, ChangesMadeBehindTheCacheAreFound) {
   dir_.Write("a.txt", "first");
   table->OpenForReading("A.TXT", 1);  // the directory is read here
   table->CloseFile(1);
@@ -349,7 +349,7 @@ TEST_F(LinuxFilesTest, ChangesMadeBehindTheCacheAreFound) {
 }
 
 // Byte positions up to 2147483647 on a file larger than 2 GiB.
-TEST_F(LinuxFilesTest, PositionsUpTo2147483647OnALargeFile) {
+TEST_F(PosixFilesTest, PositionsUpTo2147483647OnALargeFile) {
   {
     int fd = open(dir_.Path("BIG.WAD").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -365,7 +365,7 @@ TEST_F(LinuxFilesTest, PositionsUpTo2147483647OnALargeFile) {
   EXPECT_EQ(RaisedError([] { ReadAll(1, 2); }), 63);
 }
 
-TEST_F(LinuxFilesTest, FileLengthIsWhatTheFileHoldsAndZeroForADevice) {
+TEST_F(PosixFilesTest, FileLengthIsWhatTheFileHoldsAndZeroForADevice) {
   dir_.Write("WAD1.WAD", "abcdef");
   {
     int fd = open(dir_.Path("BIG.WAD").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -403,7 +403,7 @@ class DeviceWordTest : public ::testing::Test {
     paths.serial1 = name_;
     paths.serial2 = "/nonexistent/ttyS1";
     paths.keyboard = name_;
-    host_ = std::make_unique<LinuxFileHost>(dir_.path(), paths);
+    host_ = std::make_unique<PosixFileHost>(dir_.path(), paths);
     table.emplace(*host_);
   }
   void TearDown() override {
@@ -424,7 +424,7 @@ class DeviceWordTest : public ::testing::Test {
   TempDir dir_;
   int master_ = -1, slave_ = -1;
   char name_[128] = {};
-  std::unique_ptr<LinuxFileHost> host_;
+  std::unique_ptr<PosixFileHost> host_;
 };
 
 TEST_F(DeviceWordTest, SerialPortDeliversRawBytesOneAtATime) {
@@ -468,7 +468,7 @@ TEST(LinuxFileHostNames, NoComponentLeadsAbove) {
   TempDir dir;
   dir.Write("SECRET", "outside");
   fs::create_directories(dir.Path("sub"));
-  LinuxFileHost host(dir.Path("sub"));
+  PosixFileHost host(dir.Path("sub"));
   for (const std::string up : {"..", ".. ", " ..", ". \\.."}) {
     SCOPED_TRACE(up);
     HostOpenResult opened = host.OpenExisting("C:\\" + up + "\\SECRET");

@@ -33,7 +33,7 @@ struct HostDevicePaths {
   std::string null = "/dev/null";      // NUL
 };
 
-class LinuxFileHost : public FileHost {
+class PosixFileHost : public FileHost {
  public:
   // Takes `directory` as drive C:; by default the working directory itself,
   // which is used without being opened, so that one the user may search but
@@ -41,12 +41,12 @@ class LinuxFileHost : public FileHost {
   // whose current directory cannot be read: every open by name is refused
   // as an unknown unit. The keyboard device reads `keyboard`, the
   // terminal's type-ahead, where there is one; without it, its path.
-  explicit LinuxFileHost(const std::string& directory = ".",
+  explicit PosixFileHost(const std::string& directory = ".",
                          HostDevicePaths devices = {},
                          TypedCharacters* keyboard = nullptr);
-  ~LinuxFileHost() override;
-  LinuxFileHost(const LinuxFileHost&) = delete;
-  LinuxFileHost& operator=(const LinuxFileHost&) = delete;
+  ~PosixFileHost() override;
+  PosixFileHost(const PosixFileHost&) = delete;
+  PosixFileHost& operator=(const PosixFileHost&) = delete;
 
   char CurrentDrive() override;
   bool DriveExists(char drive) override;
