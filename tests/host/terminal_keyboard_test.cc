@@ -8,9 +8,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,11 +29,17 @@ namespace {
 
 struct Pty {
   // `typedBefore` is typed while the terminal still has its own (cooked)
-  // settings; `redraw` is the keyboard's redraw callback.
+  // settings; `redraw` is the keyboard's redraw callback; `number`, if not
+  // -1, the descriptor number the terminal gets.
   explicit Pty(const std::string& typedBefore = "",
-               std::function<void()> redraw = {}) {
+               std::function<void()> redraw = {}, int number = -1) {
     int slave = -1;
     EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (number >= 0) {
+      EXPECT_EQ(dup2(slave, number), number);
+      close(slave);
+      slave = number;
+    }
     terminal = std::make_unique<Terminal>(slave);
     if (!typedBefore.empty()) {
       Type(typedBefore);
@@ -148,6 +157,33 @@ TEST(TerminalKeyboard, AnInterruptOutsideALineIsIgnoredAndTheWaitGoesOn) {
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('y'));
   waitpid(interrupter, nullptr, 0);
   waitpid(typist, nullptr, 0);
+}
+
+// A process started with many descriptors open gets a terminal numbered
+// past what a set of select holds: its waits still end for a key and for an
+// interrupt.
+TEST(TerminalKeyboard, ATerminalNumberedPastSelectsSetsStillWaits) {
+  constexpr int Number = FD_SETSIZE + 8;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= Number) {
+    GTEST_SKIP() << "no descriptor numbered " << Number << " may be had";
+  }
+  rlimit raised = limit;
+  raised.rlim_cur = std::max<rlim_t>(limit.rlim_cur, Number + 1);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  {
+    Pty pty("", {}, Number);
+    InterruptNoted noted;
+    pid_t typist = pty.TypeLater("k", 50);
+    EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('k'));
+    waitpid(typist, nullptr, 0);
+    pty.keyboard->AcceptInterrupts(true);
+    pid_t interrupter = InterruptLater(100);
+    EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::Interrupt);
+    waitpid(interrupter, nullptr, 0);
+  }
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 TEST(TerminalKeyboard, EmptyTypeAheadDropsWhatWasTyped) {

@@ -25,7 +25,8 @@
 //
 // A signal that the process was started with ignored (SIGHUP under nohup,
 // say) stays ignored. Handlers that return restart the interrupted call;
-// waits that must see an interrupt use ppoll, which never restarts.
+// waits that must see an interrupt use WaitReadable (readable_wait.h),
+// which is never restarted.
 #pragma once
 
 #include "host/posix/terminal.h"

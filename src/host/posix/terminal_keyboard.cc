@@ -1,56 +1,14 @@
 #include "host/posix/terminal_keyboard.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "host/posix/readable_wait.h"
 #include "host/posix/terminal_events.h"
-
-namespace {
-
-constexpr int NoLimit = -1;
-
-// Waits for the terminal to become readable. The signals that end a wait
-// (SIGINT; SIGWINCH, SIGCONT and SIGTSTP, after which the screen is drawn
-// anew) are let through only inside ppoll, after their flags have been
-// looked at, so that none can slip in between unseen and leave the wait
-// without end.
-enum class Ready { Readable, TimedOut, Interrupted, OtherSignal };
-Ready WaitReadable(int fd, int timeoutMs) {
-  sigset_t ending, previous;
-  sigemptyset(&ending);
-  for (int signal : {SIGINT, SIGWINCH, SIGCONT, SIGTSTP}) {
-    sigaddset(&ending, signal);
-  }
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-  if (TakeInterrupt()) {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return Ready::Interrupted;
-  }
-  if (ResumedPending()) {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return Ready::OtherSignal;
-  }
-  sigset_t during = previous;
-  for (int signal : {SIGINT, SIGWINCH, SIGCONT, SIGTSTP}) {
-    sigdelset(&during, signal);
-  }
-  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-  pollfd p{fd, POLLIN, 0};
-  int n = ppoll(&p, 1, timeoutMs == NoLimit ? nullptr : &limit, &during);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (n > 0) return Ready::Readable;
-  if (n < 0 && errno == EINTR) {
-    return TakeInterrupt() ? Ready::Interrupted : Ready::OtherSignal;
-  }
-  return Ready::TimedOut;
-}
-
-}  // namespace
 
 int TerminalKeyboard::SinceLastByteMs() const {
   auto elapsed = std::chrono::steady_clock::now() - lastByte_;
