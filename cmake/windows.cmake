@@ -1,12 +1,6 @@
 # The Windows program, cross-built with MinGW-w64 (cmake/windows-toolchain.cmake):
 # build-windows/wadextract.exe, its zip (make package) and its tests, which
 # run under Wine.
-wad_layer(wad_host_windows host/windows wad_host_common)
-
-add_executable(wadextract src/extract/main.cc)
-target_link_libraries(wadextract PRIVATE wad_extract wad_host_windows)
-# wmain: the command line in UTF-16.
-target_link_options(wadextract PRIVATE -municode)
 
 # The zip's texts for Windows users (doc/windows/, kept with LF ends) with
 # CR LF line ends and a UTF-8 byte-order mark, so that every Windows text

@@ -5,18 +5,24 @@
    or a lower one (see LAYERS); above the host floor only the host
    interfaces are seen. Outside the host floor a file includes no system
    header: only the C++ standard library's (STANDARD_HEADERS). The program's
-   entry point, which picks the host, is exempt from both.
+   entry point sees of the host only its "system_host.h", the header that
+   names the host, which the build takes from the host it picks; every host
+   of the build's list (HOSTS_LIST) has one.
 2. The include graph has no cycle, between files (a header and its .cc
    count as one file) or between folders.
 3. Outside the host floor no code names a call that ends the process, jumps
    out of the stack or reaches the system by itself (FORBIDDEN_NAMES): every
    end returns to main, and the system is the host's. The program's entry
    point is exempt. Comments and string literals do not count.
+4. Outside the host floor no #if, #ifdef or #elif tests which system the
+   code is built for (SYSTEM_MACROS): the build names the host, in one
+   place.
 
 Each violation is printed with its file and line; the exit status is 1 if
 there is any, 0 if there is none, 2 if the tree cannot be read.
 
-    tools/check_layers.py [--root DIR]      (DIR holds src/; default: here)
+    tools/check_layers.py [--root DIR]      (DIR holds src/ and cmake/;
+                                             default: here)
 """
 import argparse
 import os
@@ -28,14 +34,13 @@ from collections import deque
 # include). Any folder may include its own floor and those below; the host
 # floor is split further, so that the logic above it sees only the host
 # interfaces (src/host/ itself) and each implementation sees only the
-# interfaces, the code the implementations share, and itself.
+# interfaces, the code the implementations share, and itself. The
+# implementations are those of the build's list of hosts (host_layers).
 LAYERS = {
     # folder         floor  host floor folders it may include
     "base":         (1, ()),
     "host":         (2, ("host",)),
     "host/common":  (2, ("host", "host/common")),
-    "host/posix":   (2, ("host", "host/common", "host/posix")),
-    "host/windows": (2, ("host", "host/common", "host/windows")),
     "files":        (3, ("host",)),
     "console":      (3, ("host",)),
     "listinput":    (4, ("host",)),
@@ -44,8 +49,25 @@ LAYERS = {
 }
 HOST_FLOOR = 2
 
-# The program: it picks the host, so it sees all of it and its system.
+# The hosts the build knows, one a line: a folder under src/host/ and the
+# CMake variable of the systems it is for; "#" begins a comment line.
+HOSTS_LIST = "cmake/hosts.txt"
+HOST_LINE = re.compile(r"^([a-z0-9_]+)[ \t]+([A-Za-z0-9_]+)[ \t]*$")
+
+# The program's entry point, and the header that names the host to it (the
+# build puts the chosen host's src/host/HOST/system_host.h on its path).
 PROGRAM = "extract/main.cc"
+SYSTEM_HOST_HEADER = "system_host.h"
+
+# The macros that tell which system the code is built for.
+SYSTEM_MACROS = frozenset("""
+    _WIN32 _WIN64 __CYGWIN__ __MINGW32__ __MINGW64__ __linux__ __linux
+    __gnu_linux__ __ANDROID__ __APPLE__ __MACH__ __unix__ __unix __FreeBSD__
+    __NetBSD__ __OpenBSD__ __DragonFly__ __sun __EMSCRIPTEN__
+""".split())
+CONDITIONAL = re.compile(
+    r"^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef)\b(.*)")
+IDENTIFIER = re.compile(r"\b[A-Za-z_]\w*\b")
 
 # The C++20 standard library's headers. <csignal> is left out: signals are
 # the host's business.
@@ -206,15 +228,60 @@ def resolve(src, path, name, angled):
     return None
 
 
-def check_includes(files, includes):
-    """Check 1: headers that exist, standard ones only, and pointing down."""
-    problems = [f"src/{path}: folder src/{folder_of(path) or '.'} "
-                "is not in the layer map" for path in files
-                if folder_of(path) not in LAYERS]
-    for inc in includes:
-        if folder_of(inc.source) not in LAYERS or inc.source == PROGRAM:
+def read_hosts(root):
+    """The host folders of the build's list, in its order."""
+    with open(os.path.join(root, HOSTS_LIST), encoding="utf-8") as f:
+        lines = [line.strip() for line in f]
+    hosts = []
+    for number, line in enumerate(lines, start=1):
+        if not line or line.startswith("#"):
             continue
-        floor, host_folders = LAYERS[folder_of(inc.source)]
+        m = HOST_LINE.match(line)
+        if not m:
+            raise ValueError(f"{HOSTS_LIST}:{number}: not a host and its "
+                             f"variable: {line}")
+        hosts.append(m.group(1))
+    return hosts
+
+
+def host_layers(hosts):
+    """The layer map with each host's folder: it sees the interfaces, the
+    shared code and itself."""
+    layers = dict(LAYERS)
+    for host in hosts:
+        folder = f"host/{host}"
+        layers[folder] = (HOST_FLOOR, ("host", "host/common", folder))
+    return layers
+
+
+def check_hosts(src, hosts):
+    """Check 1, for the program: every host names itself to it."""
+    return [f"src/host/{host}: no {SYSTEM_HOST_HEADER}, the header that "
+            f"names the host to the program ({HOSTS_LIST} lists it)"
+            for host in hosts
+            if not os.path.isfile(os.path.join(src, "host", host,
+                                               SYSTEM_HOST_HEADER))]
+
+
+def check_includes(files, includes, layers):
+    """Check 1: headers that exist, standard ones only, and pointing down."""
+    problems = []
+    for path in files:
+        folder = folder_of(path)
+        if folder in layers:
+            continue
+        if folder.startswith("host/"):
+            problems.append(f"src/{path}: folder src/{folder} is not a host "
+                            f"of {HOSTS_LIST}")
+        else:
+            problems.append(f"src/{path}: folder src/{folder or '.'} "
+                            "is not in the layer map")
+    for inc in includes:
+        if folder_of(inc.source) not in layers:
+            continue
+        if inc.source == PROGRAM and inc.spelling == f'"{SYSTEM_HOST_HEADER}"':
+            continue
+        floor, host_folders = layers[folder_of(inc.source)]
         outside_host = floor != HOST_FLOOR
         lead = f"{inc.where()}: #include {inc.spelling}:"
         if inc.target is None:
@@ -227,25 +294,25 @@ def check_includes(files, includes):
         target_folder = folder_of(inc.target)
         if inc.target.startswith(".."):
             problems.append(f"{lead} a header outside src/")
-        elif target_folder not in LAYERS:
+        elif target_folder not in layers:
             problems.append(f"{lead} src/{target_folder or '.'} is not in the layer map")
-        elif LAYERS[target_folder][0] > floor:
+        elif layers[target_folder][0] > floor:
             problems.append(
                 f"{lead} upward: {folder_of(inc.source)} (floor {floor}) "
-                f"includes {target_folder} (floor {LAYERS[target_folder][0]})")
-        elif (LAYERS[target_folder][0] == HOST_FLOOR
+                f"includes {target_folder} (floor {layers[target_folder][0]})")
+        elif (layers[target_folder][0] == HOST_FLOOR
               and target_folder not in host_folders):
             problems.append(f"{lead} {folder_of(inc.source)} may not see "
                             f"src/{target_folder}")
     return problems
 
 
-def check_names(src, files):
+def check_names(src, files, layers):
     """Check 3: no forbidden name outside the host floor and the program."""
     problems = []
     for path in files:
         folder = folder_of(path)
-        if folder not in LAYERS or LAYERS[folder][0] == HOST_FLOOR:
+        if folder not in layers or layers[folder][0] == HOST_FLOOR:
             continue
         if path == PROGRAM:
             continue
@@ -269,6 +336,33 @@ def check_names(src, files):
                                         f"{FORBIDDEN_NAMES[name]} (only the "
                                         "host and the program's entry point "
                                         "may)")
+    return problems
+
+
+def check_system_tests(src, files, layers):
+    """Check 4: no test of the system outside the host floor."""
+    problems = []
+    for path in files:
+        folder = folder_of(path)
+        if folder not in layers or layers[folder][0] == HOST_FLOOR:
+            continue
+        with open(os.path.join(src, path), encoding="utf-8",
+                  errors="replace") as f:
+            lines = strip_comments(f.read(), blank_literals=True).split("\n")
+        for number, line in enumerate(lines, start=1):
+            m = CONDITIONAL.match(line)
+            if not m:
+                continue
+            # A condition may go on over lines ended by a backslash.
+            condition, more = m.group(2), number
+            while condition.endswith("\\") and more < len(lines):
+                condition = condition[:-1] + " " + lines[more]
+                more += 1
+            for name in IDENTIFIER.findall(condition):
+                if name in SYSTEM_MACROS:
+                    problems.append(f"src/{path}:{number}: #{m.group(1)} "
+                                    f"{name}: tests the system (only the host "
+                                    "may; the build names the host)")
     return problems
 
 
@@ -379,9 +473,17 @@ def main():
     if not os.path.isdir(src):
         print(f"check_layers: no src/ in {args.root}", file=sys.stderr)
         return 2
+    try:
+        hosts = read_hosts(args.root)
+    except (OSError, ValueError) as e:
+        print(f"check_layers: the hosts: {e}", file=sys.stderr)
+        return 2
+    layers = host_layers(hosts)
     files, includes, problems = read_tree(src)
-    problems += (check_includes(files, includes) + check_cycles(includes)
-                 + check_names(src, files))
+    problems += (check_includes(files, includes, layers)
+                 + check_hosts(src, hosts) + check_cycles(includes)
+                 + check_names(src, files, layers)
+                 + check_system_tests(src, files, layers))
     for problem in problems:
         print(problem)
     if problems:

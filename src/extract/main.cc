@@ -5,25 +5,15 @@
 #include "extract/command_line.h"
 #include "extract/extraction_driver.h"
 #include "extract/process_end.h"
-#ifdef _WIN32
-#include "host/windows/command_arguments.h"
-#include "host/windows/windows_host.h"
-using SystemHost = WindowsHost;
-#else
-#include "host/posix/command_arguments.h"
-#include "host/posix/posix_host.h"
-using SystemHost = PosixHost;
-#endif
+// The chosen host's, which names its type and reads the arguments: the
+// build puts only that host's copy on the include path.
+#include "system_host.h"
 
-#ifdef _WIN32
-// The command line as Windows keeps it, in UTF-16.
-int wmain(int argc, wchar_t** argv) {
-#else
 int main(int argc, char** argv) {
-#endif
   SystemHost systemHost;
   Host host = systemHost.host();
   return RunProcess(
-      host, [&] { return ParseCommandLine(CommandArguments(argc, argv)); },
+      host,
+      [&] { return ParseCommandLine(SystemCommandArguments(argc, argv)); },
       RunExtraction);
 }

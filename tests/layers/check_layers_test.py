@@ -14,24 +14,31 @@ import unittest
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "..", "..", "tools", "check_layers.py")
 
-# A clean tree: each folder of the layer map, system headers and calls that
-# end the process or reach the system only in the host implementation and
-# the program, and comments and strings that merely mention includes or
-# those calls.
+# A clean tree: each folder of the layer map, the build's list of hosts and
+# each host's header that names it to the program, system headers, tests of
+# the system and calls that end the process or reach the system only in the
+# host implementation (the calls also in the program), and comments and
+# strings that merely mention includes, those tests or those calls. A path
+# given None in a case's changes is left out of the tree.
 CLEAN_TREE = {
+    "cmake/hosts.txt": "# host  variable\nwindows  WIN32\n\nposix UNIX\n",
     "src/base/key.h": "#include <cstdint>\n",
     "src/host/keyboard.h": '#include "base/key.h"\n',
     "src/host/common/cp437.h": "#include <string>\n",
     "src/host/common/cp437.cc": ('#include "host/common/cp437.h"\n'
                                  "FILE* f = std::fopen(name, \"rb\");\n"),
     "src/host/posix/terminal.h": ('#include <termios.h>\n'
-                                  '#include "host/keyboard.h"\n'),
+                                  '#include "host/keyboard.h"\n'
+                                  "#ifdef __linux__\n#endif\n"),
+    "src/host/posix/system_host.h": ('#include "host/posix/terminal.h"\n'
+                                     "using SystemHost = PosixHost;\n"),
     "src/host/posix/terminal.cc": ('#include "host/posix/terminal.h"\n'
                                    '#include <unistd.h>\n'
                                    '#include "host/common/cp437.h"\n'
                                    "void Die() { std::abort(); _exit(1); }\n"),
     "src/host/windows/console.cc": ('#include <windows.h>\n'
                                     '#include "host/keyboard.h"\n'),
+    "src/host/windows/system_host.h": '#include "host/keyboard.h"\n',
     "src/files/file_table.h": '#include "host/keyboard.h"\n',
     "src/console/screen_model.h": "#include <string_view>\n",
     "src/console/screen_model.cc": (
@@ -52,14 +59,15 @@ CLEAN_TREE = {
                              "int ExitCode(Run& run) { run.exit(); "
                              'Log("std::terminate(), system(x)"); '
                              "return p->abort + terminate; }\n"),
-    "src/extract/main.cc": ('#include <unistd.h>\n'
-                            '#include "extract/driver.h"\n'
-                            '#include "host/posix/terminal.h"\n'
+    "src/extract/main.cc": ('#include "extract/driver.h"\n'
+                            '#include "system_host.h"\n'
+                            "// Not here: #ifdef _WIN32\n"
                             "int main() { std::exit(Run()); }\n"),
 }
 
 SCREEN = "src/console/screen_model.cc"
 DRIVER = "src/extract/driver.h"
+PROGRAM = "src/extract/main.cc"
 
 
 def planted_code(line):
@@ -79,6 +87,16 @@ JUMPS = "jumps out of the stack"
 SYSTEM = "reaches the system itself"
 
 
+def tests_the_system(name, where=f"{DRIVER}:3", directive="ifdef"):
+    return (f"{where}: #{directive} {name}: tests the system (only the host "
+            "may; the build names the host)")
+
+
+def in_program(line):
+    """The program with one more line at its top."""
+    return {PROGRAM: line + "\n" + CLEAN_TREE[PROGRAM]}
+
+
 def planted(line):
     """The screen model with one more include on its line 4."""
     lines = CLEAN_TREE[SCREEN].split("\n")
@@ -88,7 +106,7 @@ def planted(line):
 
 # name -> (changes to the clean tree, exit status, lines the output holds)
 CASES = {
-    "clean tree": ({}, 0, ["src/ keeps its layers: 13 files, 23 includes"]),
+    "clean tree": ({}, 0, ["src/ keeps its layers: 15 files, 24 includes"]),
     "system header windows.h": (planted("#include <windows.h>"), 1, [
         "src/console/screen_model.cc:4: #include <windows.h>: not a C++ "
         "standard header (only the host may use the system's headers)"]),
@@ -122,6 +140,36 @@ CASES = {
         "no such project header"]),
     "folder outside the map": ({"src/util/strings.h": ""}, 1, [
         "src/util/strings.h: folder src/util is not in the layer map"]),
+    "a test of the system in the program": (in_program("#ifdef _WIN32"), 1, [
+        tests_the_system("_WIN32", f"{PROGRAM}:1"),
+        "1 layering violation(s) in src/"]),
+    "the program sees a host's own header": (
+        in_program('#include "host/posix/terminal.h"'), 1, [
+            f'{PROGRAM}:1: #include "host/posix/terminal.h": '
+            "extract may not see src/host/posix"]),
+    "the program sees no system header": (in_program("#include <unistd.h>"), 1, [
+        f"{PROGRAM}:1: #include <unistd.h>: not a C++ standard header "
+        "(only the host may use the system's headers)"]),
+    "only the program sees the host's name": (
+        planted('#include "system_host.h"'), 1, [
+            'src/console/screen_model.cc:4: #include "system_host.h": '
+            "no such project header"]),
+    "a host of the list that names itself not": (
+        {"src/host/windows/system_host.h": None}, 1, [
+            "src/host/windows: no system_host.h, the header that names the "
+            "host to the program (cmake/hosts.txt lists it)",
+            "1 layering violation(s) in src/"]),
+    "a host folder not in the list": ({"src/host/web/web_host.h": ""}, 1, [
+        "src/host/web/web_host.h: folder src/host/web is not a host of "
+        "cmake/hosts.txt"]),
+    "a host added to the list is a host": ({
+        "cmake/hosts.txt": "web EMSCRIPTEN\nposix UNIX\nwindows WIN32\n",
+        "src/host/web/system_host.h": '#include "host/common/cp437.h"\n'
+                                      "#ifdef __EMSCRIPTEN__\n#endif\n",
+        "src/host/web/web_host.cc": '#include "host/posix/terminal.h"\n',
+    }, 1, ['src/host/web/web_host.cc:1: #include "host/posix/terminal.h": '
+           "host/web may not see src/host/posix",
+           "1 layering violation(s) in src/"]),
     "cycle of three files": ({
         "src/files/a.h": '#include "files/b.h"\n',
         "src/files/b.h": '#include <string>\n#include "files/c.h"\n',
@@ -179,10 +227,31 @@ for line, name, why in PLANTED_NAMES:
         planted_code(line), 1,
         [forbidden(name, why), "1 layering violation(s) in src/"])
 
+# Tests of the system planted on a line of the driver: the line, the
+# directive and the macro reported. A condition may go on over lines.
+PLANTED_TESTS = [
+    ("#ifdef _WIN32", "ifdef", "_WIN32"),
+    ("#  ifndef __APPLE__", "ifndef", "__APPLE__"),
+    ("#if defined(WADEXTRACT_PORTABLE) && defined(__linux__)", "if",
+     "__linux__"),
+    ("#elif __FreeBSD__ >= 12", "elif", "__FreeBSD__"),
+    ("#if defined(X) || \\\n    defined(__EMSCRIPTEN__)", "if",
+     "__EMSCRIPTEN__"),
+]
+for line, directive, name in PLANTED_TESTS:
+    CASES[f"planted test of the system: {line}"] = (
+        planted_code(line), 1,
+        [tests_the_system(name, directive=directive),
+         "1 layering violation(s) in src/"])
+CASES["a test of the build, not the system"] = (
+    planted_code("#ifdef WADEXTRACT_PORTABLE\n#endif"), 0, [])
+
 
 def run_checker(changes):
     with tempfile.TemporaryDirectory() as root:
         for path, text in {**CLEAN_TREE, **changes}.items():
+            if text is None:
+                continue
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
@@ -206,6 +275,24 @@ class CheckLayersTest(unittest.TestCase):
                                   capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 2)
         self.assertIn("no src/", done.stderr)
+
+    def test_a_list_of_hosts_that_cannot_be_read_is_refused(self):
+        for name, hosts, message in [
+                ("missing", None, "cmake/hosts.txt"),
+                ("a host without its variable", "posix\n",
+                 "cmake/hosts.txt:1: not a host and its variable: posix")]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, "src"))
+                if hosts is not None:
+                    os.makedirs(os.path.join(root, "cmake"))
+                    with open(os.path.join(root, "cmake", "hosts.txt"),
+                              "w") as f:
+                        f.write(hosts)
+                done = subprocess.run(
+                    [sys.executable, CHECKER, "--root", root],
+                    capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(message, done.stderr)
 
 
 if __name__ == "__main__":

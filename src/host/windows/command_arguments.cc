@@ -1,8 +1,24 @@
 #include "host/windows/command_arguments.h"
 
+#include <new>
 #include <string_view>
 
 #include "host/windows/windows_text.h"
+
+// The C runtime's own split of the UTF-16 command line, the one it hands to
+// wmain, so that the arguments are the same whatever the program's entry
+// point (CommandLineToArgvW may split a quote doubled inside quotes
+// otherwise).
+extern "C" {
+struct StartupInfo {
+  int newMode;  // as _set_new_mode takes it; 0, the runtime's default
+};
+int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
+                           int expandWildcards, StartupInfo* startup);
+// Whether the runtime expands wildcards in the arguments (the build's
+// choice; off unless linked in).
+extern int _dowildcard;
+}
 
 namespace {
 
@@ -79,4 +95,18 @@ std::vector<CommandArgument> CommandArguments(int argc, wchar_t** argv) {
   std::vector<CommandArgument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(ArgumentOf(argv[i]));
   return arguments;
+}
+
+std::vector<CommandArgument> ProcessCommandArguments() {
+  int argc = 0;
+  wchar_t** argv = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{0};
+  // Only memory is wanting when the command line cannot be split; what the
+  // runtime took is kept for the process, as for wmain.
+  if (__wgetmainargs(&argc, &argv, &environment, _dowildcard, &startup) < 0 ||
+      argv == nullptr) {
+    throw std::bad_alloc();
+  }
+  return CommandArguments(argc, argv);
 }
