@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "host/common/cp437.h"
 
 namespace {
@@ -201,7 +202,7 @@ SpecialKey Lookup(Intro intro, std::string_view parameters, char final) {
 bool IsParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
-bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+bool IsUtf8Lead(unsigned char b) { return Utf8LengthOf(b) > 1; }
 
 }  // namespace
 
@@ -271,9 +272,9 @@ void KeyDecoder::Abandon(unsigned char byte) {
 }
 
 void KeyDecoder::StartUtf8(unsigned char lead) {
-  utf8Length_ = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  utf8Missing_ = utf8Length_ - 1;
-  codePoint_ = lead & (0x7F >> utf8Length_);
+  utf8_[0] = static_cast<char>(lead);
+  utf8Count_ = 1;
+  utf8Length_ = Utf8LengthOf(lead);
   state_ = State::Utf8;
 }
 
@@ -364,21 +365,21 @@ void KeyDecoder::Take(unsigned char b) {
       return;
 
     case State::Utf8:
-      if (b < 0x80 || b > 0xBF) {
+      if (!IsUtf8Continuation(b)) {
         Abandon(b);
         return;
       }
-      codePoint_ = (codePoint_ << 6) | (b & 0x3F);
-      if (--utf8Missing_ > 0) return;
+      utf8_[utf8Count_++] = static_cast<char>(b);
+      if (utf8Count_ < utf8Length_) return;
       {
-        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        bool valid = codePoint_ >= Smallest[utf8Length_] &&
-                     codePoint_ <= 0x10FFFF &&
-                     !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
+        // A malformed character is read whole before it is refused.
+        std::optional<Utf8Character> character = FirstUtf8Character(
+            std::string_view(utf8_.data(), utf8Length_));
+        bool valid = character.has_value();
         // A character the PC character set has becomes its byte; any other
         // cannot be typed into the answer.
         std::optional<unsigned char> byte =
-            valid ? UnicodeToCp437High(codePoint_) : std::nullopt;
+            valid ? UnicodeToCp437High(character->code) : std::nullopt;
         if (afterEsc_ && valid) {
           Emit(Key::Special(SpecialKey::Alt));
         } else if (afterEsc_) {

@@ -66,9 +66,9 @@ class KeyDecoder {
   std::size_t parameterCount_ = 0;
   bool malformed_ = false;  // intermediates, or too many parameters
   bool afterEsc_ = false;   // UTF-8: an Esc came just before it (Alt)
-  char32_t codePoint_ = 0;  // UTF-8: the character's bits so far
-  int utf8Missing_ = 0;     // UTF-8: continuation bytes still to come
-  int utf8Length_ = 0;      // UTF-8: bytes of the whole character
+  std::array<char, 4> utf8_{};  // UTF-8: the character's bytes so far
+  std::size_t utf8Count_ = 0;
+  std::size_t utf8Length_ = 0;  // UTF-8: bytes of the whole character
   // Decoded keys not taken yet (type-ahead), a ring.
   std::array<Key, MaxKeys> keys_{};
   std::size_t firstKey_ = 0;
