@@ -50,7 +50,14 @@ class KeyDecoder {
 
  private:
   enum class State { Ground, Escape, Csi, LinuxFunction, Ss3, Utf8 };
+  // One byte, read in the state the bytes before left.
   void Take(unsigned char byte);
+  void TakeInGround(unsigned char byte);
+  void TakeAfterEscape(unsigned char byte);
+  void TakeInCsi(unsigned char byte);
+  void TakeInLinuxFunction(unsigned char byte);
+  void TakeInSs3(unsigned char byte);
+  void TakeInUtf8(unsigned char byte);
   void Emit(Key key);
   void Abandon(unsigned char byte);
   void StartUtf8(unsigned char lead);
@@ -64,8 +71,8 @@ class KeyDecoder {
   State state_ = State::Ground;  // where in a sequence the last byte left us
   std::array<char, MaxParameterBytes> parameters_{};  // of ESC [ / ESC O
   std::size_t parameterCount_ = 0;
-  bool malformed_ = false;  // intermediates, or too many parameters
-  bool afterEsc_ = false;   // UTF-8: an Esc came just before it (Alt)
+  bool malformed_ = false;      // intermediates, or too many parameters
+  bool afterEsc_ = false;       // UTF-8: an Esc came just before it (Alt)
   std::array<char, 4> utf8_{};  // UTF-8: the character's bytes so far
   std::size_t utf8Count_ = 0;
   std::size_t utf8Length_ = 0;  // UTF-8: bytes of the whole character
