@@ -240,17 +240,7 @@ int KeyDecoder::PatienceMs() const {
   }
 }
 
-Key KeyDecoder::TakeKey() {
-  if (keyCount_ == 0) return Key{};
-  Key key = keys_[firstKey_];
-  firstKey_ = (firstKey_ + 1) % MaxKeys;
-  --keyCount_;
-  return key;
-}
-
 void KeyDecoder::Clear() {
-  firstKey_ = 0;
-  keyCount_ = 0;
   state_ = State::Ground;
   parameterCount_ = 0;
   malformed_ = false;
@@ -258,11 +248,7 @@ void KeyDecoder::Clear() {
 }
 
 void KeyDecoder::Emit(Key key) {
-  // The ring cannot fill (see MaxKeys); were it full, the key is dropped.
-  if (keyCount_ < MaxKeys) {
-    keys_[(firstKey_ + keyCount_) % MaxKeys] = key;
-    ++keyCount_;
-  }
+  keys_.Push(key);  // the reader made room (see MostKeysPerByte)
   state_ = State::Ground;
   parameterCount_ = 0;
   malformed_ = false;
