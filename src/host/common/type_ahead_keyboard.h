@@ -42,8 +42,9 @@ class TypeAheadKeyboard : public Keyboard, public TypedCharacters {
   KeyQueue& TypeAhead() { return keys_; }
 
  private:
-  // The host's part. Each is asked only while the type-ahead is empty, and
-  // adds no more keys than there are free entries.
+  // The host's part. The look and the wait are asked for only while the
+  // type-ahead is empty, and add no more keys than there are free entries;
+  // what does not fit stays in the system, in order.
   //
   // Decodes what its system holds now, without waiting.
   virtual void TakeWaiting() = 0;
