@@ -2,7 +2,8 @@
 // UTF-8 included. The input is pairs: a byte from the terminal and the gap
 // before it (0..255, times 2 ms). Checked on every input:
 // - decoding never crashes and, after a long silence, holds nothing back;
-// - every byte yields at most two keys (a sequence given up, then the byte);
+// - all the bytes yield at most two keys each, and one byte fed or one wait
+//   no more keys than the decoder promises (the room its reader makes);
 // - gaps shorter than the Esc wait change nothing: the keys are those of
 //   the same bytes arriving all at once;
 // - without Esc and bytes from 128 on, every byte is the character it is
@@ -13,21 +14,30 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/common/key_queue.h"
 #include "host/posix/key_decoder.h"
 
 namespace {
 
+// The keys of the type-ahead, taken; no more than `most`.
+void TakeKeys(KeyQueue& typeAhead, std::vector<Key>& keys, std::size_t most) {
+  std::size_t taken = 0;
+  for (; !typeAhead.Empty(); ++taken) keys.push_back(typeAhead.Pop());
+  if (taken > most) std::abort();
+}
+
 std::vector<Key> Decode(const std::vector<unsigned char>& bytes,
                         const std::vector<int>& gaps) {
-  KeyDecoder decoder;
+  KeyQueue typeAhead;
+  KeyDecoder decoder(typeAhead);
   std::vector<Key> keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     decoder.Feed(bytes[i], gaps[i]);
-    while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+    TakeKeys(typeAhead, keys, KeyDecoder::MostKeysPerByte);
   }
   decoder.Wait(KeyDecoder::SequenceWaitMs);
   if (decoder.PatienceMs() != -1) std::abort();
-  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
+  TakeKeys(typeAhead, keys, KeyDecoder::MostKeysPerWait);
   if (keys.size() > 2 * bytes.size()) std::abort();
   return keys;
 }
@@ -56,13 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       if (!(together[i] == Key::Char(want))) std::abort();
     }
   }
-  KeyDecoder decoder;
+  KeyQueue typeAhead;
+  KeyDecoder decoder(typeAhead);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     decoder.Feed(bytes[i], gaps[i]);
   decoder.Clear();
+  typeAhead.Clear();
   decoder.Feed('a', 0);
-  if (!decoder.HasKey() || !(decoder.TakeKey() == Key::Char('a')) ||
-      decoder.HasKey()) {
+  if (typeAhead.Empty() || !(typeAhead.Pop() == Key::Char('a')) ||
+      !typeAhead.Empty()) {
     std::abort();
   }
   return 0;

@@ -30,16 +30,13 @@ TEST(ShowOutsideText, EscapesWhatCouldEndTheLineOrControlATerminal) {
        "31m",
        "\\xC2\\x9B31m", "\\xC2\\x9B31m"},
       {"\xc2\xa0", "\xc2\xa0", "\\xC2\\xA0"},
-      // Malformed: a lone continuation, a cut sequence, an overlong form,
-      // a surrogate, beyond U+10FFFF, the PC's own é.
+      // Malformed (utf8_text_test has every kind): a lone continuation, a
+      // cut sequence, the PC's own é.
       {"\x80", "\\x80", "\\x80"},
       {"\xc3", "\\xC3", "\\xC3"},
       {"\xe2\x82"
        "A",
        "\\xE2\\x82A", "\\xE2\\x82A"},
-      {"\xc0\xaf", "\\xC0\\xAF", "\\xC0\\xAF"},
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80", "\\xED\\xA0\\x80"},
-      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
       {"\x82.WAD", "\\x82.WAD", "\\x82.WAD"},
       {std::string("A\0B", 3), "A\\x00B", "A\\x00B"},
   };

@@ -27,9 +27,6 @@ TEST(CommandArguments, Utf8BecomesThePcCharactersAndIsKeptAsGiven) {
       {"empty", "", "", Fault::None},
       {"a lone continuation byte", "a\x80", "", Fault::NotText},
       {"a cut-short character", "\xc3", "", Fault::NotText},
-      {"an overlong form", "\xc0\xaf", "", Fault::NotText},
-      {"a surrogate", "\xed\xa0\x80", "", Fault::NotText},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "", Fault::NotText},
       {"no PC character", "\xe2\x82\xac", "", Fault::NoPcCharacter},
   };
   for (const Case& c : cases) {

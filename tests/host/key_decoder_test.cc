@@ -13,14 +13,31 @@ Key C(unsigned char c) { return Key::Char(c); }
 Key S(SpecialKey k) { return Key::Special(k); }
 const Key Unknown = S(SpecialKey::Unknown);
 
+// The decoder with the type-ahead its keys go to.
+struct Decoder {
+  void Feed(unsigned char byte, int elapsedMs) {
+    decoder.Feed(byte, elapsedMs);
+  }
+  void Wait(int elapsedMs) { decoder.Wait(elapsedMs); }
+  int PatienceMs() const { return decoder.PatienceMs(); }
+  bool HasKey() const { return !typeAhead.Empty(); }
+
+  KeyQueue typeAhead;
+  KeyDecoder decoder{typeAhead};
+};
+
+std::vector<Key> Keys(Decoder& decoder) {
+  std::vector<Key> keys;
+  while (!decoder.typeAhead.Empty()) keys.push_back(decoder.typeAhead.Pop());
+  return keys;
+}
+
 // Every byte arriving at once, then a long silence.
 std::vector<Key> Decode(const std::string& bytes) {
-  KeyDecoder decoder;
+  Decoder decoder;
   for (char b : bytes) decoder.Feed(static_cast<unsigned char>(b), 0);
   decoder.Wait(1000);
-  std::vector<Key> keys;
-  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
-  return keys;
+  return Keys(decoder);
 }
 
 std::string Name(const Key& key) {
@@ -220,14 +237,8 @@ TEST(KeyDecoder, UnknownSequencesAreOneKeyAndNeverCharacters) {
 
 // --- Time -------------------------------------------------------------------
 
-std::vector<Key> Keys(KeyDecoder& decoder) {
-  std::vector<Key> keys;
-  while (decoder.HasKey()) keys.push_back(decoder.TakeKey());
-  return keys;
-}
-
 TEST(KeyDecoderTime, ALoneEscIsTheEscKeyOnceNothingFollowsForAWhile) {
-  KeyDecoder decoder;
+  Decoder decoder;
   decoder.Feed(27, 500);
   EXPECT_EQ(decoder.PatienceMs(), KeyDecoder::EscWaitMs);
   decoder.Wait(KeyDecoder::EscWaitMs - 1);
@@ -238,13 +249,13 @@ TEST(KeyDecoderTime, ALoneEscIsTheEscKeyOnceNothingFollowsForAWhile) {
 }
 
 TEST(KeyDecoderTime, ABracketSoonAfterEscStartsASequenceALateOneIsACharacter) {
-  KeyDecoder soon;
+  Decoder soon;
   soon.Feed(27, 0);
   soon.Feed('[', KeyDecoder::EscWaitMs - 1);
   soon.Feed('D', 0);
   EXPECT_EQ(Names(Keys(soon)), Names({S(SpecialKey::Left)}));
 
-  KeyDecoder late;
+  Decoder late;
   late.Feed(27, 0);
   late.Feed('[', KeyDecoder::EscWaitMs);
   late.Feed('D', 0);
@@ -265,13 +276,13 @@ TEST(KeyDecoderTime, APrintableCharacterSoonAfterEscIsAltALateOneIsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gapMs);
-    KeyDecoder decoder;
+    Decoder decoder;
     decoder.Feed(27, 1000);
     decoder.Feed('x', c.gapMs);
     decoder.Wait(1000);
     EXPECT_EQ(Names(Keys(decoder)), Names(c.keys));
 
-    KeyDecoder utf8;  // the same with a UTF-8 character (é)
+    Decoder utf8;  // the same with a UTF-8 character (é)
     utf8.Feed(27, 1000);
     utf8.Feed(0xc3, c.gapMs);
     utf8.Feed(0xa9, 0);
@@ -283,7 +294,7 @@ TEST(KeyDecoderTime, APrintableCharacterSoonAfterEscIsAltALateOneIsTyped) {
 }
 
 TEST(KeyDecoderTime, AnAltUtf8CharacterLeftUnfinishedIsEscAndOneUnknownKey) {
-  KeyDecoder decoder;
+  Decoder decoder;
   decoder.Feed(27, 0);
   decoder.Feed(0xe2, 0);
   decoder.Wait(KeyDecoder::SequenceWaitMs - 1);
@@ -293,7 +304,7 @@ TEST(KeyDecoderTime, AnAltUtf8CharacterLeftUnfinishedIsEscAndOneUnknownKey) {
 }
 
 TEST(KeyDecoderTime, ASequenceSplitOverReadsIsKept) {
-  KeyDecoder decoder;
+  Decoder decoder;
   const std::string first = "\x1b[1";
   for (char b : first) decoder.Feed(static_cast<unsigned char>(b), 0);
   EXPECT_FALSE(decoder.HasKey());
@@ -307,7 +318,7 @@ TEST(KeyDecoderTime, ASequenceSplitOverReadsIsKept) {
 }
 
 TEST(KeyDecoderTime, ASequenceLeftUnfinishedIsGivenUpAsOneUnknownKey) {
-  KeyDecoder decoder;
+  Decoder decoder;
   decoder.Feed(27, 0);
   decoder.Feed('[', 0);
   decoder.Feed('2', 0);
@@ -316,7 +327,7 @@ TEST(KeyDecoderTime, ASequenceLeftUnfinishedIsGivenUpAsOneUnknownKey) {
 }
 
 TEST(KeyDecoderTime, AUtf8CharacterSplitOverReadsIsKept) {
-  KeyDecoder decoder;
+  Decoder decoder;
   decoder.Feed(0xe2, 0);
   decoder.Feed(0x96, 20);
   EXPECT_FALSE(decoder.HasKey());
@@ -324,16 +335,16 @@ TEST(KeyDecoderTime, AUtf8CharacterSplitOverReadsIsKept) {
   EXPECT_EQ(Names(Keys(decoder)), Names({C(219)}));
 }
 
-TEST(KeyDecoderTime, ClearDropsKeysAndAnUnfinishedSequence) {
-  KeyDecoder decoder;
+// The type-ahead is emptied apart; the keys given stay there.
+TEST(KeyDecoderTime, ClearDropsAnUnfinishedSequence) {
+  Decoder decoder;
   decoder.Feed('a', 0);
   decoder.Feed(27, 0);
   decoder.Feed('[', 0);
-  decoder.Clear();
-  EXPECT_FALSE(decoder.HasKey());
+  decoder.decoder.Clear();
   EXPECT_EQ(decoder.PatienceMs(), -1);
   decoder.Feed('D', 0);
-  EXPECT_EQ(Names(Keys(decoder)), Names({C('D')}));
+  EXPECT_EQ(Names(Keys(decoder)), Names({C('a'), C('D')}));
 }
 
 }  // namespace

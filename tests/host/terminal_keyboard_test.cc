@@ -186,6 +186,30 @@ TEST(TerminalKeyboard, ATerminalNumberedPastSelectsSetsStillWaits) {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// A paste longer than one read of the terminal: the rest waits there and
+// comes with the next look, sequences across the reads' ends included.
+TEST(TerminalKeyboard, ALongPasteComesWholeAndInOrder) {
+  Pty pty;
+  std::string pasted;
+  std::vector<Key> expected;
+  for (int i = 0; i < 200; ++i) {
+    pasted += "abc\x1b[Dxy";
+    for (char c : std::string("abc")) expected.push_back(Key::Char(c));
+    expected.push_back(Key::Special(SpecialKey::Left));
+    expected.push_back(Key::Char('x'));
+    expected.push_back(Key::Char('y'));
+  }
+  pty.Type(pasted);
+  std::vector<Key> keys;
+  while (keys.size() < expected.size()) {
+    KeyWait wait = pty.keyboard->ReadKey();
+    ASSERT_EQ(wait.end, KeyWaitEnd::Key);
+    keys.push_back(wait.key);
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_FALSE(pty.keyboard->KeyWaiting());
+}
+
 TEST(TerminalKeyboard, EmptyTypeAheadDropsWhatWasTyped) {
   Pty pty;
   pty.Type("abc\x1b[");

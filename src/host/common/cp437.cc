@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/utf8_text.h"
+
 namespace {
 
 // The PC character set: the Unicode character each byte shows as. Bytes 0
@@ -267,27 +269,12 @@ constexpr std::array<char32_t, 256> Cp437 = {
     0x00A0,  // 255
 };
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 struct Tables {
   std::array<std::string, 256> utf8;
   std::unordered_map<char32_t, unsigned char> bytes;
   Tables() {
     for (int i = 0; i < 256; ++i) {
-      utf8[i] = EncodeUtf8(Cp437[i]);
+      AppendUtf8(utf8[i], Cp437[i]);
       // Typed text maps back only for the bytes above 127; below that a
       // character is its own code.
       if (i >= 128) bytes.emplace(Cp437[i], static_cast<unsigned char>(i));

@@ -13,8 +13,10 @@
 class KeyQueue {
  public:
   // Entries, not keys: a host takes no more from its system than fits, and
-  // leaves the rest waiting there, still in order.
-  static constexpr std::size_t Capacity = 256;
+  // leaves the rest waiting there, still in order. Room for a whole read of
+  // a terminal (256 bytes, up to three keys each), so that bytes waiting
+  // together are decoded together.
+  static constexpr std::size_t Capacity = 1024;
 
   bool Empty() const { return size_ == 0; }
   // Room for this many more entries (each adds at least one key).

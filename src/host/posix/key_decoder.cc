@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "host/common/cp437.h"
 
 namespace {
@@ -198,10 +199,17 @@ SpecialKey Lookup(Intro intro, std::string_view parameters, char final) {
   return SpecialKey::Unknown;
 }
 
+// The key a whole sequence stands for; unknown when it was malformed.
+Key SequenceKey(bool malformed, Intro intro, std::string_view parameters,
+                char final) {
+  return Key::Special(malformed ? SpecialKey::Unknown
+                                : Lookup(intro, parameters, final));
+}
+
 bool IsParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
-bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+bool IsUtf8Lead(unsigned char b) { return Utf8LengthOf(b) > 1; }
 
 }  // namespace
 
@@ -232,17 +240,7 @@ int KeyDecoder::PatienceMs() const {
   }
 }
 
-Key KeyDecoder::TakeKey() {
-  if (keyCount_ == 0) return Key{};
-  Key key = keys_[firstKey_];
-  firstKey_ = (firstKey_ + 1) % MaxKeys;
-  --keyCount_;
-  return key;
-}
-
 void KeyDecoder::Clear() {
-  firstKey_ = 0;
-  keyCount_ = 0;
   state_ = State::Ground;
   parameterCount_ = 0;
   malformed_ = false;
@@ -250,11 +248,7 @@ void KeyDecoder::Clear() {
 }
 
 void KeyDecoder::Emit(Key key) {
-  // The ring cannot fill (see MaxKeys); were it full, the key is dropped.
-  if (keyCount_ < MaxKeys) {
-    keys_[(firstKey_ + keyCount_) % MaxKeys] = key;
-    ++keyCount_;
-  }
+  keys_.Push(key);  // the reader made room (see MostKeysPerByte)
   state_ = State::Ground;
   parameterCount_ = 0;
   malformed_ = false;
@@ -271,9 +265,9 @@ void KeyDecoder::Abandon(unsigned char byte) {
 }
 
 void KeyDecoder::StartUtf8(unsigned char lead) {
-  utf8Length_ = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  utf8Missing_ = utf8Length_ - 1;
-  codePoint_ = lead & (0x7F >> utf8Length_);
+  utf8_[0] = static_cast<char>(lead);
+  utf8Count_ = 1;
+  utf8Length_ = Utf8LengthOf(lead);
   state_ = State::Utf8;
 }
 
@@ -288,106 +282,115 @@ void KeyDecoder::CollectParameter(unsigned char byte) {
 void KeyDecoder::Take(unsigned char b) {
   switch (state_) {
     case State::Ground:
-      if (b == 27) {
-        state_ = State::Escape;
-      } else if (b == 127) {
-        // Backspace: most terminals send 127, some 8; both are Backspace.
-        Emit(Key::Char(8));
-      } else if (b < 128) {
-        Emit(Key::Char(b));
-      } else if (IsUtf8Lead(b)) {
-        StartUtf8(b);
-      } else {
-        Emit(Key::Special(SpecialKey::Unknown));  // not the start of UTF-8
-      }
-      return;
-
+      return TakeInGround(b);
     case State::Escape:
-      if (b == '[') {
-        state_ = State::Csi;
-      } else if (b == 'O') {
-        state_ = State::Ss3;
-      } else if (b >= 32 && b <= 126) {
-        // A terminal sends Alt with a key as Esc and the key at once. ('['
-        // and 'O' begin sequences instead: Alt with them is told only when
-        // the sequence is cut short, as one unknown key, which beeps too.)
-        Emit(Key::Special(SpecialKey::Alt));
-      } else if (IsUtf8Lead(b)) {
-        StartUtf8(b);
-        afterEsc_ = true;  // Alt, once the character is whole
-      } else {
-        // Esc followed by a control byte: the Esc key, then that byte.
-        Emit(Key::Char(27));
-        Take(b);
-      }
-      return;
-
+      return TakeAfterEscape(b);
     case State::Csi:
-      if (b == '[' && parameterCount_ == 0 && !malformed_) {
-        state_ = State::LinuxFunction;
-      } else if (IsParameter(b)) {
-        CollectParameter(b);
-      } else if (b == '$') {
-        // rxvt ends Shift-modified keys with '$' (see RxvtFinals).
-        Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Csi, Parameters(), '$')));
-      } else if (IsIntermediate(b)) {
-        malformed_ = true;  // no key is sent with intermediates
-      } else if (IsFinal(b)) {
-        Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Csi, Parameters(),
-                                              static_cast<char>(b))));
-      } else {
-        Abandon(b);
-      }
-      return;
-
+      return TakeInCsi(b);
     case State::LinuxFunction:
-      if (IsFinal(b)) {
-        Emit(Key::Special(
-            Lookup(Intro::LinuxFunction, "", static_cast<char>(b))));
-      } else {
-        Abandon(b);
-      }
-      return;
-
+      return TakeInLinuxFunction(b);
     case State::Ss3:
-      if (IsParameter(b)) {
-        CollectParameter(b);
-      } else if (IsFinal(b)) {
-        Emit(Key::Special(malformed_ ? SpecialKey::Unknown
-                                     : Lookup(Intro::Ss3, Parameters(),
-                                              static_cast<char>(b))));
-      } else {
-        Abandon(b);
-      }
-      return;
-
+      return TakeInSs3(b);
     case State::Utf8:
-      if (b < 0x80 || b > 0xBF) {
-        Abandon(b);
-        return;
-      }
-      codePoint_ = (codePoint_ << 6) | (b & 0x3F);
-      if (--utf8Missing_ > 0) return;
-      {
-        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        bool valid = codePoint_ >= Smallest[utf8Length_] &&
-                     codePoint_ <= 0x10FFFF &&
-                     !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
-        // A character the PC character set has becomes its byte; any other
-        // cannot be typed into the answer.
-        std::optional<unsigned char> byte =
-            valid ? UnicodeToCp437High(codePoint_) : std::nullopt;
-        if (afterEsc_ && valid) {
-          Emit(Key::Special(SpecialKey::Alt));
-        } else if (afterEsc_) {
-          Emit(Key::Char(27));
-          Emit(Key::Special(SpecialKey::Unknown));
-        } else {
-          Emit(byte ? Key::Char(*byte) : Key::Special(SpecialKey::Unknown));
-        }
-      }
-      return;
+      return TakeInUtf8(b);
   }
+}
+
+void KeyDecoder::TakeInGround(unsigned char b) {
+  if (b == 27) {
+    state_ = State::Escape;
+  } else if (b == 127) {
+    // Backspace: most terminals send 127, some 8; both are Backspace.
+    Emit(Key::Char(8));
+  } else if (b < 128) {
+    Emit(Key::Char(b));
+  } else if (IsUtf8Lead(b)) {
+    StartUtf8(b);
+  } else {
+    Emit(Key::Special(SpecialKey::Unknown));  // not the start of UTF-8
+  }
+}
+
+void KeyDecoder::TakeAfterEscape(unsigned char b) {
+  if (b == '[') {
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    state_ = State::Ss3;
+  } else if (b >= 32 && b <= 126) {
+    // A terminal sends Alt with a key as Esc and the key at once. ('[' and
+    // 'O' begin sequences instead: Alt with them is told only when the
+    // sequence is cut short, as one unknown key, which beeps too.)
+    Emit(Key::Special(SpecialKey::Alt));
+  } else if (IsUtf8Lead(b)) {
+    StartUtf8(b);
+    afterEsc_ = true;  // Alt, once the character is whole
+  } else {
+    // Esc followed by a control byte: the Esc key, then that byte.
+    Emit(Key::Char(27));
+    Take(b);
+  }
+}
+
+void KeyDecoder::TakeInCsi(unsigned char b) {
+  if (b == '[' && parameterCount_ == 0 && !malformed_) {
+    state_ = State::LinuxFunction;
+  } else if (IsParameter(b)) {
+    CollectParameter(b);
+  } else if (b == '$') {
+    // rxvt ends Shift-modified keys with '$' (see RxvtFinals).
+    Emit(SequenceKey(malformed_, Intro::Csi, Parameters(), '$'));
+  } else if (IsIntermediate(b)) {
+    malformed_ = true;  // no key is sent with intermediates
+  } else if (IsFinal(b)) {
+    Emit(SequenceKey(malformed_, Intro::Csi, Parameters(),
+                     static_cast<char>(b)));
+  } else {
+    Abandon(b);
+  }
+}
+
+void KeyDecoder::TakeInLinuxFunction(unsigned char b) {
+  if (IsFinal(b)) {
+    Emit(SequenceKey(malformed_, Intro::LinuxFunction, Parameters(),
+                     static_cast<char>(b)));
+  } else {
+    Abandon(b);
+  }
+}
+
+void KeyDecoder::TakeInSs3(unsigned char b) {
+  if (IsParameter(b)) {
+    CollectParameter(b);
+  } else if (IsFinal(b)) {
+    Emit(SequenceKey(malformed_, Intro::Ss3, Parameters(),
+                     static_cast<char>(b)));
+  } else {
+    Abandon(b);
+  }
+}
+
+void KeyDecoder::TakeInUtf8(unsigned char b) {
+  if (!IsUtf8Continuation(b)) {
+    Abandon(b);
+    return;
+  }
+  utf8_[utf8Count_++] = static_cast<char>(b);
+  if (utf8Count_ < utf8Length_) return;
+  // A malformed character is read whole before it is refused.
+  std::optional<Utf8Character> character =
+      FirstUtf8Character(std::string_view(utf8_.data(), utf8Length_));
+  if (afterEsc_) {
+    if (character) {
+      Emit(Key::Special(SpecialKey::Alt));
+    } else {
+      Emit(Key::Char(27));
+      Emit(Key::Special(SpecialKey::Unknown));
+    }
+    return;
+  }
+  // A character the PC character set has becomes its byte; any other
+  // cannot be typed into the answer.
+  std::optional<unsigned char> byte =
+      character ? UnicodeToCp437High(character->code) : std::nullopt;
+  Emit(byte ? Key::Char(*byte) : Key::Special(SpecialKey::Unknown));
 }

@@ -11,7 +11,8 @@
 // special key, never characters of the answer. Esc followed at once (within
 // EscWaitMs) by a printable character is Alt with that key.
 //
-// It allocates nothing: it serves the key prompt at the end of the run too,
+// Its keys go to the type-ahead (key_queue.h), after those there. It
+// allocates nothing: it serves the key prompt at the end of the run too,
 // where a lack of memory could not be reported any more.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "base/key.h"
+#include "host/common/key_queue.h"
 
 class KeyDecoder {
  public:
@@ -27,13 +29,18 @@ class KeyDecoder {
   // a printable character (32-126, or one whole UTF-8 character) that comes
   // sooner makes it the Alt key with that character.
   static constexpr int EscWaitMs = 40;
-  // Decoded keys held at most: far more than one read of the terminal (256
-  // bytes) can give, since keys are read before the terminal is read again.
-  static constexpr std::size_t MaxKeys = 1024;
   // A sequence or a UTF-8 character cut short is given up (one unknown key)
   // once nothing has followed for this long; longer than EscWaitMs, since a
   // slow link may split a sequence that was sent in one piece.
   static constexpr int SequenceWaitMs = 250;
+
+  // Keys added to the type-ahead at most by one Feed (an Esc and a
+  // sequence given up, then the byte's own key) and by one Wait. A key
+  // that finds no free entry is lost: the reader makes room first.
+  static constexpr std::size_t MostKeysPerByte = 3;
+  static constexpr std::size_t MostKeysPerWait = 2;
+
+  explicit KeyDecoder(KeyQueue& typeAhead) : keys_(typeAhead) {}
 
   // One byte that arrived `elapsedMs` after the byte before it.
   void Feed(unsigned char byte, int elapsedMs);
@@ -43,14 +50,19 @@ class KeyDecoder {
   // for; -1 when none is held.
   int PatienceMs() const;
 
-  bool HasKey() const { return keyCount_ > 0; }
-  Key TakeKey();
-  // Drops every decoded key and any unfinished sequence.
+  // Drops an unfinished sequence (the keys given stay in the type-ahead).
   void Clear();
 
  private:
   enum class State { Ground, Escape, Csi, LinuxFunction, Ss3, Utf8 };
+  // One byte, read in the state the bytes before left.
   void Take(unsigned char byte);
+  void TakeInGround(unsigned char byte);
+  void TakeAfterEscape(unsigned char byte);
+  void TakeInCsi(unsigned char byte);
+  void TakeInLinuxFunction(unsigned char byte);
+  void TakeInSs3(unsigned char byte);
+  void TakeInUtf8(unsigned char byte);
   void Emit(Key key);
   void Abandon(unsigned char byte);
   void StartUtf8(unsigned char lead);
@@ -61,16 +73,13 @@ class KeyDecoder {
 
   static constexpr std::size_t MaxParameterBytes = 16;
 
+  KeyQueue& keys_;
   State state_ = State::Ground;  // where in a sequence the last byte left us
   std::array<char, MaxParameterBytes> parameters_{};  // of ESC [ / ESC O
   std::size_t parameterCount_ = 0;
-  bool malformed_ = false;  // intermediates, or too many parameters
-  bool afterEsc_ = false;   // UTF-8: an Esc came just before it (Alt)
-  char32_t codePoint_ = 0;  // UTF-8: the character's bits so far
-  int utf8Missing_ = 0;     // UTF-8: continuation bytes still to come
-  int utf8Length_ = 0;      // UTF-8: bytes of the whole character
-  // Decoded keys not taken yet (type-ahead), a ring.
-  std::array<Key, MaxKeys> keys_{};
-  std::size_t firstKey_ = 0;
-  std::size_t keyCount_ = 0;
+  bool malformed_ = false;      // intermediates, or too many parameters
+  bool afterEsc_ = false;       // UTF-8: an Esc came just before it (Alt)
+  std::array<char, 4> utf8_{};  // UTF-8: the character's bytes so far
+  std::size_t utf8Count_ = 0;
+  std::size_t utf8Length_ = 0;  // UTF-8: bytes of the whole character
 };

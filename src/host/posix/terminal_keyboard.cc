@@ -10,13 +10,29 @@
 #include "host/posix/readable_wait.h"
 #include "host/posix/terminal_events.h"
 
+namespace {
+
+// Bytes taken from the terminal in one read, on the stack.
+constexpr std::size_t MostBytesPerRead = 256;
+
+}  // namespace
+
 int TerminalKeyboard::SinceLastByteMs() const {
   auto elapsed = std::chrono::steady_clock::now() - lastByte_;
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
   return static_cast<int>(std::min<long long>(ms.count(), 1000000));
 }
 
+// Reads no more bytes than surely fit in the type-ahead once decoded; the
+// rest wait in the terminal, in order.
 TerminalKeyboard::Arrival TerminalKeyboard::Receive(int timeoutMs) {
+  const std::size_t room = TypeAhead().FreeEntries();
+  const std::size_t fit =
+      room < KeyDecoder::MostKeysPerWait
+          ? 0
+          : std::min(MostBytesPerRead, (room - KeyDecoder::MostKeysPerWait) /
+                                           KeyDecoder::MostKeysPerByte);
+  if (fit == 0) return Arrival::Nothing;  // the keys queued go first
   if (timeoutMs == 0) {
     pollfd p{terminal_.Fd(), POLLIN, 0};
     if (poll(&p, 1, 0) != 1) return Arrival::Nothing;
@@ -26,10 +42,10 @@ TerminalKeyboard::Arrival TerminalKeyboard::Receive(int timeoutMs) {
     if (ready == Ready::OtherSignal) return Arrival::Signal;
     if (ready == Ready::TimedOut) return Arrival::Nothing;
   }
-  // Raw mode hands over what has arrived, at least one byte; a paste comes
-  // in one piece and so decodes to keys that are all waiting together.
-  unsigned char bytes[256];
-  ssize_t n = ::read(terminal_.Fd(), bytes, sizeof bytes);
+  // Raw mode hands over what has arrived, at least one byte; what does not
+  // fit is found by the next look, so the keys of a paste all wait together.
+  unsigned char bytes[MostBytesPerRead];
+  ssize_t n = ::read(terminal_.Fd(), bytes, fit);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Arrival::Nothing;
   if (n <= 0) return Arrival::Closed;
   const std::size_t typedAhead =
@@ -69,40 +85,32 @@ std::size_t TerminalKeyboard::TypedAheadAmong(unsigned char* bytes,
   return typedAhead;
 }
 
-bool TerminalKeyboard::KeyWaiting() {
-  if (decoder_.HasKey()) return true;
-  if (!terminal_.Present()) return false;
+void TerminalKeyboard::TakeWaiting() {
+  if (!terminal_.Present()) return;
   if (Receive(0) == Arrival::Closed) decoder_.Wait(KeyDecoder::SequenceWaitMs);
   decoder_.Wait(SinceLastByteMs());
-  return decoder_.HasKey();
 }
 
-KeyWait TerminalKeyboard::ReadKey() {
-  if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
-  if (!terminal_.Present()) return KeyWait{KeyWaitEnd::InputEnded, {}};
-  if (!acceptInterrupts_) TakeInterrupt();  // noted at another time
-  for (;;) {
-    int patience = decoder_.PatienceMs();
-    int timeout =
-        patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
-    Arrival arrival = Receive(timeout == 0 ? 1 : timeout);
-    if (arrival == Arrival::Interrupt) {
-      if (acceptInterrupts_) return KeyWait{KeyWaitEnd::Interrupt, {}};
-      continue;  // taken, and so ignored
-    }
-    if (arrival == Arrival::Signal) {
+TerminalKeyboard::Wake TerminalKeyboard::WaitForInput() {
+  if (!terminal_.Present()) return Wake::NoInput;
+  int patience = decoder_.PatienceMs();
+  int timeout =
+      patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
+  switch (Receive(timeout == 0 ? 1 : timeout)) {
+    case Arrival::Interrupt:
+      return Wake::Interrupt;
+    case Arrival::Signal:
       Redraw();
-      continue;
-    }
-    if (arrival == Arrival::Closed) {
+      return Wake::Input;
+    case Arrival::Closed:
       decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
-      if (decoder_.HasKey())
-        return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
-      return KeyWait{KeyWaitEnd::InputEnded, {}};
-    }
-    decoder_.Wait(SinceLastByteMs());
-    if (decoder_.HasKey()) return KeyWait{KeyWaitEnd::Key, decoder_.TakeKey()};
+      return Wake::Ended;
+    case Arrival::Bytes:
+    case Arrival::Nothing:
+      break;
   }
+  decoder_.Wait(SinceLastByteMs());
+  return Wake::Input;
 }
 
 // A continue or a resize: the screen may be lost; the wait goes on.
@@ -114,44 +122,15 @@ void TerminalKeyboard::Redraw() {
   }
 }
 
-std::size_t TerminalKeyboard::TakeCharacters(char* data, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count && decoder_.HasKey()) {
-    Key key = decoder_.TakeKey();
-    if (key.IsChar()) data[got++] = static_cast<char>(key.code);
-  }
-  return got;
-}
-
-std::optional<std::size_t> TerminalKeyboard::ReadCharacters(char* data,
-                                                            std::size_t count) {
-  if (!terminal_.Present()) return std::nullopt;
-  // A run with both standard streams redirected leaves the terminal alone
-  // until the device is opened.
+bool TerminalKeyboard::ReadyForDevice() {
+  if (!terminal_.Present()) return false;
   if (!terminal_.Taken()) terminal_.Take();
-  if (count == 0) return 0;
-  for (;;) {
-    decoder_.Wait(SinceLastByteMs());
-    if (std::size_t got = TakeCharacters(data, count); got > 0) return got;
-    int patience = decoder_.PatienceMs();
-    int timeout =
-        patience < 0 ? NoLimit : std::max(0, patience - SinceLastByteMs());
-    Arrival arrival = Receive(timeout == 0 ? 1 : timeout);
-    if (arrival == Arrival::Signal) Redraw();
-    if (arrival == Arrival::Closed) {
-      decoder_.Wait(KeyDecoder::SequenceWaitMs);  // what was cut short
-      return TakeCharacters(data, count);
-    }
-    // An interrupt was taken by the wait, and so is ignored.
-  }
+  return true;
 }
 
-void TerminalKeyboard::AcceptInterrupts(bool on) {
-  if (on && !acceptInterrupts_) TakeInterrupt();  // before the line: dropped
-  acceptInterrupts_ = on;
-}
+void TerminalKeyboard::DropInterrupt() { TakeInterrupt(); }
 
-void TerminalKeyboard::EmptyTypeAhead() {
+void TerminalKeyboard::DiscardInput() {
   decoder_.Clear();
   typeAheadCounted_ = true;  // what was typed before the start is gone too
   typedAheadLeft_ = 0;

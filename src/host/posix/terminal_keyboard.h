@@ -1,39 +1,38 @@
 // Keys typed at the controlling terminal (in raw mode: every byte as typed),
-// decoded to PC keys. The decoded keys not taken yet are the type-ahead; the
-// keyboard device reads its characters from the same.
+// decoded to PC keys into the type-ahead (type_ahead_keyboard.h). An
+// interrupt is SIGINT, noted by its handler. The end of the terminal (a
+// hang-up) is the end of input; without a terminal there is no console
+// input.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <utility>
 
-#include "host/common/typed_characters.h"
-#include "host/keyboard.h"
+#include "host/common/type_ahead_keyboard.h"
 #include "host/posix/key_decoder.h"
 #include "host/posix/terminal.h"
 
-class TerminalKeyboard : public Keyboard, public TypedCharacters {
+class TerminalKeyboard : public TypeAheadKeyboard {
  public:
   // `redrawScreen` draws the screen anew when a signal (a continue after a
   // stop, a resize) cut a wait short.
   explicit TerminalKeyboard(Terminal& terminal,
                             std::function<void()> redrawScreen = {})
-      : terminal_(terminal), redrawScreen_(std::move(redrawScreen)) {}
-  bool KeyWaiting() override;
-  // An interrupt (SIGINT, noted by its handler) ends the wait while
-  // interrupts are accepted; at any other time it has no effect.
-  KeyWait ReadKey() override;
-  void EmptyTypeAhead() override;
-  void AcceptInterrupts(bool on) override;
-  // An interrupt does not end this wait: the device knows no break. The end
-  // of the terminal (a hang-up) is the end of input, a read of 0. nullopt
-  // without a terminal; a read of none asks only that.
-  std::optional<std::size_t> ReadCharacters(char* data,
-                                            std::size_t count) override;
+      : terminal_(terminal),
+        redrawScreen_(std::move(redrawScreen)),
+        decoder_(TypeAhead()) {}
 
  private:
+  void TakeWaiting() override;
+  Wake WaitForInput() override;
+  void DiscardInput() override;
+  void DropInterrupt() override;
+  // A run with both standard streams redirected leaves the terminal alone
+  // until the device is opened: then it is taken.
+  bool ReadyForDevice() override;
+
   enum class Arrival { Bytes, Nothing, Interrupt, Signal, Closed };
   // Waits up to `timeoutMs` (-1: without limit) for bytes and feeds what
   // came to the decoder.
@@ -43,12 +42,10 @@ class TerminalKeyboard : public Keyboard, public TypedCharacters {
   // feeds among them that were Enter become CR.
   std::size_t TypedAheadAmong(unsigned char* bytes, std::size_t count);
   void Redraw();  // after a continue or a resize cut a wait short
-  std::size_t TakeCharacters(char* data, std::size_t count);
 
   Terminal& terminal_;
   std::function<void()> redrawScreen_;
   KeyDecoder decoder_;
-  bool acceptInterrupts_ = false;  // a line is being typed
   bool typeAheadCounted_ = false;
   std::size_t typedAheadLeft_ = 0;       // bytes from before the start
   std::size_t enterAsLineFeedLeft_ = 0;  // of them, through ICRNL

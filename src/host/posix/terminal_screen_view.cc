@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/common/cp437.h"
+#include "host/common/window_origin.h"
 #include "host/posix/terminal_events.h"
 
 namespace {
@@ -331,12 +332,10 @@ void TerminalScreenView::DrawWindow() {
   if (!setUp_) RedrawAll();  // nothing of the window is known yet
   const int rows = ShownRows();
   const int columns = ShownColumns();
-  const int top = windowHeight_ >= height_
-                      ? 1
-                      : std::max(1, cursorRow_ - windowHeight_ + 1);
-  const int left = windowWidth_ >= width_
-                       ? 1
-                       : std::max(1, cursorColumn_ - windowWidth_ + 1);
+  const ScreenCell origin =
+      WindowOrigin(windowWidth_, windowHeight_, cursorRow_, cursorColumn_);
+  const int top = origin.row;
+  const int left = origin.column;
   // The window follows the cursor down: what it shows moves up with it.
   if (topRow_ >= 1 && top > topRow_ && left == leftColumn_ &&
       RegionBottom() >= 2 && top - topRow_ < RegionBottom()) {

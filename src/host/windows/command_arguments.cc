@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "host/windows/windows_text.h"
 
 // The C runtime's own split of the UTF-16 command line, the one it hands to
@@ -29,27 +30,6 @@ bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool StartsPair(std::wstring_view text, std::size_t i) {
   return IsHighSurrogate(text[i]) && i + 1 < text.size() &&
          IsSurrogate(text[i + 1]) && !IsHighSurrogate(text[i + 1]);
-}
-
-void AppendUtf8(ByteString& bytes, char32_t c) {
-  auto put = [&bytes](char32_t byte) {
-    bytes.push_back(static_cast<char>(byte));
-  };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
 }
 
 // The argument in UTF-8; a lone half of a pair keeps its own code, in a

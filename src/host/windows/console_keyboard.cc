@@ -16,89 +16,51 @@ constexpr Key CtrlBreak{SpecialKey::None, 3};
 // The break comes before the events the console holds now: the console
 // empties its buffer when Ctrl-Break is pressed, so those came after it.
 void ConsoleKeyboard::TakeBreak() {
-  if (keys_.FreeEntries() > 0 && input_.TakeBreak()) keys_.Push(CtrlBreak);
+  KeyQueue& keys = TypeAhead();
+  if (keys.FreeEntries() > 0 && input_.TakeBreak()) keys.Push(CtrlBreak);
 }
 
 // Takes no more events than there are free entries (each event gives at
 // most one); the rest wait in the console, in order.
 void ConsoleKeyboard::TakeEvents() {
   TakeBreak();
+  KeyQueue& keys = TypeAhead();
   bool resized = false;
   ConsoleEvent events[EventsPerTake];
-  while (keys_.FreeEntries() > 0) {
-    const std::size_t most = std::min(keys_.FreeEntries(), EventsPerTake);
+  while (keys.FreeEntries() > 0) {
+    const std::size_t most = std::min(keys.FreeEntries(), EventsPerTake);
     const std::size_t taken = input_.TakeWaiting(events, most);
     for (std::size_t i = 0; i < taken; ++i) {
       const ConsoleEvent& event = events[i];
       if (event.kind == ConsoleEvent::Kind::Resize) resized = true;
       if (event.kind != ConsoleEvent::Kind::Key) continue;
-      const EventKeys keys = KeysOfEvent(event.key);
-      keys_.Push(keys.key, keys.count);
+      const EventKeys typed = KeysOfEvent(event.key);
+      keys.Push(typed.key, typed.count);
     }
     if (taken < most) break;
   }
   if (resized && redrawScreen_) redrawScreen_();
 }
 
-bool ConsoleKeyboard::KeyWaiting() {
-  if (keys_.Empty()) TakeEvents();
-  return !keys_.Empty();
-}
-
-KeyWait ConsoleKeyboard::ReadKey() {
-  for (;;) {
-    if (!keys_.Empty()) return KeyWait{KeyWaitEnd::Key, keys_.Pop()};
-    switch (input_.Wait(-1)) {
-      case ConsoleInput::Wake::Input:
-        TakeEvents();
-        break;
-      case ConsoleInput::Wake::Break:
-        keys_.Push(CtrlBreak);
-        break;
-      case ConsoleInput::Wake::Interrupt:
-        if (acceptInterrupts_) return KeyWait{KeyWaitEnd::Interrupt, Key{}};
-        break;  // outside a prompt's line an interrupt does nothing
-      case ConsoleInput::Wake::Timeout:
-        break;
-      case ConsoleInput::Wake::Gone:
-        return KeyWait{KeyWaitEnd::InputEnded, Key{}};
-    }
+ConsoleKeyboard::Wake ConsoleKeyboard::WaitForInput() {
+  switch (input_.Wait(-1)) {
+    case ConsoleInput::Wake::Input:
+      TakeEvents();
+      return Wake::Input;
+    case ConsoleInput::Wake::Break:
+      TypeAhead().Push(CtrlBreak);
+      return Wake::Input;
+    case ConsoleInput::Wake::Interrupt:
+      return Wake::Interrupt;
+    case ConsoleInput::Wake::Timeout:
+      return Wake::Input;
+    case ConsoleInput::Wake::Gone:
+      break;
   }
+  return Wake::NoInput;
 }
 
-std::optional<std::size_t> ConsoleKeyboard::ReadCharacters(char* data,
-                                                           std::size_t count) {
-  std::size_t got = 0;
-  for (;;) {
-    while (got < count && !keys_.Empty()) {
-      const Key key = keys_.Pop();
-      if (key.IsChar()) data[got++] = static_cast<char>(key.code);
-    }
-    if (got > 0 || count == 0) return got;
-    switch (input_.Wait(-1)) {
-      case ConsoleInput::Wake::Input:
-        TakeEvents();
-        break;
-      case ConsoleInput::Wake::Break:
-        keys_.Push(CtrlBreak);
-        break;
-      case ConsoleInput::Wake::Interrupt:
-      case ConsoleInput::Wake::Timeout:
-        break;
-      case ConsoleInput::Wake::Gone:
-        return std::nullopt;
-    }
-  }
-}
-
-// A Ctrl-Break typed ahead goes with the other keys.
-void ConsoleKeyboard::EmptyTypeAhead() {
-  keys_.Clear();
+void ConsoleKeyboard::DiscardInput() {
   input_.Discard();
   input_.TakeBreak();
-}
-
-void ConsoleKeyboard::AcceptInterrupts(bool on) {
-  if (on && !acceptInterrupts_) input_.DropInterrupt();
-  acceptInterrupts_ = on;
 }

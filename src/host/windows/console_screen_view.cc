@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/common/cp437.h"
+#include "host/common/window_origin.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ ConsoleCell Cell(unsigned char byte) {
 }
 
 }  // namespace
-
-ScreenCell WindowOrigin(int windowWidth, int windowHeight, int cursorRow,
-                        int cursorColumn) {
-  ScreenCell origin;
-  if (cursorRow > windowHeight) origin.row = cursorRow - windowHeight + 1;
-  if (cursorColumn > windowWidth)
-    origin.column = cursorColumn - windowWidth + 1;
-  return origin;
-}
 
 ConsoleScreenView::ConsoleScreenView(ConsoleScreenBuffer& buffer)
     : buffer_(buffer) {

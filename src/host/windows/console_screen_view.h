@@ -19,18 +19,6 @@
 #include "host/screen_view.h"
 #include "host/windows/console_screen_buffer.h"
 
-// Which part of the screen a window smaller than the screen shows, as the
-// screen's row and column at the window's top left: rows 1 to h, or the h
-// rows that end with the cursor's row when it lies below; columns 1 to w, or
-// the w columns that end with the cursor's column when it lies beyond.
-struct ScreenCell {
-  int row = 1;
-  int column = 1;
-  bool operator==(const ScreenCell&) const = default;
-};
-ScreenCell WindowOrigin(int windowWidth, int windowHeight, int cursorRow,
-                        int cursorColumn);
-
 class ConsoleScreenView : public ScreenView {
  public:
   // Older consoles refuse a call of more than about 64 KiB of cells (4

@@ -2,15 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
 #include "host/windows/console_control.h"
 
 namespace {
-
-// A function of the program's own code: where it lies says where the code
-// was loaded.
-[[gnu::noinline]] void CodeAnchor() {}
 
 // Key and size events only: no line editing, echo or Ctrl-C handling by the
 // console, no mouse selection.
@@ -38,11 +32,6 @@ bool WindowsProcessHost::SetUp() {
     if (!SetConsoleMode(input_.Handle(), KeyInputMode)) return false;
   }
   return true;
-}
-
-std::uint16_t WindowsProcessHost::LoadSegment() {
-  auto address = reinterpret_cast<std::uintptr_t>(&CodeAnchor);
-  return static_cast<std::uint16_t>(address >> 12);
 }
 
 void WindowsProcessHost::PutConsoleBack() {

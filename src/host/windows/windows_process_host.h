@@ -3,6 +3,7 @@
 // editing, no echo, Ctrl-C a key) until the end puts its modes back.
 #pragma once
 
+#include "host/common/process_constants.h"
 #include "host/process_host.h"
 #include "host/windows/console_control.h"
 #include "host/windows/console_input.h"
@@ -23,14 +24,13 @@ class WindowsProcessHost : public ProcessHost {
                      EventMaker makeEvent = MakeAutoResetEvent)
       : input_(input), files_(files), screen_(screen), makeEvent_(makeEvent) {}
   ~WindowsProcessHost() override;
-  // The program holds itself to the version it was written for.
-  SystemVersion Version() override { return SystemVersion{5, 0}; }
+  SystemVersion Version() override { return WrittenForVersion; }
   // False also when the control handler's events or the screen's shadow
   // cannot be had.
   bool SetUp() override;
   // A write to a closed pipe is refused on Windows anyway: nothing to do.
   bool SetUpWithoutTerminal() override { return true; }
-  std::uint16_t LoadSegment() override;
+  std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
   // Text for Notepad; the manual is the texts of the zip.
   SystemHelp Help() override {
     return {"\r\n", "More in README.txt, beside wadextract.exe."};

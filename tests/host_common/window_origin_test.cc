@@ -1,9 +1,9 @@
-// The part of the screen a console window smaller than the screen shows
-// (Wine's console keeps the terminal's first size, so this is not seen end
-// to end).
-#include <gtest/gtest.h>
+// The part of the screen a window smaller than the screen shows, on every
+// host (a console window under Wine keeps the terminal's first size, so the
+// Windows program does not show it end to end).
+#include "host/common/window_origin.h"
 
-#include "host/windows/console_screen_view.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,6 +20,7 @@ TEST(WindowOrigin, TheWindowHoldsTheCursorAndStartsAtTheTopLeftWhenItCan) {
       {"the cursor beyond the columns", 40, 10, 2, 48, {1, 9}},
       {"both", 60, 20, 24, 79, {5, 20}},
       {"a window as large as the screen", 80, 25, 24, 80, {1, 1}},
+      {"a window larger than the screen", 100, 40, 24, 80, {1, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowOrigin(c.width, c.height, c.cursorRow, c.cursorColumn),
