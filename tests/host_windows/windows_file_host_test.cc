@@ -183,7 +183,9 @@ TEST_F(WindowsFiles,
   // Only a create of a new file asks for DELETE access: an existing file
   // may be the open WAD file, whose sharing would refuse it.
   for (const FakeWin32FileCalls::OpenCall& open : fake_->opens) {
-    if (open.access & DELETE) EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
+    if (open.access & DELETE) {
+      EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
+    }
   }
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
