@@ -6,7 +6,8 @@
 # 5 000 resources of 1-4 KiB (BENCH_COUNTS), each into a fresh folder and
 # into one that already holds the outputs. Prints the median seconds of
 # BENCH_RUNS whole runs of each and the ratio tool/C (goal: at most 1.2);
-# the folder reads of a run of each, counted by strace when it is there;
+# the folder reads of a run of each at each count, counted by strace when
+# it is there;
 # then the Win32 file calls per create counted by windows/create_calls.exe
 # through a counting Win32FileCalls, and the cost of one look at a folder's
 # identity beside that of a create. Needs the Windows build
@@ -48,42 +49,52 @@ run_tool() {
 run_peer() {
   (cd "$dir/out" && ${1:-} wine "$dir/peer.exe" MANY.WAD LIST.LST LMP > /dev/null)
 }
-# Median seconds of `runs` runs of $1 with $2 entries; $3 is "fresh" (a
-# fresh folder each time) or "again" (the folder of a first, untimed run).
-timed() {
-  stamps=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    fresh "$2"
-    [ "$3" = again ] && "$1"
-    t0=$(now); "$1"; t1=$(now)
-    stamps="$stamps $t0 $t1"
-    i=$((i + 1))
-  done
-  python3 -c 'import statistics,sys; s=[float(x) for x in sys.argv[1:]]; print("%.2f" % statistics.median(s[i+1]-s[i] for i in range(0,len(s),2)))' $stamps
+# Seconds of one run of $1 with $2 entries; $3 is "fresh" (a fresh folder)
+# or "again" (the folder of a first, untimed run).
+once() {
+  fresh "$2"
+  [ "$3" = again ] && "$1"
+  t0=$(now); "$1"; t1=$(now)
+  python3 -c 'import sys; print(float(sys.argv[2]) - float(sys.argv[1]))' "$t0" "$t1"
+}
+median() {
+  python3 -c 'import statistics,sys; print("%.2f" % statistics.median(float(x) for x in sys.argv[1:]))' "$@"
 }
 
 wine "$dir/peer.exe" > /dev/null || true  # starts the Wine server first
+# The tool's and the C program's runs take turns, so that both meet the
+# same load of a shared machine.
 for n in $counts; do
   for mode in fresh again; do
-    tool=$(timed run_tool "$n" "$mode")
-    peer=$(timed run_peer "$n" "$mode")
+    tools=""
+    peers=""
+    i=0
+    while [ $i -lt "$runs" ]; do
+      tools="$tools $(once run_tool "$n" "$mode")"
+      peers="$peers $(once run_peer "$n" "$mode")"
+      i=$((i + 1))
+    done
+    # shellcheck disable=SC2086
+    tool=$(median $tools)
+    # shellcheck disable=SC2086
+    peer=$(median $peers)
     ratio=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$tool" "$peer")
     echo "$n entries, $mode folder: tool $tool s, C $peer s, ratio $ratio"
   done
 done
-# The folder reads (getdents64) of a whole run of the first count into a
-# fresh folder: Wine reads the folder to find a name without regard to
-# case, so each open of a name not there costs about two.
+# The folder reads (getdents64) of a whole run into a fresh folder, at each
+# count: Wine reads the folder to find a name without regard to case, so
+# each create of a name not there reads the whole folder, tool and C alike.
 if command -v strace >/dev/null; then
-  n=$(echo "$counts" | cut -d' ' -f1)
-  reads=""
-  for who in run_tool run_peer; do
-    fresh "$n"
-    "$who" "strace -f -c -e trace=getdents64 -o $dir/reads.txt" 2>/dev/null
-    reads="$reads $(awk '$NF == "getdents64" { print $4 }' "$dir/reads.txt" | grep . || echo 0)"
+  for n in $counts; do
+    reads=""
+    for who in run_tool run_peer; do
+      fresh "$n"
+      "$who" "strace -f -c -e trace=getdents64 -o $dir/reads.txt" 2>/dev/null
+      reads="$reads $(awk '$NF == "getdents64" { print $4 }' "$dir/reads.txt" | grep . || echo 0)"
+    done
+    echo "folder reads (getdents64) of a run of $n entries, tool and C:$reads"
   done
-  echo "folder reads (getdents64) of a run of $n entries, tool and C:$reads"
 fi
 calls="$wbuild/bench/windows/create_calls.exe"
 if [ -f "$calls" ]; then

@@ -183,7 +183,9 @@ TEST_F(WindowsFiles,
   // Only a create of a new file asks for DELETE access: an existing file
   // may be the open WAD file, whose sharing would refuse it.
   for (const FakeWin32FileCalls::OpenCall& open : fake_->opens) {
-    if (open.access & DELETE) EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
+    if (open.access & DELETE) {
+      EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
+    }
   }
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
@@ -220,19 +222,44 @@ TEST_F(WindowsFiles, ALinkPlantedDuringTheCreateIsNeverFollowed) {
   }
 }
 
+// A folder of the path swapped for a junction out of the start folder
+// while the create runs: at the create of a new name (the file made there
+// goes again through its handle), or between the create that found the
+// name there and the open of the existing file (nothing there is emptied).
 TEST_F(WindowsFiles, AFolderSwappedForAJunctionDuringTheCreateKeepsNothing) {
   const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
   fake_->AddFolder(Start + L"\\SUB");
-  fake_->beforeOpen = [&](const FakeWin32FileCalls::OpenCall& open) {
-    if (open.disposition == CREATE_NEW)
-      fake_->AddLink(Start + L"\\SUB", outside);
+  fake_->AddFile(Start + L"\\SUB\\OLD.RAW", "old");
+  fake_->AddFile(outside + L"\\OLD.RAW", "precious");
+  struct Case {
+    const char* name;
+    DWORD swappedAt;  // the disposition of the open that meets the junction
+    std::vector<std::wstring> madeOutside;
   };
-  EXPECT_EQ(host_->OpenOrCreate("C:\\SUB\\F.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->created, std::vector<std::wstring>{outside + L"\\F.RAW"});
-  EXPECT_EQ(fake_->At(outside + L"\\F.RAW"), nullptr);
-  EXPECT_EQ(fake_->deleted, std::vector<std::wstring>{outside + L"\\F.RAW"});
-  EXPECT_EQ(fake_->OpenHandles(), 0u);
+  const Case cases[] = {
+      {"C:\\SUB\\NEW.RAW", CREATE_NEW, {outside + L"\\NEW.RAW"}},
+      {"C:\\SUB\\OLD.RAW", OPEN_EXISTING, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_->created.clear();
+    fake_->deleted.clear();
+    fake_->calls.clear();
+    fake_->beforeOpen = [&](const FakeWin32FileCalls::OpenCall& open) {
+      if (open.disposition == c.swappedAt)
+        fake_->AddLink(Start + L"\\SUB", outside);
+    };
+    EXPECT_EQ(host_->OpenOrCreate(c.name).refusal, HostRefusal::AccessDenied);
+    EXPECT_EQ(fake_->created, c.madeOutside);
+    EXPECT_EQ(fake_->deleted, c.madeOutside);
+    EXPECT_EQ(fake_->At(outside + L"\\NEW.RAW"), nullptr);
+    EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
+    EXPECT_EQ(std::count(fake_->calls.begin(), fake_->calls.end(), "Truncate"),
+              0);
+    EXPECT_EQ(fake_->OpenHandles(), 0u);
+    fake_->AddFolder(Start + L"\\SUB");
+    fake_->AddFile(Start + L"\\SUB\\OLD.RAW", "old");
+  }
 }
 
 // One system open for a new name, two for an existing one, and no look at

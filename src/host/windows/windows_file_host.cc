@@ -191,41 +191,43 @@ HostOpenResult WindowsFileHost::OpenExisting(const ByteString& fullName) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
-  Handle handle;
-  handle.system = opened.handle;
-  handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
-  if (info && !handle.characterDevice) handle.identity = IdentityOf(*info);
-  return Add(handle, true);
+  return Add(DiskOrDevice(opened.handle, info), true);
 }
 
+// One system open for an absent name, two for an existing one: no look
+// before the create, whose answer another program could make wrong.
 HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   HostPath where = PathOf(fullName);
   if (where.refusal != HostRefusal::None) return Refused(where.refusal);
-  if (where.nullDevice) {
-    Win32Opened opened = calls_->Open(where.path, GENERIC_READ | GENERIC_WRITE,
-                                      OPEN_EXISTING, 0);
-    if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
-    Handle handle;
-    handle.system = opened.handle;
-    handle.characterDevice = true;
-    return Add(handle, true);
-  }
-  std::size_t cut = where.path.rfind(L'\\');
-  if (where.path == root_ || cut == std::wstring::npos) {
+  if (where.nullDevice) return OpenNullDevice(where.path);
+  if (where.path == root_) {
     return Refused(HostRefusal::AccessDenied);  // a directory is no file
   }
-  // A new file is made where the name is, never through a link there (one
-  // planted since the name was looked at fails the create as existing).
-  // DELETE access lets it go again through this handle: nobody else can
-  // hold a file this very call made.
-  Win32Opened made = calls_->Open(
-      where.path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  Win32Opened made = CreateNew(where.path);
   if (made.handle != INVALID_HANDLE_VALUE) return KeepNewFile(made.handle);
   if (made.error != ERROR_FILE_EXISTS && made.error != ERROR_ALREADY_EXISTS) {
     return Refused(made.error);
   }
   return OpenExistingForWriting(where.path);
+}
+
+HostOpenResult WindowsFileHost::OpenNullDevice(const std::wstring& path) {
+  Win32Opened opened =
+      calls_->Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0);
+  if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
+  Handle handle;
+  handle.system = opened.handle;
+  handle.characterDevice = true;
+  return Add(handle, true);
+}
+
+// A new file is made where the name is, never through a link there (one
+// planted since the name was looked at fails the create as existing).
+// DELETE access lets it go again through this handle: nobody else can hold
+// a file this very call made.
+Win32Opened WindowsFileHost::CreateNew(const std::wstring& path) {
+  return calls_->Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 // A folder of the path may have been swapped for a link out of the start
@@ -259,20 +261,31 @@ HostOpenResult WindowsFileHost::OpenExistingForWriting(
     return Refused(opened.error);
   }
   std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
-  std::optional<std::wstring> final = calls_->FinalPath(opened.handle);
-  // A folder is no file, and a read-only file is never written: Windows
-  // itself refuses to open one for writing; Wine run as root lets it be, so
-  // the attribute is checked.
-  const bool refused = info && (info->directory || info->readOnly);
-  if (refused || !final || !Inside(*final)) {
+  if (!MayWrite(opened.handle, info)) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
+  return Add(DiskOrDevice(opened.handle, info), true);
+}
+
+// A folder is no file, and a read-only file is never written: Windows itself
+// refuses to open one for writing; Wine run as root lets it be, so the
+// attribute is checked. What the handle reached must lie inside.
+bool WindowsFileHost::MayWrite(
+    void* opened, const std::optional<Win32FileInformation>& info) {
+  if (info && (info->directory || info->readOnly)) return false;
+  std::optional<std::wstring> final = calls_->FinalPath(opened);
+  return final && Inside(*final);
+}
+
+// An opened existing file: a disk file keeps the identity its open gave.
+WindowsFileHost::Handle WindowsFileHost::DiskOrDevice(
+    void* opened, const std::optional<Win32FileInformation>& info) {
   Handle handle;
-  handle.system = opened.handle;
-  handle.characterDevice = calls_->Type(opened.handle) == FILE_TYPE_CHAR;
+  handle.system = opened;
+  handle.characterDevice = calls_->Type(opened) == FILE_TYPE_CHAR;
   if (info && !handle.characterDevice) handle.identity = IdentityOf(*info);
-  return Add(handle, true);
+  return handle;
 }
 
 // Like the transfers, holds the lock for its system call.

@@ -20,6 +20,8 @@
 #include "host/file_host.h"
 
 class Win32FileCalls;
+struct Win32Opened;
+struct Win32FileInformation;
 class TypedCharacters;
 struct SerialSettings;
 
@@ -87,8 +89,14 @@ class WindowsFileHost : public FileHost {
   // A copy: the console's handler may close everything meanwhile, and a
   // closed handle is then refused by the system, not a dangling entry.
   std::optional<Handle> Find(int handle);
+  // The steps of OpenOrCreate.
+  HostOpenResult OpenNullDevice(const std::wstring& path);
+  Win32Opened CreateNew(const std::wstring& path);
   HostOpenResult KeepNewFile(void* made);
   HostOpenResult OpenExistingForWriting(const std::wstring& path);
+  bool MayWrite(void* opened, const std::optional<Win32FileInformation>& info);
+  Handle DiskOrDevice(void* opened,
+                      const std::optional<Win32FileInformation>& info);
   bool Inside(const std::wstring& finalPath);
   bool IsStartFolder(const std::wstring& path);
   HostOpenResult OpenSerial(const wchar_t* path);
