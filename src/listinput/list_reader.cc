@@ -204,8 +204,8 @@ template <typename FindStop>
 bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
   const std::string_view buffered = stream.Buffered();
   const char* const run = buffered.data();
-  const auto length = static_cast<std::size_t>(
-      findStop(run, run + buffered.size()) - run);
+  const auto length =
+      static_cast<std::size_t>(findStop(run, run + buffered.size()) - run);
   if (length == 0) return false;
   raw.AppendFromBuffer(run, length);
   stream.Skip(length);
@@ -216,8 +216,8 @@ bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
 void SkipBufferedSpaces(TextStream& stream) {
   const std::string_view buffered = stream.Buffered();
   const char* const run = buffered.data();
-  stream.Skip(static_cast<std::size_t>(
-      SkipSpaces(run, run + buffered.size()) - run));
+  stream.Skip(
+      static_cast<std::size_t>(SkipSpaces(run, run + buffered.size()) - run));
 }
 
 // After a CR that ends a field: an LF right after it belongs to the line

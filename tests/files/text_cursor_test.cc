@@ -54,12 +54,12 @@ TEST_F(TextCursorTest, TakesEachByteOnceAcrossTheBlocks) {
 }
 
 TEST_F(TextCursorTest, TheEndMarkEndsTheDataForGood) {
-  Open("ab\x1a" "cd" + std::string(600, 'e'));
+  Open("ab\032cd" + std::string(600, 'e'));  // \032 is 1Ah
   {
     TextCursor cursor(table_, 2);
     EXPECT_EQ(cursor.Take(), 'a');
-    EXPECT_EQ(cursor.Buffered(), "b\x1a" "cd" + std::string(507, 'e'))
-        << "the scan sees the mark and stops before it";
+    EXPECT_EQ(cursor.Buffered(), "b\032cd" + std::string(507, 'e'))
+        << "the mark stands among the buffered bytes, for a scan to stop at";
     EXPECT_EQ(cursor.Take(), 'b');
     EXPECT_EQ(cursor.Take(), TextCursor::EndOfData);
     EXPECT_EQ(cursor.Buffered(), "");
