@@ -59,9 +59,7 @@ class RawText {
         text_.empty() ? std::string_view(pending_, pendingLength_)
                       : std::string_view(text_);
     const std::string_view value = TrimFieldTextView(raw).value;
-    ByteString result;
-    Grow([&] { result.assign(value); });
-    return result;
+    return Grow([&] { return ByteString(value); });
   }
 
  private:
@@ -73,9 +71,9 @@ class RawText {
   }
   // No memory for the text is "Out of string space".
   template <typename Change>
-  void Grow(Change&& change) {
+  auto Grow(Change&& change) -> decltype(change()) {
     try {
-      change();
+      return change();
     } catch (const std::bad_alloc&) {
       RaiseRunTimeError(Err::OutOfStringSpace);
     }
