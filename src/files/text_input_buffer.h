@@ -1,8 +1,8 @@
 // The block buffer of a file open for text input.
 #pragma once
 
-// Filled by the file table, one system read at a time; taken from through a
-// TextCursor (text_cursor.h), which alone moves the place in it.
+// Filled by the file table, one system read at a time; read only through a
+// TextCursor (text_cursor.h).
 struct TextInputBuffer {
   static constexpr int BlockSize = 512;
   char bytes[BlockSize];
