@@ -69,7 +69,8 @@ class RawText {
     Settle();
     Grow([&] { text_.append(bytes, count); });
   }
-  // No memory for the text is "Out of string space".
+  // Makes `change` and gives what it gives; no memory for it is "Out of
+  // string space".
   template <typename Change>
   auto Grow(Change&& change) -> decltype(change()) {
     try {
