@@ -13,14 +13,7 @@
 
 namespace {
 
-class Names : public NameServices {
- public:
-  char CurrentDrive() override { return 'C'; }
-  bool DriveExists(char drive) override { return drive == 'C' || drive == 'D'; }
-  std::optional<ByteString> CurrentDirectory(char drive) override {
-    return drive == 'C' ? ByteString("GAMES") : ByteString();
-  }
-};
+const std::optional<ByteString> CurrentDirectory = ByteString("GAMES");
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -44,12 +37,11 @@ void CheckComponent(const std::string& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  Names names;
   ByteString name(reinterpret_cast<const char*>(data), size);
   const bool normal = IsNormalFileName(name);
   ByteString full;
   try {
-    full = NormaliseFileName(name, names);
+    full = NormaliseFileName(name, CurrentDirectory);
   } catch (const RunTimeError& error) {
     Check(!normal);
     Check(error.number == 64 || error.number == 68);
@@ -58,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (normal) Check(full == "C:\\GAMES\\" + name);
   Check(full.size() <= MaxFullNameLength);
   bool network = full.size() >= 2 && IsSeparator(full[0]) && full[0] == full[1];
-  Check(network || (full.size() >= 3 && (full[0] == 'C' || full[0] == 'D') &&
-                    full[1] == ':' && IsSeparator(full[2])));
+  Check(network || (full.size() >= 3 && full[0] == 'C' && full[1] == ':' &&
+                    IsSeparator(full[2])));
   for (char c : full) Check(!(c >= 'a' && c <= 'z'));
   std::string component;
   for (std::size_t i = network ? 2 : 3; i <= full.size(); ++i) {
@@ -73,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!network) {
     ByteString again;
     try {
-      again = NormaliseFileName(full, names);
+      again = NormaliseFileName(full, CurrentDirectory);
     } catch (const RunTimeError&) {
       std::abort();
     }

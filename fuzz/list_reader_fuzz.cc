@@ -33,9 +33,7 @@ class FakeFiles : public FileHost {
   FakeFiles(std::string_view data, std::size_t chunk, bool device)
       : data_(data), chunk_(chunk), device_(device) {}
 
-  char CurrentDrive() override { return 'C'; }
-  bool DriveExists(char drive) override { return drive == 'C'; }
-  std::optional<ByteString> CurrentDirectory(char) override { return ""; }
+  std::optional<ByteString> CurrentDirectory() override { return ""; }
   HostOpenResult OpenExisting(const ByteString&) override {
     return {7, HostRefusal::None};
   }

@@ -164,6 +164,11 @@ bool SystemVersionAccepted(ProcessHost& process, EndText& refusal) {
   return true;
 }
 
+// The set-up failure's text, written alone with no line end around it.
+std::string_view SetUpFailureText() {
+  return TextOf(NamedText::RunTimeInitialization);
+}
+
 // A start-up failure, before the console is built: `text` (if any) straight
 // to standard output. It is a failure: exit code 255, also for the cases
 // that would otherwise report success with 0.
@@ -211,39 +216,43 @@ int RunListMode(Host& host, const std::vector<ByteString>& answers) {
   return ListFailure;
 }
 
-}  // namespace
-
-int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
-               const ProcessBody& body) {
-  // The set-up failure is written alone, with no line end around it; no
-  // memory for the command line or the objects of the run is one too.
-  const std::string_view setUpFailure =
-      TextOf(NamedText::RunTimeInitialization);
-  CommandLine commandLine;
-  try {
-    if (!HoldMemoryReserve()) return EndBeforeTheRun(host, setUpFailure);
-    commandLine = readCommandLine();
-    switch (commandLine.action) {
-      case CommandLine::Action::Help:
-        return AnswerOption(host, HelpText(host.process.Help()), "the help");
-      case CommandLine::Action::Version:
-        return AnswerOption(host, VersionText(host.process.Help()),
-                            "the version");
-      case CommandLine::Action::UsageError:
-        host.streams.WriteError(UsageErrorText(commandLine.problem));
-        return UsageFailure;
-      case CommandLine::Action::List:
-        return RunListMode(host, commandLine.answers);
-      case CommandLine::Action::Run:
-        break;
-    }
-  } catch (const std::bad_alloc&) {
-    return EndBeforeTheRun(host, setUpFailure);
+// What the command line asks that needs no run (--help, --version, a usage
+// error, --list) answered: its exit code. Nullopt for the run.
+std::optional<int> AnswerWithoutARun(Host& host,
+                                     const CommandLine& commandLine) {
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      return AnswerOption(host, HelpText(host.process.Help()), "the help");
+    case CommandLine::Action::Version:
+      return AnswerOption(host, VersionText(host.process.Help()),
+                          "the version");
+    case CommandLine::Action::UsageError:
+      host.streams.WriteError(UsageErrorText(commandLine.problem));
+      return UsageFailure;
+    case CommandLine::Action::List:
+      return RunListMode(host, commandLine.answers);
+    case CommandLine::Action::Run:
+      break;
   }
+  return std::nullopt;
+}
+
+// The start-up checks, before anything of the run is built: the system's
+// version, then the process's set-up. The exit code when one fails, its
+// refusal written; nullopt when the run may begin.
+std::optional<int> CheckStartUp(Host& host) {
   if (EndText refusal; !SystemVersionAccepted(host.process, refusal)) {
     return EndBeforeTheRun(host, refusal.View());
   }
-  if (!host.process.SetUp()) return EndBeforeTheRun(host, setUpFailure);
+  if (!host.process.SetUp()) return EndBeforeTheRun(host, SetUpFailureText());
+  return std::nullopt;
+}
+
+// The run: the open-file table, the console and the line input built (no
+// memory for them is the set-up failure), `body` on them, then the end it
+// took. Returns the exit code.
+int Run(Host& host, const std::vector<ByteString>& answers,
+        const ProcessBody& body) {
   std::optional<FileTable> files;
   std::optional<Console> console;
   std::optional<LineInput> input;
@@ -251,9 +260,9 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
     files.emplace(host.files);
     console.emplace(host.streams, host.screen);
     input.emplace(*console, host.keyboard, host.streams);
-    input->SetAnswersGiven(commandLine.answers);
+    input->SetAnswersGiven(answers);
   } catch (const std::bad_alloc&) {
-    return EndBeforeTheRun(host, setUpFailure);
+    return EndBeforeTheRun(host, SetUpFailureText());
   }
 
   ProcessEnd end(host, *files, *console);
@@ -271,4 +280,23 @@ int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
         RunTimeError{Err::OutOfMemory, CallSiteId(CallSite::Here())});
   }
   return end.End(Ending::Failure, Failure);
+}
+
+}  // namespace
+
+int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
+               const ProcessBody& body) {
+  // No memory for the reserve or the command line is the set-up failure.
+  CommandLine commandLine;
+  try {
+    if (!HoldMemoryReserve()) return EndBeforeTheRun(host, SetUpFailureText());
+    commandLine = readCommandLine();
+    if (std::optional<int> answered = AnswerWithoutARun(host, commandLine)) {
+      return *answered;
+    }
+  } catch (const std::bad_alloc&) {
+    return EndBeforeTheRun(host, SetUpFailureText());
+  }
+  if (std::optional<int> refused = CheckStartUp(host)) return *refused;
+  return Run(host, commandLine.answers, body);
 }

@@ -154,7 +154,8 @@ bool IsNetworkForm(std::string_view name) {
 
 }  // namespace
 
-ByteString NormaliseFileName(const ByteString& name, NameServices& services) {
+ByteString NormaliseFileName(
+    const ByteString& name, const std::optional<ByteString>& currentDirectory) {
   std::string_view rest = name;
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\0')) {
     rest.remove_suffix(1);
@@ -163,20 +164,17 @@ ByteString NormaliseFileName(const ByteString& name, NameServices& services) {
   ByteString start;
   std::size_t root = 2;  // the two separators of the network form
   if (!IsNetworkForm(rest)) {
-    char drive = services.CurrentDrive();
     if (rest.size() >= 2 && rest[1] == ':') {
-      drive = UpperCaseAscii(rest[0]);
+      if (UpperCaseAscii(rest[0]) != OnlyDrive) {
+        RaiseRunTimeError(Err::DeviceUnavailable);
+      }
       rest.remove_prefix(2);
     }
-    if (!services.DriveExists(drive)) {
-      RaiseRunTimeError(Err::DeviceUnavailable);
-    }
-    start = {drive, ':'};
+    start = {OnlyDrive, ':'};
     if (rest.empty() || !IsPathSeparator(rest.front())) {
-      std::optional<ByteString> directory = services.CurrentDirectory(drive);
-      if (!directory) RaiseRunTimeError(Err::DeviceUnavailable);
+      if (!currentDirectory) RaiseRunTimeError(Err::DeviceUnavailable);
       start += '\\';
-      if (!directory->empty()) start += *directory + '\\';
+      if (!currentDirectory->empty()) start += *currentDirectory + '\\';
     }
     root = 3;  // "C:\"
   }

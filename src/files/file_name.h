@@ -7,26 +7,21 @@
 
 #include "base/byte_string.h"
 
-// The name services the normalisation asks.
-class NameServices {
- public:
-  virtual ~NameServices() = default;
-  virtual char CurrentDrive() = 0;
-  // Whether the system knows `drive` (any byte may be asked).
-  virtual bool DriveExists(char drive) = 0;
-  // The current directory of `drive` without leading or trailing backslash
-  // ("" at the root); nullopt when the system cannot tell.
-  virtual std::optional<ByteString> CurrentDirectory(char drive) = 0;
-};
+// The one drive there is, and so the current drive: the directory the
+// program was started in, on every host.
+inline constexpr char OnlyDrive = 'C';
 
 // The longest full name.
 inline constexpr std::size_t MaxFullNameLength = 129;
 
 // The full name ("C:\DIR\NAME.EXT"), or a RunTimeError: 64 "Bad file name"
-// for a name that breaks a rule, 68 "Device unavailable" for a drive the
-// system does not know or whose current directory it cannot tell. A name in
-// the network form ("\\HOST\SHARE") gets no drive and no directory.
-ByteString NormaliseFileName(const ByteString& name, NameServices& services);
+// for a name that breaks a rule, 68 "Device unavailable" for a drive other
+// than C:, or for a name from the current directory when the system cannot
+// tell it. `currentDirectory` is C:'s without leading or trailing backslash
+// ("" at the root), nullopt when unknown. A name in the network form
+// ("\\HOST\SHARE") gets no drive and no directory.
+ByteString NormaliseFileName(const ByteString& name,
+                             const std::optional<ByteString>& currentDirectory);
 
 // Whether `component` is a file name that NormaliseFileName keeps as it is
 // at the end of a full name: 1 to 8 characters, then optionally a full stop

@@ -36,19 +36,6 @@ constexpr DeviceWord DeviceWords[] = {
 };
 // clang-format on
 
-class HostNames : public NameServices {
- public:
-  explicit HostNames(FileHost& host) : host_(host) {}
-  char CurrentDrive() override { return host_.CurrentDrive(); }
-  bool DriveExists(char drive) override { return host_.DriveExists(drive); }
-  std::optional<ByteString> CurrentDirectory(char drive) override {
-    return host_.CurrentDirectory(drive);
-  }
-
- private:
-  FileHost& host_;
-};
-
 const DeviceWord* DeviceWordOf(const ByteString& name) {
   if (name.size() < 5 || name[4] != ':') return nullptr;
   for (const DeviceWord& device : DeviceWords) {
@@ -207,8 +194,7 @@ void FileTable::Open(const ByteString& name, FileNumber number, OpenKind how) {
     OpenDevice(device->kind, number);
     return;
   }
-  HostNames names(host_);
-  ByteString fullName = NormaliseFileName(name, names);
+  ByteString fullName = NormaliseFileName(name, host_.CurrentDirectory());
   CheckNumberFree(number);
   CheckNotOpenByName(fullName, how);
   int handle = SystemOpen(fullName, how);

@@ -9,20 +9,10 @@
 
 #include "base/byte_string.h"
 #include "base/call_site.h"
+#include "files/text_input_buffer.h"
 #include "host/file_host.h"
 
 using FileNumber = int;
-
-// The block buffer of a text-input file, filled by the file layer and read
-// by the resource list reader.
-struct TextInputBuffer {
-  static constexpr int BlockSize = 512;
-  char bytes[BlockSize];
-  int valid = 0;  // bytes in the buffer
-  int next = 0;   // the next byte to take
-  bool endOfData = false;
-  int blockSize = BlockSize;  // 1 for a character device
-};
 
 // The last byte position a file is read or written at (counted from 1).
 inline constexpr std::int64_t LastPosition = 2147483647;

@@ -46,12 +46,10 @@ class FileHost {
  public:
   virtual ~FileHost() = default;
 
-  // Name services. Drives are letters 'A'..'Z'.
-  virtual char CurrentDrive() = 0;
-  virtual bool DriveExists(char drive) = 0;
-  // The current directory of `drive` without leading or trailing backslash
-  // ("" at the root); nullopt when the system cannot tell.
-  virtual std::optional<ByteString> CurrentDirectory(char drive) = 0;
+  // The current directory of drive C:, the one drive (the directory the
+  // program was started in), without leading or trailing backslash ("" at
+  // the root); nullopt when the system cannot tell.
+  virtual std::optional<ByteString> CurrentDirectory() = 0;
 
   // Opens an existing file by full name ("C:\DIR\NAME.EXT", the form the file
   // layer makes), read-only. A directory of the path that is missing is

@@ -9,6 +9,7 @@
 
 #include "base/field_text.h"
 #include "base/run_time_error.h"
+#include "files/text_cursor.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char Comma = 0x2C;
 constexpr unsigned char DoubleQuote = 0x22;
 constexpr unsigned char Nul = 0x00;
-constexpr unsigned char EndMark = 0x1A;  // Ctrl-Z: the data ends here
-
-// What Take gives instead of a byte once the data has ended.
-constexpr int EndOfData = -1;
+constexpr unsigned char EndMark = TextCursor::EndMark;  // the data ends here
+constexpr int EndOfData = TextCursor::EndOfData;
 
 // The longest raw text a field may collect: one less than the longest byte
 // string, as the program has always allowed.
@@ -60,9 +59,7 @@ class RawText {
         text_.empty() ? std::string_view(pending_, pendingLength_)
                       : std::string_view(text_);
     const std::string_view value = TrimFieldTextView(raw).value;
-    ByteString result;
-    Grow([&] { result.assign(value); });
-    return result;
+    return Grow([&] { return ByteString(value); });
   }
 
  private:
@@ -72,11 +69,12 @@ class RawText {
     Settle();
     Grow([&] { text_.append(bytes, count); });
   }
-  // No memory for the text is "Out of string space".
+  // Makes `change` and gives what it gives; no memory for it is "Out of
+  // string space".
   template <typename Change>
-  void Grow(Change&& change) {
+  auto Grow(Change&& change) -> decltype(change()) {
     try {
-      change();
+      return change();
     } catch (const std::bad_alloc&) {
       RaiseRunTimeError(Err::OutOfStringSpace);
     }
@@ -86,67 +84,30 @@ class RawText {
   std::size_t pendingLength_ = 0;
 };
 
-// The byte stream of one open text-input file, over the file layer's block
-// buffer. The buffer, its position and the end-of-data flag live in the file
-// layer, so the stream survives between calls; this is only a view of it.
+// The file's bytes for one field: its text cursor, with the raw text settled
+// before the buffer is refilled under it.
 class TextStream {
  public:
-  // `raw` (if any) is settled before every refill of the buffer.
-  TextStream(FileTable& files, FileNumber number, RawText* raw = nullptr)
-      : files_(files),
-        number_(number),
-        text_(files.TextBufferOf(number)),
-        raw_(raw) {}
+  TextStream(FileTable& files, FileNumber number, RawText& raw)
+      : cursor_(files, number), raw_(raw) {}
 
-  // The next byte (0..255), or EndOfData. The end of data is the physical
-  // end of the file or the first 1Ah, whichever comes first; once met it
-  // stays, and nothing after a 1Ah is ever delivered.
   int Take() {
-    if (text_.endOfData || text_.next >= text_.valid) return TakeAfterRefill();
-    return Deliver();
+    if (cursor_.UsedUp()) return TakeAfterSettling();
+    return cursor_.Take();
   }
-
-  // Hands back the byte Take delivered last; the next Take delivers it
-  // again. That byte is always still in the buffer: a refill happens only
-  // when a byte is taken, and the refilled byte is the one handed back.
-  void GiveBack() { --text_.next; }
-  // Where the byte Take delivered last stands in the buffer.
-  const char* LastTaken() const { return text_.bytes + text_.next - 1; }
-
-  // The bytes still in the buffer (none once the data has ended), for a
-  // scan in place that then skips what it took. Nothing past the valid
-  // bytes is ever looked at.
-  const char* Buffered(int& count) const {
-    count = text_.endOfData ? 0 : text_.valid - text_.next;
-    return text_.bytes + text_.next;
-  }
-  void Skip(int count) { text_.next += count; }
+  void GiveBack() { cursor_.GiveBack(); }
+  const char* LastTaken() const { return cursor_.LastTaken(); }
+  std::string_view Buffered() const { return cursor_.Buffered(); }
+  void Skip(std::size_t count) { cursor_.Skip(count); }
 
  private:
-  int Deliver() {
-    const unsigned char byte =
-        static_cast<unsigned char>(text_.bytes[text_.next++]);
-    if (byte == EndMark) {
-      text_.endOfData = true;
-      return EndOfData;
-    }
-    return byte;
-  }
-  // Out of the way of the bytes that stand in the buffer.
-  [[gnu::noinline]] int TakeAfterRefill() {
-    if (text_.endOfData) return EndOfData;
-    if (raw_) raw_->Settle();
-    if (!files_.FillTextBuffer(number_)) {
-      text_.endOfData = true;
-      return EndOfData;
-    }
-    return Deliver();
+  [[gnu::noinline]] int TakeAfterSettling() {
+    raw_.Settle();
+    return cursor_.Take();
   }
 
-  FileTable& files_;
-  FileNumber number_;
-  TextInputBuffer& text_;
-  RawText* raw_;
+  TextCursor cursor_;
+  RawText& raw_;
 };
 
 // The bytes with a role in an unquoted field (comma, CR, LF, NUL, the end
@@ -240,20 +201,22 @@ const char* FindQuotedStop(const char* p, const char* end) {
 // Whether there were any.
 template <typename FindStop>
 bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
-  int available = 0;
-  const char* const run = stream.Buffered(available);
-  const int length = static_cast<int>(findStop(run, run + available) - run);
+  const std::string_view buffered = stream.Buffered();
+  const char* const run = buffered.data();
+  const auto length =
+      static_cast<std::size_t>(findStop(run, run + buffered.size()) - run);
   if (length == 0) return false;
-  raw.AppendFromBuffer(run, static_cast<std::size_t>(length));
+  raw.AppendFromBuffer(run, length);
   stream.Skip(length);
   return true;
 }
 
 // The spaces before a field that stand in the buffer, skipped at once.
 void SkipBufferedSpaces(TextStream& stream) {
-  int available = 0;
-  const char* const run = stream.Buffered(available);
-  stream.Skip(static_cast<int>(SkipSpaces(run, run + available) - run));
+  const std::string_view buffered = stream.Buffered();
+  const char* const run = buffered.data();
+  stream.Skip(
+      static_cast<std::size_t>(SkipSpaces(run, run + buffered.size()) - run));
 }
 
 // After a CR that ends a field: an LF right after it belongs to the line
@@ -343,15 +306,15 @@ ByteString ReadFieldFrom(TextStream& stream, RawText& raw) {
 
 bool AtEnd(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
-  TextStream stream(files, number);
-  if (stream.Take() == EndOfData) return true;
-  stream.GiveBack();
+  TextCursor cursor(files, number);
+  if (cursor.Take() == EndOfData) return true;
+  cursor.GiveBack();
   return false;
 }
 
 ByteString ReadField(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
   RawText raw;
-  TextStream stream(files, number, &raw);
+  TextStream stream(files, number, raw);
   return ReadFieldFrom(stream, raw);
 }

@@ -34,11 +34,7 @@ class RecordingFileHost : public FileHost {
  public:
   std::vector<Transfer> transfers;
 
-  char CurrentDrive() override { return 'C'; }
-  bool DriveExists(char drive) override { return drive == 'C'; }
-  std::optional<ByteString> CurrentDirectory(char) override {
-    return ByteString{};
-  }
+  std::optional<ByteString> CurrentDirectory() override { return ByteString{}; }
   HostOpenResult OpenExisting(const ByteString&) override {
     return HostOpenResult{WadHandle, HostRefusal::None, true};
   }

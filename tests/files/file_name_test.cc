@@ -11,19 +11,8 @@ namespace {
 
 using namespace std::string_literals;
 
-// C: current with \GAMES its current directory, D: present at its root.
-class ExampleNames : public NameServices {
- public:
-  char CurrentDrive() override { return 'C'; }
-  bool DriveExists(char drive) override { return drive == 'C' || drive == 'D'; }
-  std::optional<ByteString> CurrentDirectory(char drive) override {
-    if (drive == 'C') return directoryOfC;
-    if (drive == 'D' && !directoryOfDUnknown) return ByteString();
-    return std::nullopt;
-  }
-  ByteString directoryOfC = "GAMES";
-  bool directoryOfDUnknown = false;
-};
+// The setting of the examples: \GAMES the current directory of C:.
+const std::optional<ByteString> Games = ByteString("GAMES");
 
 struct NameCase {
   std::string name;
@@ -39,9 +28,8 @@ class NormaliseFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NormaliseFileNameTest, GivesFullNameOrError) {
   const NameCase& c = GetParam();
-  ExampleNames names;
   ByteString full;
-  int error = RaisedError([&] { full = NormaliseFileName(c.name, names); });
+  int error = RaisedError([&] { full = NormaliseFileName(c.name, Games); });
   EXPECT_EQ(error, c.error);
   if (c.error == 0) {
     EXPECT_EQ(full, c.fullName);
@@ -53,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, NormaliseFileNameTest,
     ::testing::Values(
         NameCase{"wad1.wad", "C:\\GAMES\\WAD1.WAD"},
-        NameCase{"d:\\x\\..\\y.dat", "D:\\Y.DAT"},
+        NameCase{"c:\\x\\..\\y.dat", "C:\\Y.DAT"},
         NameCase{"sub/./f.txt", "C:\\GAMES\\SUB/F.TXT"},
         NameCase{"TITLE.JPEG", "C:\\GAMES\\TITLE.JPE"},
         NameCase{"ABCDEFGHIJKL", "C:\\GAMES\\ABCDEFGH.IJK"},
@@ -79,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"\\\\host\\share\\f.txt", "\\\\HOST\\SHARE\\F.TXT"},
         NameCase{"//host/share", "//HOST/SHARE"},
         NameCase{"\\\\host\\..\\..\\x", "", 64},
-        // Step 3: drives, a-z in upper case; unknown ones and non-letters 68.
-        NameCase{"c:x", "C:\\GAMES\\X"}, NameCase{"D:x", "D:\\X"},
-        NameCase{"e:x", "", 68}, NameCase{"1:x", "", 68},
-        NameCase{"d:", "D:\\"},
+        // Step 3: drives, a-z in upper case; C: is the only one, any other
+        // and non-letters 68.
+        NameCase{"c:x", "C:\\GAMES\\X"}, NameCase{"C:", "C:\\GAMES\\"},
+        NameCase{"D:x", "", 68}, NameCase{"d:\\", "", 68},
+        NameCase{"1:x", "", 68}, NameCase{"::x", "", 68},
         // Step 4: a name from the root gets no directory.
         NameCase{"\\x", "C:\\X"}, NameCase{"/x/y", "C:/X/Y"},
         NameCase{"c:\\", "C:\\"},
@@ -90,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{".\\wad1.wad", "C:\\GAMES\\WAD1.WAD"},
         NameCase{"sub\\.", "C:\\GAMES\\SUB\\"},
         NameCase{"sub\\..", "C:\\GAMES\\"}, NameCase{"..", "C:\\"},
-        NameCase{"..\\..", "", 64}, NameCase{"d:..", "", 64},
+        NameCase{"..\\..", "", 64}, NameCase{"c:..\\..", "", 64},
         NameCase{"...", "", 64}, NameCase{"..x", "", 64},
         // Step 5.2: 8 + 3, applied to every component.
         NameCase{"longdirectory\\f", "C:\\GAMES\\LONGDIRE.CTO\\F"},
@@ -114,34 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a?", "", 64}, NameCase{"*\\x", "C:\\GAMES\\*\\X"}));
 
 TEST(NormaliseFileName, FullNameOf129CharactersAndNoMore) {
-  ExampleNames names;
   // "C:\GAMES\" is 9 characters; 12 components of "ABCDEFGH\" bring 108.
   std::string name;
   for (int i = 0; i < 12; ++i) name += "ABCDEFGH\\";
   std::string fits = name + "ABCDEFGH.TXT";  // 9 + 108 + 12 = 129
-  EXPECT_EQ(NormaliseFileName(fits, names).size(), 129u);
-  EXPECT_EQ(RaisedError([&] { NormaliseFileName(fits + "\\A", names); }), 64);
+  EXPECT_EQ(NormaliseFileName(fits, Games).size(), 129u);
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName(fits + "\\A", Games); }), 64);
   // Also when dropped characters would bring it back: the limit is met first.
   EXPECT_EQ(
-      RaisedError([&] { NormaliseFileName(name + "ABCDEFGHI.TX", names); }),
+      RaisedError([&] { NormaliseFileName(name + "ABCDEFGHI.TX", Games); }),
       64);
 }
 
 TEST(NormaliseFileName, UnknownCurrentDirectoryIsDeviceUnavailable) {
-  ExampleNames names;
-  names.directoryOfDUnknown = true;
-  EXPECT_EQ(RaisedError([&] { NormaliseFileName("d:x", names); }), 68);
-  // From the root, the directory is not asked.
-  EXPECT_EQ(NormaliseFileName("d:\\x", names), "D:\\X");
+  const std::optional<ByteString> unknown;
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("x", unknown); }), 68);
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("c:x", unknown); }), 68);
+  // From the root, the directory is not needed.
+  EXPECT_EQ(NormaliseFileName("c:\\x", unknown), "C:\\X");
+  EXPECT_EQ(NormaliseFileName("\\x", unknown), "C:\\X");
 }
 
 TEST(NormaliseFileName, DotDotClimbsThroughTheInsertedDirectory) {
-  ExampleNames names;
-  names.directoryOfC = "GAMES\\DOOM";
-  EXPECT_EQ(NormaliseFileName("..\\x", names), "C:\\GAMES\\X");
-  EXPECT_EQ(NormaliseFileName("..\\..\\x", names), "C:\\X");
-  EXPECT_EQ(RaisedError([&] { NormaliseFileName("..\\..\\..\\x", names); }),
-            64);
+  const std::optional<ByteString> doom = ByteString("GAMES\\DOOM");
+  EXPECT_EQ(NormaliseFileName("..\\x", doom), "C:\\GAMES\\X");
+  EXPECT_EQ(NormaliseFileName("..\\..\\x", doom), "C:\\X");
+  EXPECT_EQ(RaisedError([&] { NormaliseFileName("..\\..\\..\\x", doom); }), 64);
 }
 
 // A normal name is one the normalisation keeps as it is.
@@ -160,8 +147,7 @@ TEST_P(IsNormalFileNameTest, AnswersAndNormalNamesNormaliseAsThemselves) {
   const NormalNameCase& c = GetParam();
   EXPECT_EQ(IsNormalFileName(c.component), c.normal);
   if (c.normal) {
-    ExampleNames names;
-    EXPECT_EQ(NormaliseFileName(c.component, names),
+    EXPECT_EQ(NormaliseFileName(c.component, Games),
               "C:\\GAMES\\" + c.component);
   }
 }
@@ -192,7 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Beside every byte, the check never calls normal what the normalisation
 // changes or refuses.
 TEST(IsNormalFileName, EveryByteAgreesWithTheNormalisation) {
-  ExampleNames names;
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     for (const std::string& component :
@@ -200,7 +185,7 @@ TEST(IsNormalFileName, EveryByteAgreesWithTheNormalisation) {
       if (!IsNormalFileName(component)) continue;
       ByteString full;
       EXPECT_EQ(
-          RaisedError([&] { full = NormaliseFileName(component, names); }), 0)
+          RaisedError([&] { full = NormaliseFileName(component, Games); }), 0)
           << b;
       EXPECT_EQ(full, "C:\\GAMES\\" + component) << b;
     }

@@ -69,12 +69,9 @@ class MemoryFileHost : public FileHost {
         }));
   }
 
-  // The setting of the examples: C: current, \GAMES its directory, D: there.
-  char CurrentDrive() override { return 'C'; }
-  bool DriveExists(char drive) override { return drive == 'C' || drive == 'D'; }
-  std::optional<ByteString> CurrentDirectory(char drive) override {
-    if (drive == 'C') return ByteString("GAMES");
-    return ByteString();
+  // The setting of the examples: \GAMES the current directory of C:.
+  std::optional<ByteString> CurrentDirectory() override {
+    return ByteString("GAMES");
   }
 
   HostOpenResult OpenExisting(const ByteString& fullName) override {

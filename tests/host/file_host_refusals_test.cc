@@ -146,7 +146,7 @@ std::string AsAnotherUser(
 }
 
 std::string Probe(PosixFileHost& host) {
-  std::optional<ByteString> current = host.CurrentDirectory('C');
+  std::optional<ByteString> current = host.CurrentDirectory();
   return std::string("current directory ") +
          (current ? "\"" + *current + "\"" : "unknown") +
          "; GAME.WAD: " + Outcome(host, host.OpenExisting("C:\\GAME.WAD")) +

@@ -77,12 +77,8 @@ TEST_F(WindowsFiles, FullNamesBecomeLongPathsUnderTheStartFolder) {
     EXPECT_EQ(PathOf(c.fullName), c.path) << c.fullName;
 }
 
-TEST_F(WindowsFiles, OnlyDriveCExistsAndItsCurrentDirectoryIsTheRoot) {
-  EXPECT_EQ(host_->CurrentDrive(), 'C');
-  EXPECT_TRUE(host_->DriveExists('C'));
-  EXPECT_FALSE(host_->DriveExists('D'));
-  EXPECT_EQ(host_->CurrentDirectory('C'), ByteString{});
-  EXPECT_EQ(host_->CurrentDirectory('D'), std::nullopt);
+TEST_F(WindowsFiles, DriveCIsTheStartFolderItsCurrentDirectoryTheRoot) {
+  EXPECT_EQ(host_->CurrentDirectory(), ByteString{});
   EXPECT_EQ(host_->PathOf("D:\\X").refusal, HostRefusal::UnknownUnit);
   // The network form names no drive: no path leads there.
   EXPECT_EQ(host_->PathOf("\\\\HOST\\SHARE\\X").refusal,
@@ -105,7 +101,7 @@ TEST(WindowsFileHostRoot, AStartFolderThatCannotBeOpenedHasNoCurrentDirectory) {
   auto calls = std::make_unique<FakeWin32FileCalls>();
   calls->refuse[L"\\\\?\\Z:\\GONE\\"] = ERROR_ACCESS_DENIED;
   WindowsFileHost host(L"Z:\\GONE", std::move(calls));
-  EXPECT_EQ(host.CurrentDirectory('C'), std::nullopt);
+  EXPECT_EQ(host.CurrentDirectory(), std::nullopt);
   EXPECT_EQ(host.OpenExisting("C:\\X").refusal, HostRefusal::UnknownUnit);
 }
 

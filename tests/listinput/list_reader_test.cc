@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_table.h"
+#include "files/text_cursor.h"
 #include "support/expect_error.h"
 #include "support/native_file_host.h"
 #include "support/temp_dir.h"
@@ -67,9 +68,7 @@ class ListReaderTest : public ::testing::Test {
 
   // The bytes not yet delivered, for files that fit one block.
   std::string Rest() {
-    const TextInputBuffer& text = table->TextBufferOf(List);
-    if (text.endOfData) return "";
-    return std::string(text.bytes + text.next, text.bytes + text.valid);
+    return std::string(TextCursor(*table, List).Buffered());
   }
 
   FieldRun ReadEntries() {

@@ -110,10 +110,8 @@ PosixFileHost::~PosixFileHost() {
   if (ownRoot_) close(root_);
 }
 
-char PosixFileHost::CurrentDrive() { return 'C'; }
-bool PosixFileHost::DriveExists(char drive) { return drive == 'C'; }
-std::optional<ByteString> PosixFileHost::CurrentDirectory(char drive) {
-  if (drive != 'C' || !rootSearchable_) return std::nullopt;
+std::optional<ByteString> PosixFileHost::CurrentDirectory() {
+  if (!rootSearchable_) return std::nullopt;
   return ByteString{};
 }
 

@@ -48,9 +48,7 @@ class PosixFileHost : public FileHost {
   PosixFileHost(const PosixFileHost&) = delete;
   PosixFileHost& operator=(const PosixFileHost&) = delete;
 
-  char CurrentDrive() override;
-  bool DriveExists(char drive) override;
-  std::optional<ByteString> CurrentDirectory(char drive) override;
+  std::optional<ByteString> CurrentDirectory() override;
 
   HostOpenResult OpenExisting(const ByteString& fullName) override;
   HostOpenResult OpenOrCreate(const ByteString& fullName) override;

@@ -98,11 +98,8 @@ void WindowsFileHost::CloseEverything() {
   handles_.clear();
 }
 
-char WindowsFileHost::CurrentDrive() { return 'C'; }
-bool WindowsFileHost::DriveExists(char drive) { return drive == 'C'; }
-
-std::optional<ByteString> WindowsFileHost::CurrentDirectory(char drive) {
-  if (drive != 'C' || finalRoot_.empty()) return std::nullopt;
+std::optional<ByteString> WindowsFileHost::CurrentDirectory() {
+  if (finalRoot_.empty()) return std::nullopt;
   return ByteString{};
 }
 

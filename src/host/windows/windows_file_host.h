@@ -39,9 +39,7 @@ class WindowsFileHost : public FileHost {
   WindowsFileHost(const WindowsFileHost&) = delete;
   WindowsFileHost& operator=(const WindowsFileHost&) = delete;
 
-  char CurrentDrive() override;
-  bool DriveExists(char drive) override;
-  std::optional<ByteString> CurrentDirectory(char drive) override;
+  std::optional<ByteString> CurrentDirectory() override;
 
   HostOpenResult OpenExisting(const ByteString& fullName) override;
   HostOpenResult OpenOrCreate(const ByteString& fullName) override;
