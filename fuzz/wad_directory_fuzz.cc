@@ -129,9 +129,11 @@ void CheckList(const MadeList& list, const std::vector<WadEntry>& entries,
     }
   }
   CHECK(names.size() == reachable);
-  for (const std::string& note : list.notes) {
-    CHECK(note.find_first_of("\r\n") == std::string::npos);
-  }
+  // One line per note, each ended by LF.
+  CHECK(list.notes.find('\r') == std::string::npos);
+  CHECK(list.notes.empty() || list.notes.back() == '\n');
+  CHECK(list.notes.find("\n\n") == std::string::npos);
+  CHECK(list.notes.empty() || list.notes.front() != '\n');
 }
 
 }  // namespace

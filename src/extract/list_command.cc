@@ -34,14 +34,16 @@ std::string LineAbout(std::string_view name, std::string_view what) {
   return LineStart(name) + std::string(what) + "\n";
 }
 
+// `notes`: LF-ended lines, each to follow the line start.
 void WriteNotes(StandardStreams& streams, std::string_view wadName,
-                const std::vector<std::string>& notes) {
+                std::string_view notes) {
   const std::string start = LineStart(wadName);
   std::string part;
-  for (const std::string& note : notes) {
+  for (std::size_t at = 0; at < notes.size();) {
+    const std::size_t end = std::min(notes.find('\n', at), notes.size());
     part += start;
-    part += note;
-    part += '\n';
+    part += notes.substr(at, end + 1 - at);
+    at = end + 1;
     if (part.size() >= NotesPartSize) {
       streams.WriteError(part);
       part.clear();

@@ -43,9 +43,9 @@ struct MadeList {
   // "NAME,OFFSET,SIZE\r\n" per kept entry, in directory order, decimal.
   std::string text;
   // One line per changed name, cut size and left-out entry, in directory
-  // order: no "wadextract: " prefix and no line end, worded to follow
-  // "wadextract: GAME.WAD: ".
-  std::vector<std::string> notes;
+  // order, each ended by LF: no "wadextract: " prefix, worded to follow
+  // "wadextract: GAME.WAD: ". One text, as there may be a note per entry.
+  std::string notes;
   // Set when no name could be made (only with tens of millions of entries):
   // the message; then text and notes are not to be written.
   std::optional<std::string> failure;

@@ -35,6 +35,18 @@ struct ListCase {
 
 void PrintTo(const ListCase& c, std::ostream* out) { *out << c.label; }
 
+// The notes' lines, each of which ends with LF.
+std::vector<std::string> NoteLines(const std::string& notes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = notes.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(notes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, notes.size()) << "the last note ends with LF";
+  return lines;
+}
+
 class MakeResourceListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(MakeResourceListTest, GivesLinesAndNotes) {
@@ -42,7 +54,7 @@ TEST_P(MakeResourceListTest, GivesLinesAndNotes) {
   const MadeList list = MakeResourceList(c.entries, c.fileLength);
   EXPECT_FALSE(list.failure);
   EXPECT_EQ(list.text, c.text);
-  EXPECT_EQ(list.notes, c.notes);
+  EXPECT_EQ(NoteLines(list.notes), c.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,7 +399,7 @@ TEST(MakeResourceList, NamesSixtyFiveThousandRepeats) {
   EXPECT_EQ(names[65535], "THI65535");
   EXPECT_EQ(std::unordered_set<std::string>(names.begin(), names.end()).size(),
             names.size());
-  EXPECT_EQ(list.notes.size(), 65535u);
+  EXPECT_EQ(NoteLines(list.notes).size(), 65535u);
 }
 
 // Every line read back as the extraction reads it: the same fields, and a
