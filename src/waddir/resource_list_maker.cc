@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -86,6 +87,12 @@ void AppendNumber(std::string& text, std::int64_t number) {
   text.append(start, static_cast<std::size_t>(end - start));
 }
 
+std::string NumberedName(std::string_view stem, std::int64_t number) {
+  std::string name(stem);
+  AppendNumber(name, number);
+  return name;
+}
+
 // A name of 1 to 8 characters, none of them NUL, as one number: the sets of
 // names are the list maker's hot path.
 std::uint64_t KeyOf(std::string_view name) {
@@ -133,15 +140,15 @@ class Names {
       // eighth byte.
       const std::uint64_t family = KeyOf(stem) | std::uint64_t(digits)
                                                      << (8 * (LongestName - 1));
-      std::int64_t& number =
-          nextOfFamily_.try_emplace(family, end / 10).first->second;
-      // A stem that ends in `~` puts it before a digit: no name of the
-      // family is valid.
-      if (!stem.empty() && stem.back() == '~') number = end;
+      const auto [next, added] = nextOfFamily_.try_emplace(family, end / 10);
+      std::int64_t& number = next->second;
+      // The names of a family differ in their digits alone, which the rule
+      // takes all alike: when its first name is not valid (a stem that ends
+      // in `~`, or COM or LPT with one digit), none is.
+      if (added && !IsValidName(NumberedName(stem, number))) number = end;
       for (; number < end; ++number) {
-        std::string name = stem;
-        AppendNumber(name, number);
-        if (IsValidName(name) && TryGive(name)) {
+        std::string name = NumberedName(stem, number);
+        if (TryGive(name)) {
           ++number;
           return name;
         }
@@ -155,17 +162,21 @@ class Names {
     bool reserved = false;  // some kept entry's own valid name
     bool given = false;     // as a base or a numbered name
   };
-  std::unordered_map<std::uint64_t, Use> uses_;
-  std::unordered_map<std::uint64_t, int> digitsOfBase_;
-  std::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_;
+  // A name's entry lives as long as the list is made: the sets take their
+  // memory in large blocks and give none back on the way.
+  std::pmr::monotonic_buffer_resource memory_;
+  std::pmr::unordered_map<std::uint64_t, Use> uses_{&memory_};
+  std::pmr::unordered_map<std::uint64_t, int> digitsOfBase_{&memory_};
+  std::pmr::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_{&memory_};
 };
 
 // What the naming knows of one own name (the stored name, a-z upper-cased),
 // worked out once however many entries have it: a map's lump names repeat
 // in every map.
 struct OwnName {
-  bool valid = false;
-  bool taken = false;  // by an earlier kept entry
+  bool valid = false;     // then it is its own base
+  bool reserved = false;  // valid, and an entry that has it is kept
+  bool taken = false;     // by an earlier kept entry
   std::string base;
   bool baseValid = false;
   std::string shown;  // in quotes, as the notes show it; made when needed
@@ -277,8 +288,11 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
   for (const WadEntry& entry : entries) {
     const OwnNameRef own = FindOwnName(ownNames, entry.storedName);
     placements.push_back(Place(entry, own, fileLength));
-    if (placements.back().fate == Fate::Kept && own->second.valid) {
+    OwnName& facts = own->second;
+    if (placements.back().fate == Fate::Kept && facts.valid &&
+        !facts.reserved) {
       names.Reserve(own->first);
+      facts.reserved = true;
     }
   }
 
@@ -295,7 +309,8 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
     std::string_view name = placement.own->first;
     std::optional<std::string> numbered;
     if (!own.valid || repeat) {
-      if (own.baseValid && names.TryGive(own.base)) {
+      // A valid own name is its own base, and reserved.
+      if (!own.valid && own.baseValid && names.TryGive(own.base)) {
         name = own.base;
       } else if ((numbered = names.GiveNumbered(own.base))) {
         name = *numbered;
