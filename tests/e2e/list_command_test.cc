@@ -215,6 +215,42 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
   }
 }
 
+// A WAD over 2 GiB (a sparse file): its whole length counts for the cut and
+// the checks, and what lies beyond byte 2147483647 is left out or damaged.
+TEST(ListCommand, AWadOverTwoGiB) {
+  constexpr off_t ThreeGiB = off_t{3} << 30;
+  struct Case {
+    std::string what;
+    std::string start;  // the file's first bytes
+    std::string output;
+    std::string error;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"entries up to the last position",
+       CraftWad(WadFormat::Pwad, {{12, 4, "FIRST"},
+                                  {2147483000, 1000, "FAR"},
+                                  {2147483640, 7, "LAST"}}),
+       "FIRST,12,4\r\nLAST,2147483640,7\r\n",
+       "wadextract: BIG.WAD: entry 1 \"FAR\" left out: it reaches beyond byte "
+       "2147483647, which the extraction cannot read\n",
+       0},
+      {"a directory that ends beyond the last position",
+       HeaderBytes("PWAD", 1, 2147483632), "",
+       "wadextract: BIG.WAD: directory ends beyond byte 2147483647\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("BIG.WAD", c.start);
+    ASSERT_EQ(truncate(dir.Path("BIG.WAD").c_str(), ThreeGiB), 0);
+    ToolRun run = RunToolWith(dir.path(), {"--list", "BIG.WAD"}, "");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.error, c.error);
+  }
+}
+
 // Standard output, once the list is made, refuses it: a full disk, a pipe
 // whose reader is gone.
 TEST(ListCommand, AFailedWriteToStandardOutputIsExitCode1) {
