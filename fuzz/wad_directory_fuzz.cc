@@ -129,11 +129,12 @@ void CheckList(const MadeList& list, const std::vector<WadEntry>& entries,
     }
   }
   CHECK(names.size() == reachable);
-  // One line per note, each ended by LF.
-  CHECK(list.notes.find('\r') == std::string::npos);
-  CHECK(list.notes.empty() || list.notes.back() == '\n');
-  CHECK(list.notes.find("\n\n") == std::string::npos);
-  CHECK(list.notes.empty() || list.notes.front() != '\n');
+  // Parts of whole lines, one per note, each ended by LF.
+  for (const std::string& part : list.noteParts) {
+    CHECK(!part.empty() && part.front() != '\n' && part.back() == '\n');
+    CHECK(part.find('\r') == std::string::npos);
+    CHECK(part.find("\n\n") == std::string::npos);
+  }
 }
 
 }  // namespace
@@ -182,6 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   CHECK(!list.failure);
   CheckList(list, entries, fileLength);
   const MadeList again = MakeResourceList(entries, fileLength);
-  CHECK(again.text == list.text && again.notes == list.notes);
+  CHECK(again.text == list.text && again.noteParts == list.noteParts);
   return 0;
 }

@@ -226,47 +226,69 @@ Placement Place(const WadEntry& entry, OwnNameRef own,
   return {own, Fate::Kept, static_cast<std::int32_t>(size)};
 }
 
-// The notes are written straight into one text: no string of their own,
-// for they may be as many as the entries.
-void StartNote(std::string& notes, std::size_t index, OwnNameRef own) {
-  notes += "entry ";
-  AppendNumber(notes, static_cast<std::int64_t>(index));
-  notes += ' ';
-  notes += Shown(own);
+// "entry 12 \"VILE[1\"": how every note and the failure begin.
+void AppendEntry(std::string& text, std::size_t index, OwnNameRef own) {
+  text += "entry ";
+  AppendNumber(text, static_cast<std::int64_t>(index));
+  text += ' ';
+  text += Shown(own);
 }
 
+// The notes' lines, written straight into parts of whole lines: no string
+// of their own, for they may be as many as the entries.
+class Notes {
+ public:
+  Notes(std::string_view lineStart, std::vector<std::string>& parts)
+      : lineStart_(lineStart), parts_(parts) {}
+
+  // Begins the line of entry `index`: the part to add the rest of it to,
+  // up to its LF.
+  std::string& Start(std::size_t index, OwnNameRef own) {
+    if (parts_.empty() || parts_.back().size() >= PartSize) {
+      // Room for the part and its last line, so that the part is not
+      // copied as it grows.
+      parts_.emplace_back().reserve(PartSize + 1024 + lineStart_.size());
+    }
+    std::string& part = parts_.back();
+    part += lineStart_;
+    AppendEntry(part, index, own);
+    return part;
+  }
+
+ private:
+  static constexpr std::size_t PartSize = 65536;
+  std::string_view lineStart_;
+  std::vector<std::string>& parts_;
+};
+
 // The note of a cut size or an entry left out, if it has one.
-void NotePlacement(std::string& notes, std::size_t index, const WadEntry& entry,
+void NotePlacement(Notes& notes, std::size_t index, const WadEntry& entry,
                    const Placement& placement) {
+  if (placement.fate == Fate::Kept && placement.size == entry.size) return;
+  std::string& line = notes.Start(index, placement.own);
   switch (placement.fate) {
     case Fate::Kept:
-      if (placement.size == entry.size) return;
-      StartNote(notes, index, placement.own);
-      notes += " cut from ";
-      AppendNumber(notes, entry.size);
-      notes += " to ";
-      AppendNumber(notes, placement.size);
-      notes += " bytes at the end of the file\n";
-      return;
+      line += " cut from ";
+      AppendNumber(line, entry.size);
+      line += " to ";
+      AppendNumber(line, placement.size);
+      line += " bytes at the end of the file";
+      break;
     case Fate::NegativePosition:
-      StartNote(notes, index, placement.own);
-      notes += " left out: negative position ";
-      AppendNumber(notes, entry.position);
-      notes += '\n';
-      return;
+      line += " left out: negative position ";
+      AppendNumber(line, entry.position);
+      break;
     case Fate::NegativeSize:
-      StartNote(notes, index, placement.own);
-      notes += " left out: negative size ";
-      AppendNumber(notes, entry.size);
-      notes += '\n';
-      return;
+      line += " left out: negative size ";
+      AppendNumber(line, entry.size);
+      break;
     case Fate::Unreachable:
-      StartNote(notes, index, placement.own);
-      notes +=
+      line +=
           " left out: it reaches beyond byte 2147483647, which the "
-          "extraction cannot read\n";
-      return;
+          "extraction cannot read";
+      break;
   }
+  line += '\n';
 }
 
 // The last kept entry of size 0 before the one being named.
@@ -275,10 +297,30 @@ struct Marker {
   OwnNameRef own;
 };
 
+// The note of a changed name; a repeat says after which marker it stands.
+void NoteName(Notes& notes, std::size_t index, OwnNameRef own,
+              std::string_view name, bool repeat,
+              const std::optional<Marker>& lastMarker) {
+  std::string& line = notes.Start(index, own);
+  line += " written as ";
+  line += name;
+  if (repeat) {
+    line += ": a repeat";
+    if (lastMarker) {
+      line += ", after the marker ";
+      line += Shown(lastMarker->own);
+      line += " (entry ";
+      AppendNumber(line, static_cast<std::int64_t>(lastMarker->index));
+      line += ')';
+    }
+  }
+  line += '\n';
+}
+
 }  // namespace
 
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
-                          std::int64_t fileLength) {
+                          std::int64_t fileLength, std::string_view noteStart) {
   OwnNames ownNames;
   std::vector<Placement> placements;
   placements.reserve(entries.size());
@@ -298,11 +340,12 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
 
   MadeList list;
   list.text.reserve(entries.size() * 24);
+  Notes notes(noteStart, list.noteParts);
   std::optional<Marker> lastMarker;
   for (std::size_t i = 0; i < placements.size(); ++i) {
     const WadEntry& entry = entries[i];
     const Placement& placement = placements[i];
-    NotePlacement(list.notes, i, entry, placement);
+    NotePlacement(notes, i, entry, placement);
     if (placement.fate != Fate::Kept) continue;
     OwnName& own = placement.own->second;
     const bool repeat = std::exchange(own.taken, true);
@@ -315,29 +358,14 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
       } else if ((numbered = names.GiveNumbered(own.base))) {
         name = *numbered;
       } else {
-        std::string failure;
-        StartNote(failure, i, placement.own);
-        failure += " can be given no name: every numbered name of " + own.base +
-                   " is taken";
         MadeList failed;
-        failed.failure = std::move(failure);
+        failed.failure.emplace();
+        AppendEntry(*failed.failure, i, placement.own);
+        *failed.failure += " can be given no name: every numbered name of " +
+                           own.base + " is taken";
         return failed;
       }
-      StartNote(list.notes, i, placement.own);
-      list.notes += " written as ";
-      list.notes += name;
-      if (repeat) {
-        list.notes += ": a repeat";
-        if (lastMarker) {
-          list.notes += ", after the marker ";
-          list.notes += Shown(lastMarker->own);
-          list.notes += " (entry ";
-          AppendNumber(list.notes,
-                       static_cast<std::int64_t>(lastMarker->index));
-          list.notes += ')';
-        }
-      }
-      list.notes += '\n';
+      NoteName(notes, i, placement.own, name, repeat, lastMarker);
     }
 
     list.text += name;
