@@ -245,8 +245,8 @@ class Notes {
   // up to its LF.
   std::string& Start(std::size_t index, OwnNameRef own) {
     if (parts_.empty() || parts_.back().size() >= PartSize) {
-      // Room for the part and its last line, so that the part is not
-      // copied as it grows.
+      // Room for its last line too (a note is at most some 250 bytes after
+      // the line start), so that no part is copied as it grows.
       parts_.emplace_back().reserve(PartSize + 1024 + lineStart_.size());
     }
     std::string& part = parts_.back();
