@@ -129,8 +129,11 @@ void CheckList(const MadeList& list, const std::vector<WadEntry>& entries,
     }
   }
   CHECK(names.size() == reachable);
-  for (const std::string& note : list.notes) {
-    CHECK(note.find_first_of("\r\n") == std::string::npos);
+  // Parts of whole lines, one per note, each ended by LF.
+  for (const std::string& part : list.noteParts) {
+    CHECK(!part.empty() && part.front() != '\n' && part.back() == '\n');
+    CHECK(part.find('\r') == std::string::npos);
+    CHECK(part.find("\n\n") == std::string::npos);
   }
 }
 
@@ -180,6 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
   CHECK(!list.failure);
   CheckList(list, entries, fileLength);
   const MadeList again = MakeResourceList(entries, fileLength);
-  CHECK(again.text == list.text && again.notes == list.notes);
+  CHECK(again.text == list.text && again.noteParts == list.noteParts);
   return 0;
 }

@@ -21,10 +21,6 @@ constexpr std::size_t PartSize = 32000;
 constexpr int Success = 0;
 constexpr int Failure = 1;
 
-// Notes go out in parts of about this many bytes: a few writes, whatever
-// the count of notes, and no second copy of them all.
-constexpr std::size_t NotesPartSize = 65536;
-
 // "wadextract: NAME: ", the start of every line about `name`.
 std::string LineStart(std::string_view name) {
   return "wadextract: " + ShowOutsideText(name, ShownForm::Utf8Text) + ": ";
@@ -32,22 +28,6 @@ std::string LineStart(std::string_view name) {
 
 std::string LineAbout(std::string_view name, std::string_view what) {
   return LineStart(name) + std::string(what) + "\n";
-}
-
-void WriteNotes(StandardStreams& streams, std::string_view wadName,
-                const std::vector<std::string>& notes) {
-  const std::string start = LineStart(wadName);
-  std::string part;
-  for (const std::string& note : notes) {
-    part += start;
-    part += note;
-    part += '\n';
-    if (part.size() >= NotesPartSize) {
-      streams.WriteError(part);
-      part.clear();
-    }
-  }
-  if (!part.empty()) streams.WriteError(part);
 }
 
 // `count` bytes of the WAD from byte `offset` (counted from 0) on.
@@ -91,7 +71,7 @@ int RunListCommand(FileTable& files, StandardStreams& streams,
   // The directory's bytes are gone once its entries are read.
   const std::vector<WadEntry> entries = ReadWadEntries(
       found, ReadWadBytes(files, found.directoryOffset, found.directorySize));
-  const MadeList made = MakeResourceList(entries, length);
+  const MadeList made = MakeResourceList(entries, length, LineStart(names.wad));
   if (made.failure) {
     streams.WriteError(LineAbout(names.wad, *made.failure));
     return Failure;
@@ -114,7 +94,7 @@ int RunListCommand(FileTable& files, StandardStreams& streams,
   names.atWork = names.wad;
   files.CloseFile(WadFile);
 
-  WriteNotes(streams, names.wad, made.notes);
+  for (const std::string& part : made.noteParts) streams.WriteError(part);
   return Success;
 }
 

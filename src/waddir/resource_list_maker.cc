@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "base/ascii_text.h"
 #include "base/shown_text.h"
@@ -17,11 +19,17 @@ namespace {
 constexpr std::size_t LongestName = 8;
 
 // The characters a NAME may hold: what both hosts create as they are.
-bool MayStand(char c) {
-  constexpr std::string_view Others = "`!#$%&'()-@^_{}~";
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         Others.find(c) != std::string_view::npos;
-}
+constexpr std::array<bool, 256> MayStandTable = [] {
+  std::array<bool, 256> table{};
+  for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("`!#$%&'()-@^_{}~")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+bool MayStand(char c) { return MayStandTable[static_cast<unsigned char>(c)]; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -72,6 +80,19 @@ std::int64_t PowerOfTen(int exponent) {
   return power;
 }
 
+void AppendNumber(std::string& text, std::int64_t number) {
+  std::array<char, 20> digits;
+  char* const start = digits.data();
+  const char* end = std::to_chars(start, start + digits.size(), number).ptr;
+  text.append(start, static_cast<std::size_t>(end - start));
+}
+
+std::string NumberedName(std::string_view stem, std::int64_t number) {
+  std::string name(stem);
+  AppendNumber(name, number);
+  return name;
+}
+
 // A name of 1 to 8 characters, none of them NUL, as one number: the sets of
 // names are the list maker's hot path.
 std::uint64_t KeyOf(std::string_view name) {
@@ -96,17 +117,16 @@ class Names {
  public:
   explicit Names(std::size_t entries) { uses_.reserve(entries); }
 
-  // Only valid names are given, reserved or asked about.
+  // Only valid names are reserved or given.
   void Reserve(std::string_view name) { uses_[KeyOf(name)].reserved = true; }
-  bool IsGiven(std::string_view name) const {
-    const auto use = uses_.find(KeyOf(name));
-    return use != uses_.end() && use->second.given;
+
+  // Gives `name` when it is free: neither given nor reserved.
+  bool TryGive(std::string_view name) {
+    Use& use = uses_[KeyOf(name)];
+    if (use.given || use.reserved) return false;
+    use.given = true;
+    return true;
   }
-  bool IsFree(std::string_view name) const {
-    const auto use = uses_.find(KeyOf(name));
-    return use == uses_.end() || (!use->second.given && !use->second.reserved);
-  }
-  void Give(std::string_view name) { uses_[KeyOf(name)].given = true; }
 
   // The lowest free numbered name of `base`, given; nullopt when every
   // number up to 8 digits is used.
@@ -120,16 +140,16 @@ class Names {
       // eighth byte.
       const std::uint64_t family = KeyOf(stem) | std::uint64_t(digits)
                                                      << (8 * (LongestName - 1));
-      std::int64_t& number =
-          nextOfFamily_.try_emplace(family, end / 10).first->second;
-      // A stem that ends in `~` puts it before a digit: no name of the
-      // family is valid.
-      if (!stem.empty() && stem.back() == '~') number = end;
+      const auto [next, added] = nextOfFamily_.try_emplace(family, end / 10);
+      std::int64_t& number = next->second;
+      // The names of a family differ in their digits alone, which the rule
+      // takes all alike: when its first name is not valid (a stem that ends
+      // in `~`, or COM or LPT with one digit), none is.
+      if (added && !IsValidName(NumberedName(stem, number))) number = end;
       for (; number < end; ++number) {
-        std::string name = stem + std::to_string(number);
-        if (IsValidName(name) && IsFree(name)) {
+        std::string name = NumberedName(stem, number);
+        if (TryGive(name)) {
           ++number;
-          Give(name);
           return name;
         }
       }
@@ -139,131 +159,222 @@ class Names {
 
  private:
   struct Use {
-    bool reserved = false;  // some entry's own valid name
-    bool given = false;
+    bool reserved = false;  // some kept entry's own valid name
+    bool given = false;     // as a base or a numbered name
   };
-  std::unordered_map<std::uint64_t, Use> uses_;
-  std::unordered_map<std::uint64_t, int> digitsOfBase_;
-  std::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_;
+  // A name's entry lives as long as the list is made: the sets take their
+  // memory in large blocks and give none back on the way.
+  std::pmr::monotonic_buffer_resource memory_;
+  std::pmr::unordered_map<std::uint64_t, Use> uses_{&memory_};
+  std::pmr::unordered_map<std::uint64_t, int> digitsOfBase_{&memory_};
+  std::pmr::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_{&memory_};
 };
+
+// What the naming knows of one own name (the stored name, a-z upper-cased),
+// worked out once however many entries have it: a map's lump names repeat
+// in every map.
+struct OwnName {
+  bool valid = false;     // then it is its own base
+  bool reserved = false;  // valid, and an entry that has it is kept
+  bool taken = false;     // by an earlier kept entry
+  std::string base;
+  bool baseValid = false;
+  std::string shown;  // in quotes, as the notes show it; made when needed
+};
+using OwnNames = std::unordered_map<std::string, OwnName>;
+using OwnNameRef = OwnNames::value_type*;
+
+OwnNameRef FindOwnName(OwnNames& names, const ByteString& storedName) {
+  auto [at, added] = names.try_emplace(UpperCaseAscii(storedName));
+  if (added) {
+    OwnName& own = at->second;
+    own.valid = IsValidName(at->first);
+    own.base = BaseOf(at->first);
+    own.baseValid = IsValidName(own.base);
+  }
+  return &*at;
+}
+
+const std::string& Shown(OwnNameRef own) {
+  std::string& shown = own->second.shown;
+  if (shown.empty()) {
+    shown = "\"" + ShowOutsideText(own->first, ShownForm::PlainBytes) + "\"";
+  }
+  return shown;
+}
+
+enum class Fate { Kept, NegativePosition, NegativeSize, Unreachable };
 
 // What becomes of one directory entry before it is named.
 struct Placement {
-  bool kept = false;
-  std::int32_t size = 0;  // after the cut
-  std::string ownName;    // the stored name, a-z upper-cased
-  std::string note;       // why it is left out, or how it was cut
+  OwnNameRef own;
+  Fate fate;
+  std::int32_t size;  // after the cut
 };
 
-std::string Shown(std::string_view name) {
-  return "\"" + ShowOutsideText(name, ShownForm::PlainBytes) + "\"";
-}
-
-std::string EntryText(std::size_t index, std::string_view ownName) {
-  return "entry " + std::to_string(index) + " " + Shown(ownName);
-}
-
 // The entry's size cut at the end of the file, or why it is left out.
-Placement Place(std::size_t index, const WadEntry& entry,
+Placement Place(const WadEntry& entry, OwnNameRef own,
                 std::int64_t fileLength) {
-  Placement placement;
-  placement.ownName = UpperCaseAscii(entry.storedName);
-  auto what = [&] { return EntryText(index, placement.ownName); };
-  if (entry.position < 0) {
-    placement.note = what() + " left out: negative position " +
-                     std::to_string(entry.position);
-    return placement;
-  }
-  if (entry.size < 0) {
-    placement.note =
-        what() + " left out: negative size " + std::to_string(entry.size);
-    return placement;
-  }
+  if (entry.position < 0) return {own, Fate::NegativePosition, 0};
+  if (entry.size < 0) return {own, Fate::NegativeSize, 0};
   const std::int64_t inFile =
       std::max<std::int64_t>(fileLength - entry.position, 0);
   const std::int64_t size = std::min<std::int64_t>(entry.size, inFile);
   if (!ExtractionReaches(entry.position, size)) {
-    placement.note = what() +
-                     " left out: it reaches beyond byte 2147483647, which "
-                     "the extraction cannot read";
-    return placement;
+    return {own, Fate::Unreachable, 0};
   }
-  if (size < entry.size) {
-    placement.note = what() + " cut from " + std::to_string(entry.size) +
-                     " to " + std::to_string(size) +
-                     " bytes at the end of the file";
+  return {own, Fate::Kept, static_cast<std::int32_t>(size)};
+}
+
+// "entry 12 \"VILE[1\"": how every note and the failure begin.
+void AppendEntry(std::string& text, std::size_t index, OwnNameRef own) {
+  text += "entry ";
+  AppendNumber(text, static_cast<std::int64_t>(index));
+  text += ' ';
+  text += Shown(own);
+}
+
+// The notes' lines, written straight into parts of whole lines: no string
+// of their own, for they may be as many as the entries.
+class Notes {
+ public:
+  Notes(std::string_view lineStart, std::vector<std::string>& parts)
+      : lineStart_(lineStart), parts_(parts) {}
+
+  // Begins the line of entry `index`: the part to add the rest of it to,
+  // up to its LF.
+  std::string& Start(std::size_t index, OwnNameRef own) {
+    if (parts_.empty() || parts_.back().size() >= PartSize) {
+      // Room for its last line too (a note is at most some 250 bytes after
+      // the line start), so that no part is copied as it grows.
+      parts_.emplace_back().reserve(PartSize + 1024 + lineStart_.size());
+    }
+    std::string& part = parts_.back();
+    part += lineStart_;
+    AppendEntry(part, index, own);
+    return part;
   }
-  placement.kept = true;
-  placement.size = static_cast<std::int32_t>(size);
-  return placement;
+
+ private:
+  static constexpr std::size_t PartSize = 65536;
+  std::string_view lineStart_;
+  std::vector<std::string>& parts_;
+};
+
+// The note of a cut size or an entry left out, if it has one.
+void NotePlacement(Notes& notes, std::size_t index, const WadEntry& entry,
+                   const Placement& placement) {
+  if (placement.fate == Fate::Kept && placement.size == entry.size) return;
+  std::string& line = notes.Start(index, placement.own);
+  switch (placement.fate) {
+    case Fate::Kept:
+      line += " cut from ";
+      AppendNumber(line, entry.size);
+      line += " to ";
+      AppendNumber(line, placement.size);
+      line += " bytes at the end of the file";
+      break;
+    case Fate::NegativePosition:
+      line += " left out: negative position ";
+      AppendNumber(line, entry.position);
+      break;
+    case Fate::NegativeSize:
+      line += " left out: negative size ";
+      AppendNumber(line, entry.size);
+      break;
+    case Fate::Unreachable:
+      line +=
+          " left out: it reaches beyond byte 2147483647, which the "
+          "extraction cannot read";
+      break;
+  }
+  line += '\n';
+}
+
+// The last kept entry of size 0 before the one being named.
+struct Marker {
+  std::size_t index;
+  OwnNameRef own;
+};
+
+// The note of a changed name; a repeat says after which marker it stands.
+void NoteName(Notes& notes, std::size_t index, OwnNameRef own,
+              std::string_view name, bool repeat,
+              const std::optional<Marker>& lastMarker) {
+  std::string& line = notes.Start(index, own);
+  line += " written as ";
+  line += name;
+  if (repeat) {
+    line += ": a repeat";
+    if (lastMarker) {
+      line += ", after the marker ";
+      line += Shown(lastMarker->own);
+      line += " (entry ";
+      AppendNumber(line, static_cast<std::int64_t>(lastMarker->index));
+      line += ')';
+    }
+  }
+  line += '\n';
 }
 
 }  // namespace
 
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
-                          std::int64_t fileLength) {
+                          std::int64_t fileLength, std::string_view noteStart) {
+  OwnNames ownNames;
   std::vector<Placement> placements;
   placements.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    placements.push_back(Place(i, entries[i], fileLength));
-  }
-
   // An own name that is valid is kept from every other entry's base and
   // numbered names, also from those of entries before it.
   Names names(entries.size());
-  for (const Placement& placement : placements) {
-    if (placement.kept && IsValidName(placement.ownName)) {
-      names.Reserve(placement.ownName);
+  for (const WadEntry& entry : entries) {
+    const OwnNameRef own = FindOwnName(ownNames, entry.storedName);
+    placements.push_back(Place(entry, own, fileLength));
+    OwnName& facts = own->second;
+    if (placements.back().fate == Fate::Kept && facts.valid &&
+        !facts.reserved) {
+      names.Reserve(own->first);
+      facts.reserved = true;
     }
   }
 
   MadeList list;
   list.text.reserve(entries.size() * 24);
-  // The invalid own names seen so far, for telling a repeat (a valid one
-  // is a repeat when it is given already); and the last marker.
-  std::unordered_set<std::string_view> invalidSeen;
-  std::optional<std::size_t> lastMarker;
+  Notes notes(noteStart, list.noteParts);
+  std::optional<Marker> lastMarker;
   for (std::size_t i = 0; i < placements.size(); ++i) {
+    const WadEntry& entry = entries[i];
     const Placement& placement = placements[i];
-    if (!placement.note.empty()) list.notes.push_back(placement.note);
-    if (!placement.kept) continue;
-    std::string name = placement.ownName;
-    const bool ownValid = IsValidName(name);
-    const bool repeat = ownValid
-                            ? names.IsGiven(name)
-                            : !invalidSeen.insert(placement.ownName).second;
-    if (ownValid && !repeat) {
-      names.Give(name);
-    } else {
-      name = BaseOf(placement.ownName);
-      if (IsValidName(name) && names.IsFree(name)) {
-        names.Give(name);
-      } else if (std::optional<std::string> numbered =
-                     names.GiveNumbered(name)) {
+    NotePlacement(notes, i, entry, placement);
+    if (placement.fate != Fate::Kept) continue;
+    OwnName& own = placement.own->second;
+    const bool repeat = std::exchange(own.taken, true);
+    std::string_view name = placement.own->first;
+    std::optional<std::string> numbered;
+    if (!own.valid || repeat) {
+      // A valid own name is its own base, and reserved.
+      if (!own.valid && own.baseValid && names.TryGive(own.base)) {
+        name = own.base;
+      } else if ((numbered = names.GiveNumbered(own.base))) {
         name = *numbered;
       } else {
         MadeList failed;
-        failed.failure = EntryText(i, placement.ownName) +
-                         " can be given no name: every numbered name of " +
-                         name + " is taken";
+        failed.failure.emplace();
+        AppendEntry(*failed.failure, i, placement.own);
+        *failed.failure += " can be given no name: every numbered name of " +
+                           own.base + " is taken";
         return failed;
       }
-      std::string note =
-          EntryText(i, placement.ownName) + " written as " + name;
-      if (repeat) {
-        note += ": a repeat";
-        if (lastMarker) {
-          note += ", after the marker " +
-                  Shown(placements[*lastMarker].ownName) + " (entry " +
-                  std::to_string(*lastMarker) + ")";
-        }
-      }
-      list.notes.push_back(std::move(note));
+      NoteName(notes, i, placement.own, name, repeat, lastMarker);
     }
 
-    list.text += name + "," + std::to_string(entries[i].position) + "," +
-                 std::to_string(placement.size) + "\r\n";
-    if (entries[i].size == 0) lastMarker = i;
+    list.text += name;
+    list.text += ',';
+    AppendNumber(list.text, entry.position);
+    list.text += ',';
+    AppendNumber(list.text, placement.size);
+    list.text += "\r\n";
+    if (entry.size == 0) lastMarker = Marker{i, placement.own};
   }
   return list;
 }

@@ -20,7 +20,7 @@
 // and the lowest number from 1 up that makes a free valid name (THINGS1,
 // LINEDE12).
 //
-// The notes, each to follow "wadextract: GAME.WAD: ", give the entry's
+// The notes, each after "wadextract: GAME.WAD: ", give the entry's
 // index from 0 and its own name shown printable (bytes 32-126 but `\` as
 // they are, others as \xNN), then one of:
 // - written as VILE_1
@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "waddir/wad_directory.h"
@@ -42,17 +43,21 @@
 struct MadeList {
   // "NAME,OFFSET,SIZE\r\n" per kept entry, in directory order, decimal.
   std::string text;
-  // One line per changed name, cut size and left-out entry, in directory
-  // order: no "wadextract: " prefix and no line end, worded to follow
-  // "wadextract: GAME.WAD: ".
-  std::vector<std::string> notes;
+  // The lines for standard error, one per changed name, cut size and
+  // left-out entry, in directory order: the note start given, the note,
+  // LF. In parts of whole lines of about 64 KiB, each written as it is:
+  // there may be a note per entry, and no part is copied as the notes grow.
+  std::vector<std::string> noteParts;
   // Set when no name could be made (only with tens of millions of entries):
-  // the message; then text and notes are not to be written.
+  // the message, with no note start and no line end; then text and notes
+  // are not to be written.
   std::optional<std::string> failure;
 };
 
 // The list of `entries` (as ReadWadEntries gives them) of a file of
-// `fileLength` bytes. The same entries always give the same list; time and
-// memory grow linearly with the entries.
+// `fileLength` bytes, each note line starting with `noteStart` (such as
+// "wadextract: GAME.WAD: "). The same entries always give the same list;
+// time and memory grow linearly with the entries.
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
-                          std::int64_t fileLength);
+                          std::int64_t fileLength,
+                          std::string_view noteStart = "");

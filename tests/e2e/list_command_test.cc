@@ -3,6 +3,8 @@
 // writes, the terminal left alone, and the round trip through the extraction.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -126,6 +128,7 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
     std::string wadBytes;  // GAME.WAD's bytes
     std::vector<std::string> arguments;
     std::string line;  // what standard error holds
+    std::function<void(const TempDir&)> prepare = {};
   };
   auto header = [](const std::string& magic, std::int32_t count,
                    std::int32_t offset) {
@@ -162,6 +165,16 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
        wad,
        {"--list", "GAME.WAD", "SUB\\GAME.LST"},
        "wadextract: SUB\\x5CGAME.LST: Path not found"},
+      {"a WAD that is a directory",
+       wad,
+       {"--list", "SUB.WAD", "GAME.LST"},
+       "wadextract: SUB.WAD: Path/File access error",
+       [](const TempDir& dir) { mkdir(dir.Path("SUB.WAD").c_str(), 0755); }},
+      {"a read-only list file",
+       wad,
+       {"--list", "GAME.WAD", "GAME.LST"},
+       "wadextract: GAME.LST: Path/File access error",
+       [](const TempDir& dir) { chmod(dir.Path("GAME.LST").c_str(), 0444); }},
       {"too short for a header",
        "PWAD\1\0\0",
        {"--list", "GAME.WAD"},
@@ -192,12 +205,49 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
     TempDir dir;
     dir.Write("GAME.WAD", c.wadBytes);
     dir.Write("GAME.LST", "the old list");
+    if (c.prepare) c.prepare(dir);
     ToolRun run = RunToolWith(dir.path(), c.arguments, "");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.error, c.line + "\n");
     EXPECT_EQ(dir.Read("GAME.LST"), "the old list") << "never emptied";
     EXPECT_EQ(dir.Read("GAME.WAD"), c.wadBytes);
+  }
+}
+
+// A WAD over 2 GiB (a sparse file): its whole length counts for the cut and
+// the checks, and what lies beyond byte 2147483647 is left out or damaged.
+TEST(ListCommand, AWadOverTwoGiB) {
+  constexpr off_t ThreeGiB = off_t{3} << 30;
+  struct Case {
+    std::string what;
+    std::string start;  // the file's first bytes
+    std::string output;
+    std::string error;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"entries up to the last position",
+       CraftWad(WadFormat::Pwad, {{12, 4, "FIRST"},
+                                  {2147483000, 1000, "FAR"},
+                                  {2147483640, 7, "LAST"}}),
+       "FIRST,12,4\r\nLAST,2147483640,7\r\n",
+       "wadextract: BIG.WAD: entry 1 \"FAR\" left out: it reaches beyond byte "
+       "2147483647, which the extraction cannot read\n",
+       0},
+      {"a directory that ends beyond the last position",
+       HeaderBytes("PWAD", 1, 2147483632), "",
+       "wadextract: BIG.WAD: directory ends beyond byte 2147483647\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("BIG.WAD", c.start);
+    ASSERT_EQ(truncate(dir.Path("BIG.WAD").c_str(), ThreeGiB), 0);
+    ToolRun run = RunToolWith(dir.path(), {"--list", "BIG.WAD"}, "");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.error, c.error);
   }
 }
 
@@ -228,6 +278,42 @@ TEST(ListCommand, AFailedWriteToStandardOutputIsExitCode1) {
     EXPECT_EQ(run.error,
               "wadextract: standard output: the list could not be written\n");
   }
+}
+
+// The list file is made as an output is: a link that leads out of the start
+// directory is refused, and the file it leads to kept.
+TEST(ListCommand, TheListFileStaysInTheStartDirectory) {
+  TempDir outer;
+  outer.Write("VICTIM.LST", "keep me");
+  const std::string start = outer.Path("START");
+  mkdir(start.c_str(), 0755);
+  symlink(outer.Path("VICTIM.LST").c_str(), (start + "/OUTLINK.LST").c_str());
+  outer.Write("START/GAME.WAD", SmallPwad());
+  ToolRun run = RunToolWith(start, {"--list", "GAME.WAD", "OUTLINK.LST"}, "");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(Lines(run.error).size(), 1u);
+  EXPECT_EQ(run.error.rfind("wadextract: OUTLINK.LST: ", 0), 0u) << run.error;
+  EXPECT_EQ(outer.Read("VICTIM.LST"), "keep me");
+}
+
+// A list file that the disk cannot hold (a file-size limit stands for the
+// full disk): the one line, exit code 1, and in the file what fitted.
+TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
+  TempDir dir;
+  dir.Write("GAME.WAD",
+            MakeWad(WadFormat::Pwad, std::vector<Lump>(2000, {"THINGS", ""})));
+  const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+  ASSERT_GT(whole.output.size(), 20000u);
+  ToolRun run =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", "GAME.LST"}, "", [] {
+        rlimit limit{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.error, "wadextract: GAME.LST: Disk full\n");
+  EXPECT_EQ(dir.Read("GAME.LST"), whole.output.substr(0, 20000));
 }
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {

@@ -35,6 +35,20 @@ struct ListCase {
 
 void PrintTo(const ListCase& c, std::ostream* out) { *out << c.label; }
 
+// The notes' lines, each of which ends with LF, whatever the parts.
+std::vector<std::string> NoteLines(const MadeList& list) {
+  std::vector<std::string> lines;
+  for (const std::string& part : list.noteParts) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = part.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      lines.push_back(part.substr(start, end - start));
+    }
+    EXPECT_EQ(start, part.size()) << "a part ends with a whole line";
+  }
+  return lines;
+}
+
 class MakeResourceListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(MakeResourceListTest, GivesLinesAndNotes) {
@@ -42,7 +56,7 @@ TEST_P(MakeResourceListTest, GivesLinesAndNotes) {
   const MadeList list = MakeResourceList(c.entries, c.fileLength);
   EXPECT_FALSE(list.failure);
   EXPECT_EQ(list.text, c.text);
-  EXPECT_EQ(list.notes, c.notes);
+  EXPECT_EQ(NoteLines(list), c.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,7 +373,7 @@ TEST(MakeResourceList, NamesAsThePlainSearchOfTheRuleDoes) {
   // The same directory always gives the same list.
   const MadeList again = MakeResourceList(entries, 100);
   EXPECT_EQ(again.text, list.text);
-  EXPECT_EQ(again.notes, list.notes);
+  EXPECT_EQ(again.noteParts, list.noteParts);
 }
 
 TEST(MakeResourceList, CountsOnWhereTheNumbersStand) {
@@ -387,7 +401,10 @@ TEST(MakeResourceList, NamesSixtyFiveThousandRepeats) {
   EXPECT_EQ(names[65535], "THI65535");
   EXPECT_EQ(std::unordered_set<std::string>(names.begin(), names.end()).size(),
             names.size());
-  EXPECT_EQ(list.notes.size(), 65535u);
+  const std::vector<std::string> notes = NoteLines(list);
+  ASSERT_EQ(notes.size(), 65535u);
+  EXPECT_EQ(notes[65534],
+            "entry 65535 \"THINGS\" written as THI65535: a repeat");
 }
 
 // Every line read back as the extraction reads it: the same fields, and a

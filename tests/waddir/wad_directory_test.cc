@@ -160,6 +160,20 @@ TEST(ReadWadEntries, QuakeNamesHoldSixteenBytes) {
   }
 }
 
+// A compressed entry is listed as stored: the size on disk, not the size
+// once uncompressed that follows it.
+TEST(ReadWadEntries, QuakeEntriesGiveTheirSizeOnDisk) {
+  for (const char* magic : {"WAD2", "WAD3"}) {
+    const std::string file = HeaderBytes(magic, 1, 12) + Int32Bytes(44) +
+                             Int32Bytes(10) + Int32Bytes(40) + "\x44\x01\0\0"s +
+                             "conback\0\0\0\0\0\0\0\0\0"s +
+                             std::string(10, 'c');
+    EXPECT_EQ(Triples(EntriesOf(file)),
+              (std::vector<Triple>{{44, 10, "conback"}}))
+        << magic;
+  }
+}
+
 TEST(ReadWadEntries, ReadsOnlyTheWholeEntriesGiven) {
   const WadHeader header{WadFormat::Iwad, 3, 12, 48};
   const std::string directory =
