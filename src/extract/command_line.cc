@@ -73,6 +73,18 @@ CommandLine ListCommand(const std::vector<ByteString>& names) {
   return line;
 }
 
+// Whether "--list" stands among the options after `from`: --help and
+// --version answer at once, but not beside --list.
+bool ListAmongOptions(const std::vector<CommandArgument>& arguments,
+                      const CommandArgument* from) {
+  for (const CommandArgument* a = from + 1;
+       a != arguments.data() + arguments.size(); ++a) {
+    if (a->given == "--" || a->given.size() < 2 || a->given[0] != '-') break;
+    if (a->given == "--list") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
@@ -91,10 +103,14 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
         list = true;
         continue;
       }
-      if (given == "--help")
-        return CommandLine{CommandLine::Action::Help, {}, {}};
-      if (given == "--version") {
-        return CommandLine{CommandLine::Action::Version, {}, {}};
+      if (given == "--help" || given == "--version") {
+        if (ListAmongOptions(arguments, &argument)) {
+          return UsageError("--list takes no other option");
+        }
+        return CommandLine{given == "--help" ? CommandLine::Action::Help
+                                             : CommandLine::Action::Version,
+                           {},
+                           {}};
       }
       return UsageError("unknown option " + Shown(argument));
     }

@@ -88,8 +88,10 @@ int RunListCommand(FileTable& files, StandardStreams& streams,
     // refused as open already.
     names.atWork = names.list;
     files.CreateForWriting(names.list, ResourceDataFile);
+    names.listUnfinished = true;
     WriteListFile(files, made.text);
     files.CloseFile(ResourceDataFile);
+    names.listUnfinished = false;
   }
   names.atWork = names.wad;
   files.CloseFile(WadFile);

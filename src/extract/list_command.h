@@ -19,6 +19,9 @@ struct ListCommandNames {
   ByteString wad;
   ByteString list;  // empty: standard output
   ByteString atWork;
+  // From the list file's create until it is closed whole: a failure then
+  // leaves part of the list in it, which the end takes back.
+  bool listUnfinished = false;
 };
 
 // Reads the WAD's directory, makes the whole list, then writes it, then the

@@ -12,6 +12,7 @@
 #include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
+#include "extract/file_numbers.h"
 #include "extract/list_command.h"
 
 namespace {
@@ -205,6 +206,18 @@ int RunListMode(Host& host, const std::vector<ByteString>& answers) {
     host.streams.WriteError(ListFailureLine(names.atWork, error.number));
   } catch (const std::bad_alloc&) {
     host.streams.WriteError(ListFailureLine(names.atWork, Err::OutOfMemory));
+  }
+  // A list file that took only part of the list (a disk that filled) is
+  // made empty again, so that no partial list is left. The WAD is still
+  // open then, so the name cannot reach it.
+  if (names.listUnfinished) {
+    try {
+      files.CloseFile(ResourceDataFile);
+      files.CreateForWriting(names.list, ResourceDataFile);
+      files.CloseFile(ResourceDataFile);
+    } catch (const RunTimeError&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
   for (int failures = 0; failures <= MostOpenFiles; ++failures) {
     try {

@@ -102,6 +102,8 @@ TEST(ListCommand, UsageErrorsAreOneLineAndExitCode2) {
       {"--list", "GAME.WAD", "GAME.LST", "RAW"},
       {"--list", "--help", "GAME.WAD"},
       {"--list", "--version", "GAME.WAD"},
+      {"--help", "--list", "GAME.WAD"},
+      {"--version", "-x", "--list", "GAME.WAD"},
       {"--list", "--list", "GAME.WAD"},
       {"--list", "--bogus", "GAME.WAD"},
       {"--list", "GAME.WAD,X"},             // "Redo from start" at the question
@@ -298,7 +300,8 @@ TEST(ListCommand, TheListFileStaysInTheStartDirectory) {
 }
 
 // A list file that the disk cannot hold (a file-size limit stands for the
-// full disk): the one line, exit code 1, and in the file what fitted.
+// full disk): the one line, exit code 1, and no part of the list is left
+// in the file.
 TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   TempDir dir;
   dir.Write("GAME.WAD",
@@ -313,7 +316,7 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.error, "wadextract: GAME.LST: Disk full\n");
-  EXPECT_EQ(dir.Read("GAME.LST"), whole.output.substr(0, 20000));
+  EXPECT_EQ(dir.Read("GAME.LST"), "");
 }
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {
