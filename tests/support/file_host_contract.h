@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/file_host.h"
+#include "support/console_input_there.h"
 #include "support/fake_typed_characters.h"
 
 class FileHostRig {
@@ -41,8 +42,6 @@ class FileHostRig {
   // none).
   FakeTypedCharacters keyboard;
 };
-
-enum class ConsoleInputThere { Yes, No };
 
 struct FileHostMaker {
   std::string name;

@@ -66,8 +66,11 @@ KeyWait ConsoleKeyboard::ReadKey() {
   }
 }
 
+// A read of none asks only whether there is console input, as on every
+// host: the keyboard device is unavailable without.
 std::optional<std::size_t> ConsoleKeyboard::ReadCharacters(char* data,
                                                            std::size_t count) {
+  if (!input_.Present()) return std::nullopt;
   std::size_t got = 0;
   for (;;) {
     while (got < count && !keys_.Empty()) {
