@@ -62,6 +62,7 @@ class FakeConsoleScreenBuffer : public ConsoleScreenBuffer {
     ++windowMoves;
   }
 
+  wchar_t Character(int x, int y) { return At(x, y)->character; }
   // The characters of `count` cells from (x, y), narrowed to ASCII.
   std::string Text(int x, int y, int count) {
     std::string text;
