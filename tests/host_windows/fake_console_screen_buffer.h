@@ -20,7 +20,9 @@ class FakeConsoleScreenBuffer : public ConsoleScreenBuffer {
       : window(shown),
         width_(bufferWidth),
         cells_(static_cast<std::size_t>(bufferWidth) * bufferHeight,
-               ConsoleCell{L'.', 0}) {}
+               ConsoleCell{L'.', 0}) {
+    writes.reserve(4096);  // so that a write counted takes no memory
+  }
 
   ConsoleWindow window;
   ConsoleCursor cursor{25, true};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/common/cp437.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ TEST_P(ScreenViewContract, TheEndFlushesAndShowsTheCursorWhereItStands) {
   EXPECT_EQ(Row(23), U"last line");
   EXPECT_EQ(Rig().Cursor(), (std::pair{24, 1}));
   EXPECT_NE(Rig().Shape(), CursorShape::Hidden);
+}
+
+// A failure's report and the key prompt are drawn when no memory may be
+// left.
+TEST_P(ScreenViewContract, DrawingTakesNoMemory) {
+  const std::size_t before = AllocationsSoFar();
+  View().BlankRows(1, 25);
+  View().PutCells(24, 1, "Press any key to return to system");
+  View().ScrollTextView();
+  View().BlankRows(25, 25);
+  View().SetCursorShape(CursorShape::Underline);
+  View().PlaceCursor(24, 1);
+  View().Flush();
+  View().Restore();
+  const std::size_t allocations = AllocationsSoFar() - before;
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(Row(23), U"Press any key to return to system");
 }
 
 TEST_P(ScreenViewContract, AWholeLargeScreenGoesOutInTheFewestWrites) {
