@@ -106,9 +106,10 @@ TEST(ConsoleScreenView, ARefusedWriteIsTriedOnceMoreRowByRow) {
   EXPECT_EQ(buffer.writes[0].rows, 1);
 }
 
+// The start cursor's size back, shown even where it was hidden at start.
 TEST(ConsoleScreenView, TheCursorShapeAndTheStartCursorBack) {
   FakeConsoleScreenBuffer buffer = Console80x25();
-  buffer.cursor = ConsoleCursor{40, true};
+  buffer.cursor = ConsoleCursor{40, false};
   ConsoleScreenView view(buffer);
   view.SetCursorShape(CursorShape::Underline);
   view.Flush();

@@ -19,6 +19,7 @@ TEST_P(ScreenViewContract, TheScreenIsTheDisplaysSize) {
   EXPECT_EQ(View().Width(), 80);
   EXPECT_EQ(View().Height(), 25);
   Make(132, 43);
+  if (IsSkipped()) return;
   EXPECT_EQ(View().Width(), 132);
   EXPECT_EQ(View().Height(), 43);
 }
@@ -132,6 +133,7 @@ TEST_P(ScreenViewContract, DrawingTakesNoMemory) {
 TEST_P(ScreenViewContract, AWholeLargeScreenGoesOutInTheFewestWrites) {
   constexpr int Width = 200, Height = 60;
   Make(Width, Height);
+  if (IsSkipped()) return;
   View().BlankRows(1, Height);
   for (int row = 1; row <= Height; ++row)
     View().PutCells(row, 1, std::string(Width, '\xdb'));

@@ -34,7 +34,9 @@ class ScreenViewRig {
 
 struct ScreenViewMaker {
   std::string name;
-  // A view on a display of `width` x `height` cells.
+  // A view on a display of `width` x `height` cells; nullptr where there
+  // is no such display (no console for a Windows program under Wine
+  // without a terminal).
   std::function<std::unique_ptr<ScreenViewRig>(int width, int height)> make;
 };
 
@@ -53,6 +55,7 @@ class ScreenViewContract : public ::testing::TestWithParam<ScreenViewMaker> {
   void Make(int width, int height) {
     rig_.reset();
     rig_ = GetParam().make(width, height);
+    if (!rig_) GTEST_SKIP() << "no such display here";
   }
   ScreenViewRig& Rig() { return *rig_; }
   ScreenView& View() { return rig_->View(); }
