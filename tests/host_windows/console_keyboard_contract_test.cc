@@ -1,11 +1,14 @@
-// The keyboard's contract on Windows, over the fake of the console's input
-// events: Wine gives a program run by the tests no console to type at.
+// The keyboard's contract on Windows: over the fake of the console's input
+// events, and on the console itself where there is one (under Wine, only on
+// a terminal: windows.host_windows.console runs these cases so).
 #include <windows.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "host/common/cp437.h"
+#include "host/windows/console_control.h"
 #include "host/windows/console_keyboard.h"
 #include "host_windows/fake_console_input.h"
 #include "support/keyboard_contract.h"
@@ -59,13 +62,97 @@ class ConsoleKeyboardRig : public KeyboardRig {
   ConsoleKeyboard keyboard_{input_};
 };
 
+// The console's own input, as the keyboard sees it, but for its end: a
+// console does not go away while the tests run on it.
+class EndableConsoleInput : public ConsoleInput {
+ public:
+  SystemConsoleInput system;
+  bool ended = false;
+
+  bool Present() const override { return system.Present(); }
+  Wake Wait(int timeoutMs) override {
+    return ended ? Wake::Gone : system.Wait(timeoutMs);
+  }
+  std::size_t TakeWaiting(ConsoleEvent* events, std::size_t most) override {
+    return system.TakeWaiting(events, most);
+  }
+  void Discard() override { system.Discard(); }
+  bool TakeBreak() override { return system.TakeBreak(); }
+  void DropInterrupt() override { system.DropInterrupt(); }
+};
+
+// Keys written into the console's input as typed; interrupts noted as the
+// console's control handler notes them.
+class SystemConsoleRig : public KeyboardRig {
+ public:
+  static std::unique_ptr<KeyboardRig> Make(ConsoleInputThere console) {
+    if (console == ConsoleInputThere::No) return nullptr;
+    auto rig = std::unique_ptr<SystemConsoleRig>(new SystemConsoleRig);
+    if (!rig->input_.Present()) return nullptr;
+    return rig;
+  }
+  ~SystemConsoleRig() override {
+    if (typist_.joinable()) typist_.join();
+    RemoveConsoleControl();
+  }
+  Keyboard& Keys() override { return keyboard_; }
+  TypedCharacters& Characters() override { return keyboard_; }
+  void Type(const std::vector<Key>& keys) override {
+    std::vector<INPUT_RECORD> records;
+    for (const ConsoleEvent& event : EventsOf(keys)) {
+      INPUT_RECORD record{};
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.bKeyDown = TRUE;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.wVirtualKeyCode = event.key.virtualKey;
+      record.Event.KeyEvent.uChar.UnicodeChar = event.key.character;
+      records.push_back(record);
+    }
+    DWORD written = 0;
+    EXPECT_TRUE(WriteConsoleInputW(input_.system.Handle(), records.data(),
+                                   static_cast<DWORD>(records.size()),
+                                   &written));
+    EXPECT_EQ(written, records.size());
+  }
+  // The console holds what is typed until the wait, as it would hold what a
+  // user types meanwhile.
+  void TypeWhileWaiting(const std::vector<Key>& keys) override { Type(keys); }
+  // The keys come only once the keyboard has taken the interrupt: the typist
+  // looks whether the event is still set, and sets it again when it was.
+  void InterruptWhileWaiting(const std::vector<Key>& then) override {
+    SetEvent(InterruptEvent());
+    if (then.empty()) return;
+    typist_ = std::thread([this, then] {
+      while (WaitForSingleObject(InterruptEvent(), 0) == WAIT_OBJECT_0) {
+        SetEvent(InterruptEvent());
+        Sleep(1);
+      }
+      Type(then);
+    });
+  }
+  void InterruptNow() override { SetEvent(InterruptEvent()); }
+  void EndInput() override { input_.ended = true; }
+
+ private:
+  SystemConsoleRig() {
+    EXPECT_TRUE(InstallConsoleControl({}));
+    input_.Discard();
+  }
+
+  EndableConsoleInput input_;
+  ConsoleKeyboard keyboard_{input_};
+  std::thread typist_;
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, KeyboardContract,
-    ::testing::Values(KeyboardMaker{
-        "ConsoleKeyboardOverFakeInput",
-        [](ConsoleInputThere console) -> std::unique_ptr<KeyboardRig> {
-          return std::make_unique<ConsoleKeyboardRig>(console);
-        }}),
+    ::testing::Values(
+        KeyboardMaker{
+            "ConsoleKeyboardOverFakeInput",
+            [](ConsoleInputThere console) -> std::unique_ptr<KeyboardRig> {
+              return std::make_unique<ConsoleKeyboardRig>(console);
+            }},
+        KeyboardMaker{"SystemConsole", SystemConsoleRig::Make}),
     NameOfKeyboard);
 
 }  // namespace

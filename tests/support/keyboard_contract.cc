@@ -100,7 +100,7 @@ TEST_P(KeyboardContract, TheKeyboardDeviceReadsCharactersOfTheSameTypeAhead) {
 TEST_P(KeyboardContract, AReadOfNoCharactersTellsWhetherThereIsConsoleInput) {
   EXPECT_EQ(Rig().Characters().ReadCharacters(nullptr, 0),
             std::optional<std::size_t>{0});
-  Make(ConsoleInputThere::No);
+  if (!Make(ConsoleInputThere::No)) return;  // a console is there
   EXPECT_EQ(Rig().Characters().ReadCharacters(nullptr, 0), std::nullopt);
   EXPECT_FALSE(Keys().KeyWaiting());
   EXPECT_EQ(Keys().ReadKey().end, KeyWaitEnd::InputEnded);

@@ -42,6 +42,8 @@ class KeyboardRig {
 
 struct KeyboardMaker {
   std::string name;
+  // nullptr where the rig cannot be had (no console for a Windows program
+  // under Wine without a terminal; none to be without on one).
   std::function<std::unique_ptr<KeyboardRig>(ConsoleInputThere)> make;
 };
 
@@ -56,10 +58,13 @@ inline std::string NameOfKeyboard(
 
 class KeyboardContract : public ::testing::TestWithParam<KeyboardMaker> {
  protected:
-  void SetUp() override { Make(ConsoleInputThere::Yes); }
-  void Make(ConsoleInputThere console) {
+  void SetUp() override {
+    if (!Make(ConsoleInputThere::Yes)) GTEST_SKIP() << "no console here";
+  }
+  bool Make(ConsoleInputThere console) {
     rig_.reset();
     rig_ = GetParam().make(console);
+    return rig_ != nullptr;
   }
   KeyboardRig& Rig() { return *rig_; }
   Keyboard& Keys() { return rig_->Keys(); }

@@ -11,8 +11,18 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 command="sh '$here/../../cmake/wine-run.sh'"
 for argument in "$@"; do command="$command '$argument'"; done
+# script(1) types its own standard input at the terminal, and what it sends
+# for the end once that ends, which the console takes for a key: the input
+# is kept open, with nothing on it, until the program is done.
+quiet=$log.input
+rm -f "$quiet"
+mkfifo "$quiet"
 status=0
-script -qfec "$command >'$log' 2>&1" /dev/null </dev/null >/dev/null || status=$?
+script -qfec "$command >'$log' 2>&1" /dev/null <"$quiet" >/dev/null &
+exec 3>"$quiet"
+wait $! || status=$?
+exec 3>&-
+rm -f "$quiet"
 cat "$log"
 # A case skipped found no console: the run would show nothing.
 if grep -q '^\[  SKIPPED \]' "$log"; then
