@@ -1,6 +1,7 @@
 // The file host's contract on Windows: on the system's own calls (drive C:
-// a fresh folder; under Wine, which has no console here, without console
-// input), and over the fake of the Win32 calls.
+// a fresh folder; console input only where there is a console, under Wine
+// on a terminal: windows.host_windows.console), and over the fake of the
+// Win32 calls.
 #include <windows.h>
 
 #include <filesystem>
