@@ -21,6 +21,7 @@
 #include "host/posix/terminal_keyboard.h"
 #include "support/keyboard_contract.h"
 #include "support/pty_screen.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string BytesOf(const std::vector<Key>& keys) {
     } else if (key.code < 0x80) {
       bytes += static_cast<char>(key.code);  // control characters as such
     } else {
-      bytes += Cp437ToUtf8(static_cast<unsigned char>(key.code));
+      AppendUtf8(bytes, Cp437ToUnicode(static_cast<unsigned char>(key.code)));
     }
   }
   return bytes;

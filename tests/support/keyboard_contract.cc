@@ -107,7 +107,8 @@ TEST_P(KeyboardContract, AReadOfNoCharactersTellsWhetherThereIsConsoleInput) {
 }
 
 // The key prompt is shown after a failure, when no memory may be left: it
-// empties the type-ahead and waits for one key.
+// empties the type-ahead and waits for one key, which may be the first of
+// the run beyond ASCII (the test is a process of its own under ctest).
 TEST_P(KeyboardContract, TheKeyPromptsPathTakesNoMemory) {
   static std::unique_ptr<int> kept;
   const std::size_t counted = AllocationsSoFar();
@@ -120,11 +121,11 @@ TEST_P(KeyboardContract, TheKeyPromptsPathTakesNoMemory) {
   const bool waiting = Keys().KeyWaiting();
   allocations = AllocationsSoFar() - allocations;
   EXPECT_FALSE(waiting);
-  Rig().TypeWhileWaiting({Key::Char('k')});
+  Rig().TypeWhileWaiting({Key::Char(0x82)});  // é
   const std::size_t before = AllocationsSoFar();
   const KeyWait key = Keys().ReadKey();
   allocations += AllocationsSoFar() - before;
-  EXPECT_EQ(key, Typed(Key::Char('k')));
+  EXPECT_EQ(key, Typed(Key::Char(0x82)));
   EXPECT_EQ(allocations, 0u);
 }
 
