@@ -27,6 +27,41 @@ inline bool IsUtf8Continuation(unsigned char byte) {
 // begin with none (empty, cut short, or malformed).
 std::optional<Utf8Character> FirstUtf8Character(std::string_view bytes);
 
-// `c` (up to U+10FFFF) encoded, after what `out` holds. A lone surrogate's
-// code takes its three-byte form, which no well-formed text holds.
-void AppendUtf8(std::string& out, char32_t c);
+// A character's UTF-8 bytes, made without memory (at compile time too).
+struct Utf8Bytes {
+  char bytes[4] = {};
+  unsigned char length = 0;
+  constexpr std::string_view View() const {
+    return std::string_view(bytes, length);
+  }
+};
+
+// `c` (up to U+10FFFF) encoded. A lone surrogate's code takes its
+// three-byte form, which no well-formed text holds.
+constexpr Utf8Bytes EncodeUtf8(char32_t c) {
+  Utf8Bytes out;
+  auto put = [&out](char32_t byte) {
+    out.bytes[out.length++] = static_cast<char>(byte);
+  };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// EncodeUtf8(c) after what `out` holds.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  out += EncodeUtf8(c).View();
+}

@@ -383,8 +383,6 @@ TEST_F(PosixFilesTest, FileLengthIsWhatTheFileHoldsAndZeroForADevice) {
   table->WriteBytes(3, "A,1,2\r\n");
   EXPECT_EQ(table->FileLength(3), 7);
   EXPECT_EQ(table->FileLength(4), 0);
-  // The host alone: a handle that is not open is refused.
-  EXPECT_NE(host_.LengthOfHandle(-1).refusal, HostRefusal::None);
 }
 
 // The serial ports and the keyboard, here pseudo-terminals.

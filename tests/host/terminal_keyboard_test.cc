@@ -1,7 +1,8 @@
-// The terminal keyboard on a real pseudo-terminal in raw mode: bytes typed
-// at the other side come back as keys, in order, with type-ahead, the Esc
-// wait, interrupts as Ctrl-Break and the end of the terminal; and the
-// keyboard device reading the same type-ahead.
+// The terminal keyboard on a real pseudo-terminal in raw mode, in what is
+// its own (the keyboard contract holds what every keyboard promises):
+// sequences cut in pieces and the Esc wait, an unfinished sequence emptied,
+// what was typed before the terminal was taken, a resize inside a wait, and
+// the keyboard device at a hang-up.
 #include "host/posix/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,20 @@ struct Pty {
   std::unique_ptr<TerminalKeyboard> keyboard;
 };
 
+TEST(TerminalKeyboard, ALoneEscIsTheEscKeyWithoutAnotherByte) {
+  Pty pty;
+  pty.Type("\x1b");
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(27));
+}
+
+TEST(TerminalKeyboard, ASequenceArrivingInTwoPiecesIsOneKey) {
+  Pty pty;
+  pty.Type("\x1b[1;");
+  pid_t child = pty.TypeLater("5C", 10);
+  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Special(SpecialKey::CtrlRight));
+  waitpid(child, nullptr, 0);
+}
+
 // SIGINT noted as the process's handler notes it, for one test.
 class InterruptNoted {
  public:
@@ -93,32 +108,6 @@ class InterruptNoted {
   struct sigaction previous_ {};
 };
 
-TEST(TerminalKeyboard, KeysTypedAheadWaitAndComeInOrder) {
-  Pty pty;
-  pty.Type("ab\x1b[D\xc3\xa9\r");
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('a'));
-  EXPECT_TRUE(pty.keyboard->KeyWaiting());
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('b'));
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Special(SpecialKey::Left));
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(0x82));
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(13));
-  EXPECT_FALSE(pty.keyboard->KeyWaiting());
-}
-
-TEST(TerminalKeyboard, ALoneEscIsTheEscKeyWithoutAnotherByte) {
-  Pty pty;
-  pty.Type("\x1b");
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char(27));
-}
-
-TEST(TerminalKeyboard, ASequenceArrivingInTwoPiecesIsOneKey) {
-  Pty pty;
-  pty.Type("\x1b[1;");
-  pid_t child = pty.TypeLater("5C", 10);
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Special(SpecialKey::CtrlRight));
-  waitpid(child, nullptr, 0);
-}
-
 // Sends SIGINT to this process from another one after a while.
 pid_t InterruptLater(int ms) {
   pid_t child = fork();
@@ -128,35 +117,6 @@ pid_t InterruptLater(int ms) {
     _exit(0);
   }
   return child;
-}
-
-TEST(TerminalKeyboard, AnInterruptWhileALineIsTypedIsCtrlBreak) {
-  Pty pty;
-  InterruptNoted noted;
-  pty.keyboard->AcceptInterrupts(true);
-  pid_t child = InterruptLater(100);
-  EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::Interrupt);
-  waitpid(child, nullptr, 0);
-}
-
-TEST(TerminalKeyboard, AnInterruptBeforeTheLineBeganHasNoEffect) {
-  Pty pty;
-  InterruptNoted noted;
-  raise(SIGINT);  // during the run, before the prompt
-  pty.keyboard->AcceptInterrupts(true);
-  pid_t child = pty.TypeLater("x", 50);
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('x'));
-  waitpid(child, nullptr, 0);
-}
-
-TEST(TerminalKeyboard, AnInterruptOutsideALineIsIgnoredAndTheWaitGoesOn) {
-  Pty pty;
-  InterruptNoted noted;
-  pid_t interrupter = InterruptLater(30);
-  pid_t typist = pty.TypeLater("y", 200);
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('y'));
-  waitpid(interrupter, nullptr, 0);
-  waitpid(typist, nullptr, 0);
 }
 
 // A process started with many descriptors open gets a terminal numbered
@@ -217,15 +177,6 @@ TEST(TerminalKeyboard, EmptyTypeAheadDropsWhatWasTyped) {
   pty.keyboard->EmptyTypeAhead();
   pty.Type("d");
   EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('d'));
-}
-
-TEST(TerminalKeyboard, AClosedTerminalEndsTheInput) {
-  Pty pty;
-  pty.Type("z");
-  EXPECT_EQ(pty.keyboard->ReadKey().key, Key::Char('z'));
-  close(pty.master);
-  pty.master = -1;
-  EXPECT_EQ(pty.keyboard->ReadKey().end, KeyWaitEnd::InputEnded);
 }
 
 // Typed while the terminal's own settings turned Enter into a line feed:
@@ -368,41 +319,14 @@ struct KeyboardDevice {
   FileTable table;
 };
 
-TEST(TerminalKeyboard, KeysTypedBeforeTheDeviceIsReadReachItInOrder) {
+// On this host the device's read at a hang-up is the end of its data.
+TEST(TerminalKeyboard, TheDevicesReadEndsAtAHangUp) {
   KeyboardDevice device;
-  EXPECT_EQ(device.table.TextBufferOf(2).blockSize, 1);
-  device.pty.Type("aRAW\r\x1b[DL,1,2\r\n");
-  EXPECT_EQ(device.pty.keyboard->ReadKey().key, Key::Char('a'));
-  std::string read;
-  for (int i = 0; i < 11; ++i) read += device.Fill();
-  EXPECT_EQ(read, "RAW\rL,1,2\r\n") << "special keys give nothing";
-  device.pty.Type("xy");
-  EXPECT_EQ(device.Fill(), "x");
-  EXPECT_EQ(device.pty.keyboard->ReadKey().key, Key::Char('y'))
-      << "what the device did not read stays typed ahead";
-}
-
-TEST(TerminalKeyboard, TheDevicesWaitOutlastsAnInterruptAndEndsAtAHangUp) {
-  InterruptNoted noted;
-  KeyboardDevice device;
-  pid_t interrupter = InterruptLater(20);
-  pid_t typist = device.pty.TypeLater("k", 200);
+  device.pty.Type("k");
   EXPECT_EQ(device.Fill(), "k");
-  waitpid(interrupter, nullptr, 0);
-  waitpid(typist, nullptr, 0);
-
   close(device.pty.master);
   device.pty.master = -1;
   EXPECT_EQ(device.Fill(), "") << "the end of input";
-}
-
-TEST(TerminalKeyboard, WithoutATerminalTheDeviceIsUnavailable) {
-  Terminal none(-1);
-  TerminalKeyboard keyboard(none);
-  TempDir dir;
-  PosixFileHost host(dir.path(), {}, &keyboard);
-  HostOpenResult opened = host.OpenDevice(HostDevice::Keyboard);
-  EXPECT_NE(opened.refusal, HostRefusal::None);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
-// The terminal view's output read back through a terminal emulator.
+// The terminal view's output read back through a terminal emulator, in
+// what is its own (the screen view contract holds what every view
+// promises): the Linux console's shapes, a redraw after a stop, the undo
+// kept for the handlers, whole-screen scrolling given back, and a window
+// smaller than the screen.
 #include "host/posix/terminal_screen_view.h"
 
 #include <fcntl.h>
@@ -104,79 +108,6 @@ struct View : ::testing::Test {
   TerminalScreenView view{terminal, 80, 25, TerminalKind::Xterm};
 };
 
-TEST_F(View, CellsShowTheirPcSymbols) {
-  view.PutCells(3, 5,
-                std::string("A\x01\xdb\x03\x80\0\x7f"
-                            "B",
-                            8));
-  view.PlaceCursor(3, 13);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.Row(3), "    A☺█♥Ç ⌂B");
-  EXPECT_EQ(emulator.Cursor(), (std::pair{3, 13}));
-}
-
-TEST_F(View, ScrollingMovesTheTextViewAndKeepsRow25) {
-  view.PutCells(25, 1, "1       2");
-  for (int row = 1; row <= 24; ++row) {
-    view.PutCells(row, 1, "row " + std::to_string(row));
-  }
-  view.ScrollTextView();
-  view.ScrollTextView();
-  view.PutCells(24, 1, "new");
-  view.PlaceCursor(24, 4);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.Row(1), "row 3");
-  EXPECT_EQ(emulator.Row(22), "row 24");
-  EXPECT_EQ(emulator.Row(23), "");
-  EXPECT_EQ(emulator.Row(24), "new");
-  EXPECT_EQ(emulator.Row(25), "1       2");
-  EXPECT_EQ(emulator.Cursor(), (std::pair{24, 4}));
-}
-
-TEST_F(View, BlankRowsAndTheWholeScreen) {
-  for (int row = 1; row <= 25; ++row) view.PutCells(row, 1, "text");
-  view.BlankRows(24, 25);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.Row(23), "text");
-  EXPECT_EQ(emulator.Row(24), "");
-  EXPECT_EQ(emulator.Row(25), "");
-  view.BlankRows(1, 25);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.Row(1), "");
-}
-
-TEST_F(View, LastColumnDoesNotWrapTheTerminal) {
-  view.PutCells(24, 71, "0123456789");
-  view.PutCells(24, 80, "\xdb");
-  view.PlaceCursor(24, 80);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.Row(24), std::string(70, ' ') + "012345678█");
-  EXPECT_EQ(emulator.Row(23), "");
-  EXPECT_EQ(emulator.Cursor(), (std::pair{24, 80}));
-}
-
-TEST_F(View, CursorShapesAndVisibility) {
-  view.SetCursorShape(CursorShape::Underline);
-  view.Flush();
-  std::string sent = emulator.Pump();
-  EXPECT_NE(sent.find("\x1b[4 q"), std::string::npos);
-  EXPECT_TRUE(emulator.visible_);
-  EXPECT_EQ(emulator.shape_, VTERM_PROP_CURSORSHAPE_UNDERLINE);
-  view.SetCursorShape(CursorShape::Block);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_EQ(emulator.shape_, VTERM_PROP_CURSORSHAPE_BLOCK);
-  view.SetCursorShape(CursorShape::Hidden);
-  view.Flush();
-  emulator.Pump();
-  EXPECT_FALSE(emulator.visible_);
-}
-
 TEST(TerminalKind, LinuxConsoleHasItsOwnShapes) {
   EXPECT_EQ(TerminalKindOf("linux"), TerminalKind::LinuxConsole);
   EXPECT_EQ(TerminalKindOf("xterm-256color"), TerminalKind::Xterm);
@@ -202,16 +133,6 @@ TEST(TerminalKind, LinuxConsoleHasItsOwnShapes) {
   EXPECT_EQ(sent.find(" q"), std::string::npos);
   close(fds[0]);
   close(fds[1]);
-}
-
-TEST_F(View, NothingToSendIsNoWrite) {
-  view.PutCells(1, 1, "x");
-  view.PlaceCursor(1, 2);
-  view.Flush();
-  emulator.Pump();
-  view.PlaceCursor(1, 2);
-  view.Flush();
-  EXPECT_EQ(emulator.Pump(), "");
 }
 
 // After a stop and a continue the terminal may hold anything: the region,

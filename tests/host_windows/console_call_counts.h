@@ -33,6 +33,7 @@ class OneKeyAtATime : public ConsoleInput {
                 std::deque<ConsoleCallCounts>& atEachWait)
       : keys_(keys), buffer_(buffer), atEachWait_(atEachWait) {}
 
+  bool Present() const override { return true; }
   Wake Wait(int) override {
     if (next_ >= keys_.size()) return Wake::Gone;
     atEachWait_.push_back(ConsoleCallCounts{

@@ -46,25 +46,6 @@ TEST(ConsoleScreenView, DrawingGoesOutAtFlushAsOneWriteOfTheChangedRows) {
   EXPECT_EQ(buffer.cursorSettings, 1) << "the shape once";
 }
 
-TEST(ConsoleScreenView, AScrollMovesTheTextViewAndLeavesTheLastRow) {
-  FakeConsoleScreenBuffer buffer = Console80x25();
-  ConsoleScreenView view(buffer);
-  for (int row = 1; row <= 25; ++row) {
-    view.PutCells(row, 1, std::string(1, static_cast<char>('A' + row - 1)));
-  }
-  view.Flush();
-  buffer.writes.clear();
-  view.ScrollTextView();
-  view.PutCells(24, 1, "new");
-  view.Flush();
-  ASSERT_EQ(buffer.writes.size(), 1u);
-  EXPECT_EQ(buffer.writes[0].rows, 24);
-  EXPECT_EQ(buffer.Text(2, 100, 1), "B");
-  EXPECT_EQ(buffer.Text(2, 122, 1), "X");
-  EXPECT_EQ(buffer.Text(2, 123, 4), "new ");
-  EXPECT_EQ(buffer.Text(2, 124, 1), "Y") << "row H stays put";
-}
-
 TEST(ConsoleScreenView, NoCallCarriesMoreThanTheLimitOfCells) {
   struct Case {
     const char* what;
@@ -125,9 +106,10 @@ TEST(ConsoleScreenView, ARefusedWriteIsTriedOnceMoreRowByRow) {
   EXPECT_EQ(buffer.writes[0].rows, 1);
 }
 
+// The start cursor's size back, shown even where it was hidden at start.
 TEST(ConsoleScreenView, TheCursorShapeAndTheStartCursorBack) {
   FakeConsoleScreenBuffer buffer = Console80x25();
-  buffer.cursor = ConsoleCursor{40, true};
+  buffer.cursor = ConsoleCursor{40, false};
   ConsoleScreenView view(buffer);
   view.SetCursorShape(CursorShape::Underline);
   view.Flush();

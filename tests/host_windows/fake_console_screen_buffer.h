@@ -20,7 +20,9 @@ class FakeConsoleScreenBuffer : public ConsoleScreenBuffer {
       : window(shown),
         width_(bufferWidth),
         cells_(static_cast<std::size_t>(bufferWidth) * bufferHeight,
-               ConsoleCell{L'.', 0}) {}
+               ConsoleCell{L'.', 0}) {
+    writes.reserve(4096);  // so that a write counted takes no memory
+  }
 
   ConsoleWindow window;
   ConsoleCursor cursor{25, true};
@@ -62,6 +64,7 @@ class FakeConsoleScreenBuffer : public ConsoleScreenBuffer {
     ++windowMoves;
   }
 
+  wchar_t Character(int x, int y) { return At(x, y)->character; }
   // The characters of `count` cells from (x, y), narrowed to ASCII.
   std::string Text(int x, int y, int count) {
     std::string text;

@@ -21,6 +21,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     std::string data;
     std::uint64_t index = 0;
     bool readOnly = false;
+    std::wstring spelling;  // the path as it was made
   };
 
   FakeWin32FileCalls() { AddFolder(L"\\\\?\\Z:"); }
@@ -36,6 +37,16 @@ class FakeWin32FileCalls : public Win32FileCalls {
   const Node* At(const std::wstring& path) const {
     auto it = nodes_.find(Key(path));
     return it == nodes_.end() ? nullptr : &it->second;
+  }
+  // The names in `folder`, spelt as they were made.
+  std::vector<std::wstring> NamesIn(const std::wstring& folder) const {
+    std::vector<std::wstring> names;
+    for (const auto& [key, node] : nodes_) {
+      if (Parent(key) == Key(folder)) {
+        names.push_back(node.spelling.substr(node.spelling.rfind(L'\\') + 1));
+      }
+    }
+    return names;
   }
 
   // One open as asked.
@@ -141,7 +152,10 @@ class FakeWin32FileCalls : public Win32FileCalls {
   Win32Transfer Write(HANDLE handle, const char* data, std::size_t count,
                       std::int64_t offset) override {
     calls.push_back("Write");
-    Node* node = Find(handles_.at(Number(handle)).path);
+    const std::wstring& path = handles_.at(Number(handle)).path;
+    Node* node = Find(path);
+    if (!node && path == L"\\\\.\\NUL")
+      return Win32Transfer{count, ERROR_SUCCESS};
     if (!node) return Win32Transfer{0, ERROR_INVALID_HANDLE};
     if (diskFullAfter && *diskFullAfter < count) count = *diskFullAfter;
     if (node->data.size() < offset + count) node->data.resize(offset + count);
@@ -220,6 +234,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
   Node& Put(const std::wstring& path, Node::Kind kind) {
     Node& node = nodes_[Key(path)];
     node.kind = kind;
+    node.spelling = path;
     node.index = ++lastIndex_;
     return node;
   }

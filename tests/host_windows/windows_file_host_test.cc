@@ -11,24 +11,12 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/common/typed_characters.h"
 #include "host_windows/fake_win32_file_calls.h"
+#include "support/fake_typed_characters.h"
 
 namespace {
 
 const std::wstring Start = L"\\\\?\\Z:\\START";
-
-// What the console's keyboard gives the keyboard device.
-struct FakeTypedCharacters : TypedCharacters {
-  std::string typed;
-  std::optional<std::size_t> ReadCharacters(char* data,
-                                            std::size_t count) override {
-    std::size_t n = std::min(count, typed.size());
-    typed.copy(data, n);
-    typed.erase(0, n);
-    return n;
-  }
-};
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -103,19 +91,6 @@ TEST(WindowsFileHostRoot, AStartFolderThatCannotBeOpenedHasNoCurrentDirectory) {
   WindowsFileHost host(L"Z:\\GONE", std::move(calls));
   EXPECT_EQ(host.CurrentDirectory(), std::nullopt);
   EXPECT_EQ(host.OpenExisting("C:\\X").refusal, HostRefusal::UnknownUnit);
-}
-
-TEST_F(WindowsFiles, ACreateOpensWithoutEmptyingAndSaysWhetherTheFileExisted) {
-  fake_->AddFile(Start + L"\\OLD.RAW", "kept");
-  HostOpenResult old = host_->OpenOrCreate("C:\\OLD.RAW");
-  ASSERT_EQ(old.refusal, HostRefusal::None);
-  EXPECT_TRUE(old.existed);
-  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "kept");
-  HostOpenResult made = host_->OpenOrCreate("C:\\NEW.RAW");
-  ASSERT_EQ(made.refusal, HostRefusal::None);
-  EXPECT_FALSE(made.existed);
-  EXPECT_EQ(host_->Empty(old.handle), HostRefusal::None);
-  EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
 }
 
 TEST_F(WindowsFiles, TwoNamesOfOneFileHaveOneIdentity) {
@@ -346,67 +321,35 @@ TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
   EXPECT_EQ(std::string(bytes, read.count), "wad");
 }
 
+// The classes every host gives are in the file host's contract; these are
+// the system's own.
 TEST_F(WindowsFiles, RefusalsAreTheSystemsCodesInTheHostsWords) {
   fake_->refuse[Start + L"\\HELD.RAW"] = ERROR_SHARING_VIOLATION;
   fake_->refuse[Start + L"\\LOCKED.RAW"] = ERROR_LOCK_VIOLATION;
-  EXPECT_EQ(host_->OpenExisting("C:\\MISSING").refusal,
-            HostRefusal::FileNotFound);
-  EXPECT_EQ(host_->OpenExisting("C:\\NO\\MISSING").refusal,
-            HostRefusal::PathNotFound);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\NO\\NEW").refusal,
-            HostRefusal::PathNotFound);
   EXPECT_EQ(host_->OpenExisting("C:\\HELD.RAW").refusal,
             HostRefusal::SharingViolation);
   EXPECT_EQ(host_->OpenOrCreate("C:\\LOCKED.RAW").refusal,
             HostRefusal::LockViolation);
-  // A folder is no file, for reading or for a create.
-  fake_->AddFolder(Start + L"\\DIR");
-  EXPECT_EQ(host_->OpenExisting("C:\\DIR").refusal, HostRefusal::AccessDenied);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\DIR").refusal, HostRefusal::AccessDenied);
-  EXPECT_EQ(host_->OpenOrCreate("C:\\").refusal, HostRefusal::AccessDenied);
-  // A read-only file is refused for writing, and kept.
-  fake_->AddFile(Start + L"\\KEPT.RAW", "kept");
-  fake_->MakeReadOnly(Start + L"\\KEPT.RAW");
-  EXPECT_EQ(host_->OpenOrCreate("C:\\KEPT.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(Start + L"\\KEPT.RAW")->data, "kept");
-  EXPECT_NE(host_->OpenExisting("C:\\KEPT.RAW").refusal,
-            HostRefusal::AccessDenied);
-  // A file where a folder of the path should be.
-  fake_->AddFile(Start + L"\\PLAIN");
-  EXPECT_EQ(host_->OpenOrCreate("C:\\PLAIN\\F").refusal,
-            HostRefusal::PathNotFound);
 }
 
-TEST_F(WindowsFiles, DevicesAreCharacterDevicesWithoutIdentity) {
+TEST_F(WindowsFiles, DevicesHaveNoIdentityAndTheKeyboardIsTheConsolesInput) {
   HostOpenResult null = host_->OpenOrCreate("C:\\NUL.RAW");
   ASSERT_EQ(null.refusal, HostRefusal::None);
-  EXPECT_TRUE(host_->IsCharacterDevice(null.handle));
   EXPECT_EQ(host_->IdentityOfHandle(null.handle), std::nullopt);
-  keyboard_.typed = "TYPED";
   HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
   ASSERT_EQ(keyboard.refusal, HostRefusal::None);
-  EXPECT_TRUE(host_->IsCharacterDevice(keyboard.handle));
-  char byte;
-  EXPECT_EQ(host_->Read(keyboard.handle, &byte, 1).count, 1u);
-  EXPECT_EQ(byte, 'T');
-  EXPECT_EQ(keyboard_.typed, "YPED");
   EXPECT_EQ(fake_->opens.back().path, L"CONIN$");
 }
 
-TEST_F(WindowsFiles, LengthIsADiskFilesSizeAndZeroForADevice) {
+TEST_F(WindowsFiles, ARefusedLengthQueryIsTheSystemsCode) {
   fake_->AddFile(Start + L"\\GAME.WAD", "PWAD and more");
   HostOpenResult wad = host_->OpenExisting("C:\\GAME.WAD");
   HostOpenResult null = host_->OpenOrCreate("C:\\NUL");
-  HostOpenResult keyboard = host_->OpenDevice(HostDevice::Keyboard);
-  EXPECT_EQ(host_->LengthOfHandle(wad.handle).length, 13);
-  EXPECT_EQ(host_->LengthOfHandle(null.handle).length, 0);
-  EXPECT_EQ(host_->LengthOfHandle(keyboard.handle).length, 0);
-  EXPECT_EQ(host_->LengthOfHandle(999).refusal, HostRefusal::Other);
   fake_->lengthRefusal = ERROR_ACCESS_DENIED;
   HostLengthResult refused = host_->LengthOfHandle(wad.handle);
   EXPECT_EQ(refused.refusal, HostRefusal::AccessDenied);
-  EXPECT_EQ(host_->LengthOfHandle(null.handle).refusal, HostRefusal::None);
+  EXPECT_EQ(host_->LengthOfHandle(null.handle).refusal, HostRefusal::None)
+      << "a device is not asked";
 }
 
 TEST_F(WindowsFiles, ASerialPortIsRawWhileOpenAndItsSettingsComeBackAtClose) {

@@ -1,8 +1,7 @@
 #include "host/common/cp437.h"
 
 #include <array>
-#include <string>
-#include <unordered_map>
+#include <cstddef>
 
 #include "base/utf8_text.h"
 
@@ -269,35 +268,29 @@ constexpr std::array<char32_t, 256> Cp437 = {
     0x00A0,  // 255
 };
 
-struct Tables {
-  std::array<std::string, 256> utf8;
-  std::unordered_map<char32_t, unsigned char> bytes;
-  Tables() {
-    for (int i = 0; i < 256; ++i) {
-      AppendUtf8(utf8[i], Cp437[i]);
-      // Typed text maps back only for the bytes above 127; below that a
-      // character is its own code.
-      if (i >= 128) bytes.emplace(Cp437[i], static_cast<unsigned char>(i));
-    }
-  }
-};
-
-const Tables& GetTables() {
-  static const Tables tables;
-  return tables;
+constexpr std::array<Utf8Bytes, 256> EncodeAll() {
+  std::array<Utf8Bytes, 256> symbols{};
+  for (std::size_t i = 0; i < 256; ++i) symbols[i] = EncodeUtf8(Cp437[i]);
+  return symbols;
 }
+
+// Made at compile time: the screen and the keys use it at the end of a run
+// too, when no memory may be left.
+constexpr std::array<Utf8Bytes, 256> Utf8 = EncodeAll();
 
 }  // namespace
 
 char32_t Cp437ToUnicode(unsigned char byte) { return Cp437[byte]; }
 
 std::string_view Cp437ToUtf8(unsigned char byte) {
-  return GetTables().utf8[byte];
+  return Utf8[byte].View();
 }
 
+// Typed text maps back only for the bytes above 127; below that a character
+// is its own code. A look through 128 entries, with no table to make.
 std::optional<unsigned char> UnicodeToCp437High(char32_t c) {
-  const auto& bytes = GetTables().bytes;
-  auto it = bytes.find(c);
-  if (it == bytes.end()) return std::nullopt;
-  return it->second;
+  for (std::size_t byte = 128; byte < 256; ++byte) {
+    if (Cp437[byte] == c) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
 }

@@ -16,6 +16,8 @@ class ConsoleInput {
  public:
   virtual ~ConsoleInput() = default;
   enum class Wake { Input, Break, Interrupt, Timeout, Gone };
+  // Whether there is console input at all.
+  virtual bool Present() const = 0;
   // Waits (-1: without limit) until input events wait, the Ctrl-Break key
   // is typed (BreakEvent, which the wake takes) or an interrupt is noted
   // (InterruptEvent); Gone when there is no console input.
@@ -38,7 +40,7 @@ class SystemConsoleInput : public ConsoleInput {
   ~SystemConsoleInput() override;
   SystemConsoleInput(const SystemConsoleInput&) = delete;
   SystemConsoleInput& operator=(const SystemConsoleInput&) = delete;
-  bool Present() const { return input_ != nullptr; }
+  bool Present() const override { return input_ != nullptr; }
   void* Handle() const { return input_; }  // the console's HANDLE
 
   Wake Wait(int timeoutMs) override;

@@ -25,9 +25,9 @@ class ConsoleKeyboard : public TypeAheadKeyboard {
   // A Ctrl-Break typed ahead goes with the other keys.
   void DiscardInput() override;
   void DropInterrupt() override { input_.DropInterrupt(); }
-  // The device's own open found the console input; its loss shows at the
-  // wait.
-  bool ReadyForDevice() override { return true; }
+  // Without console input the keyboard device is unavailable, as on every
+  // host.
+  bool ReadyForDevice() override { return input_.Present(); }
 
   void TakeEvents();
   void TakeBreak();

@@ -156,7 +156,9 @@ void ConsoleScreenView::FollowCursor() {
 void ConsoleScreenView::Restore() {
   if (!HasDisplay()) return;
   Flush();
-  buffer_.SetCursor(startCursor_);
+  // The console's own size of cursor, shown even where it was hidden at
+  // start: the user's prompt comes next, as on every host.
+  buffer_.SetCursor(ConsoleCursor{startCursor_.size, true});
   shape_ = CursorShape::Hidden;
   shapeSent_.reset();
 }
