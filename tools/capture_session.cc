@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
   std::string copy =
       "cp '" + std::string(argv[1]) + "'/DEMO.* '" + dir.path() + "'";
   if (std::system(copy.c_str()) != 0) return 1;
-  PtyScreen screen(dir.path(), PtyOptions{.rows = 25, .columns = 80});
+  PtyOptions options;
+  options.rows = 25;
+  options.columns = 80;
+  PtyScreen screen(dir.path(), options);
   const char* answers[] = {"DEMO.WAD", "DEMO.LST", "RAW"};
   const char* prompts[] = {
       "WAD file to extract from:", "resource data file:", "output files:"};
