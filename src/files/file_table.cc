@@ -333,7 +333,7 @@ void FileTable::CloseAllFiles(CallSite where) {
   while (!openFiles_.empty()) CloseFile(openFiles_.begin()->first);
 }
 
-TextInputBuffer& FileTable::TextBufferOf(FileNumber number) {
+TextInputBuffer& FileTable::TextBufferOfEntry(FileNumber number) {
   OpenFile& file = OpenEntry(number);
   if (file.mode != Mode::TextInput) RaiseRunTimeError(Err::BadFileMode);
   return *file.text;

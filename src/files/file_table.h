@@ -53,8 +53,15 @@ class FileTable {
   void CloseAllFiles(CallSite where = CallSite::Here());
 
   // The text buffer of `number`: 52 when it is not open, 54 when it is not
-  // open for text input.
-  TextInputBuffer& TextBufferOf(FileNumber number);
+  // open for text input. Asked for every field the list reader reads, so the
+  // entry found last is answered here.
+  TextInputBuffer& TextBufferOf(FileNumber number) {
+    if (lastEntry_ != nullptr && number == lastNumber_ &&
+        lastEntry_->mode == Mode::TextInput) {
+      return *lastEntry_->text;
+    }
+    return TextBufferOfEntry(number);
+  }
   // Refills the text buffer with one system read; returns false at the
   // physical end of the file. A refused read is error 70 or 75.
   bool FillTextBuffer(FileNumber number);
@@ -76,6 +83,7 @@ class FileTable {
   };
 
   OpenFile& OpenEntry(FileNumber number);
+  TextInputBuffer& TextBufferOfEntry(FileNumber number);
   void ForgetEntry(FileNumber number);
   void CheckNumberFree(FileNumber number);
   void CheckNotOpenByName(const ByteString& fullName, OpenKind how);
