@@ -43,16 +43,19 @@ awk -v size="$size" -v entries="$entries" '
     if (n != want || asked != n || got != size) { print "list reads: MISMATCH"; exit 1 }
   }' "$dir/trace"
 
-# 2. The reader alone against Python's csv module, same file, same run.
-reader=$("$build/bench/list_reader_bench" "$dir" BENCH.LST "$runs")
-python3 - "$dir/BENCH.LST" "$runs" "$size" "$reader" <<'PY'
-import csv, statistics, sys, time
-path, runs, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-entries, value_bytes, best, median, bare_best, bare_median = sys.argv[4].split()
-entries, best, median = int(entries), float(best), float(median)
-bare_best, bare_median = float(bare_best), float(bare_median)
-times = []
+# 2. The reader alone against Python's csv module, same file, the runs
+#    taking turns so that both meet the same load of a shared machine.
+python3 - "$dir" "$runs" "$size" "$build/bench/list_reader_bench" <<'PY'
+import csv, os, statistics, subprocess, sys, time
+folder, runs, size, bench = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+path = os.path.join(folder, "BENCH.LST")
+reader, bare, times = [], [], []
 for _ in range(runs):
+    out = subprocess.run([bench, folder, "BENCH.LST", "1"], check=True,
+                         capture_output=True, text=True).stdout.split()
+    entries = int(out[0])
+    reader.append(float(out[2]))
+    bare.append(float(out[4]))
     t = time.perf_counter()
     rows = 0
     with open(path, newline="", encoding="latin-1") as f:
@@ -60,6 +63,8 @@ for _ in range(runs):
             rows += 1
     times.append(time.perf_counter() - t)
 assert rows == entries, (rows, entries)
+best, median = min(reader), statistics.median(reader)
+bare_best, bare_median = min(bare), statistics.median(bare)
 pbest, pmedian = min(times), statistics.median(times)
 mb = size / 1e6
 print(f"reader:     {entries} entries, {mb:.1f} MB: best {best*1e3:.1f} ms "
@@ -68,5 +73,6 @@ print(f"python csv: {rows} rows,    {mb:.1f} MB: best {pbest*1e3:.1f} ms "
       f"({mb/pbest:.0f} MB/s), median {pmedian*1e3:.1f} ms ({mb/pmedian:.0f} MB/s)")
 print(f"bare 512-byte reads of the file: best {bare_best*1e3:.1f} ms, median {bare_median*1e3:.1f} ms "
       f"(the reader's floor; {pmedian/bare_median:.1f}x python's median)")
-print(f"reader / python csv (medians): {pmedian/median:.1f}x (goal: at least 3x)")
+print(f"reader / python csv: {pmedian/median:.1f}x by medians, {pbest/best:.1f}x by best "
+      f"(goal: at least 3x)")
 PY

@@ -132,6 +132,12 @@ TEST_F(ListReaderTest, ExamplesGiveTheirValueAndLeaveTheRest) {
       {"A\r\n\nB", "A", "\nB"},   // one LF belongs to the line end
       {"A\n\0\rB"s, "A", "B"},    // a NUL between them breaks the pair
       {"A\r", "A", ""},
+      {"A\r\x1A"
+       "B",
+       "A", ""},  // the end mark after a CR ends the data
+      {"\"A\"  \x1A"
+       "B",
+       "A", ""},
       {"\"A\"", "A", ""},
       {"\"A\"  ", "A", ""},
       {"\"A\"  ,B", "A", "B"},
@@ -147,9 +153,15 @@ TEST_F(ListReaderTest, ExamplesGiveTheirValueAndLeaveTheRest) {
       {"A\tB  \t ,C", "A\tB  \t", "C"},
       {"A\"B\"C,D", "A\"B\"C", "D"},
   };
+  // Each case as the first field of the file, and again after a field
+  // whose bytes are still buffered.
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     Open(c.bytes);
+    EXPECT_EQ(ReadField(*table, List), c.value);
+    EXPECT_EQ(Rest(), c.rest);
+    Open("X," + c.bytes);
+    EXPECT_EQ(ReadField(*table, List), "X");
     EXPECT_EQ(ReadField(*table, List), c.value);
     EXPECT_EQ(Rest(), c.rest);
   }
