@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 #include "listinput/list_reader.h"
 
 int main(int argc, char** argv) {

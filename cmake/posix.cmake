@@ -3,6 +3,7 @@
 # tests.
 if(WADEXTRACT_PORTABLE)
   target_compile_definitions(wad_host_posix PUBLIC WADEXTRACT_PORTABLE=1)
+  target_compile_definitions(wad_host_posix_files PUBLIC WADEXTRACT_PORTABLE=1)
 endif()
 
 # The demo folder a newcomer extracts from (make run).

@@ -52,7 +52,8 @@ HOST_FLOOR = 2
 # The hosts the build knows, one a line: a folder under src/host/ and the
 # CMake variable of the systems it is for; "#" begins a comment line.
 HOSTS_LIST = "cmake/hosts.txt"
-HOST_LINE = re.compile(r"^([a-z0-9_]+)[ \t]+([A-Za-z0-9_]+)[ \t]*$")
+HOST_LINE = re.compile(
+    r"^([a-z0-9_]+)[ \t]+([A-Za-z0-9_]+)((?:[ \t]+[a-z0-9_]+)*)[ \t]*$")
 
 # The program's entry point, and the header that names the host to it (the
 # build puts the chosen host's src/host/HOST/system_host.h on its path).
@@ -229,7 +230,8 @@ def resolve(src, path, name, angled):
 
 
 def read_hosts(root):
-    """The host folders of the build's list, in its order."""
+    """The hosts of the build's list, in its order: each its folder and the
+    folders of host code it shares with other hosts."""
     with open(os.path.join(root, HOSTS_LIST), encoding="utf-8") as f:
         lines = [line.strip() for line in f]
     hosts = []
@@ -240,17 +242,24 @@ def read_hosts(root):
         if not m:
             raise ValueError(f"{HOSTS_LIST}:{number}: not a host and its "
                              f"variable: {line}")
-        hosts.append(m.group(1))
+        hosts.append((m.group(1), tuple(m.group(3).split())))
     return hosts
 
 
 def host_layers(hosts):
     """The layer map with each host's folder: it sees the interfaces, the
-    shared code and itself."""
+    code every host shares, the folders it shares with some hosts, and
+    itself. A shared folder sees the interfaces, the common code and itself,
+    never a host's own folder."""
     layers = dict(LAYERS)
-    for host in hosts:
+    for host, shared in hosts:
+        for folder in shared:
+            layers[f"host/{folder}"] = (
+                HOST_FLOOR, ("host", "host/common", f"host/{folder}"))
+    for host, shared in hosts:
         folder = f"host/{host}"
-        layers[folder] = (HOST_FLOOR, ("host", "host/common", folder))
+        layers[folder] = (HOST_FLOOR, ("host", "host/common", folder)
+                          + tuple(f"host/{f}" for f in shared))
     return layers
 
 
@@ -258,7 +267,7 @@ def check_hosts(src, hosts):
     """Check 1, for the program: every host names itself to it."""
     return [f"src/host/{host}: no {SYSTEM_HOST_HEADER}, the header that "
             f"names the host to the program ({HOSTS_LIST} lists it)"
-            for host in hosts
+            for host, _ in hosts
             if not os.path.isfile(os.path.join(src, "host", host,
                                                SYSTEM_HOST_HEADER))]
 

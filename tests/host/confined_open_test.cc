@@ -1,6 +1,6 @@
 // The confined open: the walk by hand and the system's own call lead to the
 // same file, or refuse alike, on one tree of links in and out.
-#include "host/posix/confined_open.h"
+#include "host/posix_files/confined_open.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

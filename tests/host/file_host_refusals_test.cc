@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The spellings of host directories: what a lookup finds, what is kept, and
 // what a directory that cannot be read gives.
-#include "host/posix/host_directory_cache.h"
+#include "host/posix_files/host_directory_cache.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

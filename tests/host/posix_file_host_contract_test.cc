@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 #include "support/file_host_contract.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // The numbered files on real files: drive C: is a fresh directory.
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>

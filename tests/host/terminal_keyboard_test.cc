@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "files/file_table.h"
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 #include "host/posix/terminal_events.h"
 #include "support/temp_dir.h"
 

@@ -170,6 +170,21 @@ CASES = {
     }, 1, ['src/host/web/web_host.cc:1: #include "host/posix/terminal.h": '
            "host/web may not see src/host/posix",
            "1 layering violation(s) in src/"]),
+    "a folder shared by hosts is seen by those that name it only": ({
+        "cmake/hosts.txt": "web EMSCRIPTEN shared_files\n"
+                           "posix UNIX shared_files\nwindows WIN32\n",
+        "src/host/web/system_host.h": '#include "host/shared_files/f.h"\n',
+        "src/host/posix/terminal.cc": '#include "host/shared_files/f.h"\n',
+        "src/host/shared_files/f.h": '#include <unistd.h>\n'
+                                     '#include "host/common/cp437.h"\n',
+        "src/host/shared_files/g.h": '#include "host/posix/terminal.h"\n',
+        "src/host/windows/console.cc": '#include "host/shared_files/f.h"\n',
+    }, 1, ['src/host/shared_files/g.h:1: #include "host/posix/terminal.h": '
+           "host/shared_files may not see src/host/posix",
+           'src/host/windows/console.cc:1: #include "host/shared_files/f.h": '
+           "host/windows may not see src/host/shared_files",
+           "cycle of 2 folders: host/posix -> host/shared_files -> host/posix",
+           "3 layering violation(s) in src/"]),
     "cycle of three files": ({
         "src/files/a.h": '#include "files/b.h"\n',
         "src/files/b.h": '#include <string>\n#include "files/c.h"\n',

@@ -15,7 +15,7 @@ class NativeFileHost : public WindowsFileHost {
       : WindowsFileHost(std::filesystem::path(directory).wstring()) {}
 };
 #else
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 
 class NativeFileHost : public PosixFileHost {
  public:

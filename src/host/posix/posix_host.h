@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 #include "host/posix/posix_process_host.h"
 #include "host/posix/posix_standard_streams.h"
 #include "host/posix/terminal.h"

@@ -1,4 +1,4 @@
-#include "host/posix/posix_file_host.h"
+#include "host/posix_files/posix_file_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include "host/common/cp437.h"
 #include "host/common/host_name.h"
 #include "host/common/typed_characters.h"
-#include "host/posix/errno_refusals.h"
+#include "host/posix_files/errno_refusals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/posix/confined_open.h"
+#include "host/posix_files/confined_open.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "host/posix/host_directory_cache.h"
+#include "host/posix_files/host_directory_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/ascii_text.h"
-#include "host/posix/errno_refusals.h"
+#include "host/posix_files/errno_refusals.h"
 
 int ReadHostDirectory(int root, const std::string& dir,
                       const std::function<void(std::string_view)>& entry) {

@@ -18,8 +18,8 @@
 #include <unordered_map>
 
 #include "host/file_host.h"
-#include "host/posix/confined_open.h"
-#include "host/posix/host_directory_cache.h"
+#include "host/posix_files/confined_open.h"
+#include "host/posix_files/host_directory_cache.h"
 
 struct HostName;
 class TypedCharacters;

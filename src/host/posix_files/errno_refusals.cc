@@ -1,4 +1,4 @@
-#include "host/posix/errno_refusals.h"
+#include "host/posix_files/errno_refusals.h"
 
 #include <cerrno>
 
