@@ -3,6 +3,7 @@
 
 #include "host/file_host.h"
 #include "host/keyboard.h"
+#include "host/path_file_host.h"
 #include "host/process_host.h"
 #include "host/screen_view.h"
 #include "host/standard_streams.h"
@@ -13,4 +14,5 @@ struct Host {
   ScreenView& screen;
   Keyboard& keyboard;
   ProcessHost& process;
+  PathFileHost& paths;  // the command-line modes' files, by system path
 };

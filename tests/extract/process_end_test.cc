@@ -25,6 +25,7 @@
 #include "support/expect_error.h"
 #include "support/fake_host.h"
 #include "support/native_file_host.h"
+#include "support/refusing_path_file_host.h"
 #include "support/temp_dir.h"
 #include "support/wad_round_trip.h"
 
@@ -138,7 +139,8 @@ class ProcessEnd : public ::testing::Test {
     fake.streams.output.clear();
     screen.Clear();
     keyboard.events.clear();
-    Host host{files, fake.streams, screen, keyboard, fake.process};
+    RefusingPathFileHost paths;
+    Host host{files, fake.streams, screen, keyboard, fake.process, paths};
     const int code = RunProcess(
         host, [] { return CommandLine{}; },
         [&](FileTable& f, Console& c, LineInput&) {
@@ -471,7 +473,8 @@ TEST(OptionEnd, HelpAndVersionEndWith0OrWith1WhenNotWritten) {
     NullScreenView screen;
     FakeKeyboard keyboard;
     FakeProcess process;
-    Host host{files, streams, screen, keyboard, process};
+    RefusingPathFileHost paths;
+    Host host{files, streams, screen, keyboard, process, paths};
     bool ran = false;
     const int exitCode = RunProcess(
         host,
@@ -541,7 +544,8 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
     files.closes = 0;
     screen.Clear();
     if (c.setUp) c.setUp();
-    Host host{files, fake.streams, screen, keyboard, fake.process};
+    RefusingPathFileHost paths;
+    Host host{files, fake.streams, screen, keyboard, fake.process, paths};
     bool ran = false;
     const int code = RunProcess(
         host,
@@ -708,7 +712,8 @@ TEST(CallSite, AReportNamesTheProgramsOwnCallOfTheFailingOperation) {
     NullScreenView screen;
     FakeKeyboard keyboard;
     FakeProcess process;
-    Host host{files, streams, screen, keyboard, process};
+    RefusingPathFileHost paths;
+    Host host{files, streams, screen, keyboard, process, paths};
     const int exitCode = RunProcess(
         host,
         [&] {

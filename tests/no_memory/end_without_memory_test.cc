@@ -18,6 +18,7 @@
 #include "extract/process_end.h"
 #include "files/memory_file_host.h"
 #include "support/fake_host.h"
+#include "support/refusing_path_file_host.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ TEST(EndWithoutMemory, TheReportIsWrittenWholeAndTheEndAsksForNothing) {
     FixedGrid screen;
     CountingKeyboard keyboard;
     FakeProcess process;
-    Host host{files, streams, screen, keyboard, process};
+    RefusingPathFileHost paths;
+    Host host{files, streams, screen, keyboard, process, paths};
 
     const int exitCode = RunProcess(
         host, [] { return CommandLine{}; },

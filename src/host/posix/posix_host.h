@@ -2,12 +2,13 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/posix_files/posix_file_host.h"
+#include "host/posix/posix_path_file_host.h"
 #include "host/posix/posix_process_host.h"
 #include "host/posix/posix_standard_streams.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_keyboard.h"
 #include "host/posix/terminal_screen_view.h"
+#include "host/posix_files/posix_file_host.h"
 
 class PosixHost {
  public:
@@ -17,7 +18,9 @@ class PosixHost {
         files_(".", {}, &keyboard_),
         process_(terminal_, screen_, streams_) {}
   Terminal& terminal() { return terminal_; }
-  Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
+  Host host() {
+    return Host{files_, streams_, screen_, keyboard_, process_, paths_};
+  }
 
  private:
   // First: it holds the numbers of standard streams closed at start.
@@ -28,4 +31,5 @@ class PosixHost {
   TerminalKeyboard keyboard_;
   PosixFileHost files_;
   PosixProcessHost process_;
+  PosixPathFileHost paths_;
 };

@@ -7,6 +7,7 @@
 #include "host/windows/console_screen_buffer.h"
 #include "host/windows/console_screen_view.h"
 #include "host/windows/windows_file_host.h"
+#include "host/windows/windows_path_file_host.h"
 #include "host/windows/windows_process_host.h"
 #include "host/windows/windows_standard_streams.h"
 
@@ -17,7 +18,9 @@ class WindowsHost {
         files_({}, &keyboard_),
         screen_(screenBuffer_),
         process_(input_, files_, screen_) {}
-  Host host() { return Host{files_, streams_, screen_, keyboard_, process_}; }
+  Host host() {
+    return Host{files_, streams_, screen_, keyboard_, process_, paths_};
+  }
 
  private:
   QuietCriticalErrors quiet_;
@@ -29,4 +32,5 @@ class WindowsHost {
   SystemConsoleScreenBuffer screenBuffer_;
   ConsoleScreenView screen_;
   WindowsProcessHost process_;
+  WindowsPathFileHost paths_;
 };
