@@ -6,6 +6,13 @@ JOBS ?= $(shell nproc)
 WINDOWS_BUILD ?= build-windows
 # Set by `make test`: the Linux build's end-to-end tests run it under Wine too.
 WINDOWS_PROGRAM ?=
+# Set by `make test`: a compiler warning fails the build. A plain build
+# only shows it.
+WERROR ?= OFF
+# Each build runs its own JOBS jobs, also when `make test` makes four at once:
+# the builds' own make is kept out of this one's job server, which it would
+# otherwise leave with a warning.
+CMAKE_BUILD = MAKEFLAGS= cmake --build
 
 .PHONY: all build build-asan build-portable windows builds test run install package bench fuzz format deps clean
 
@@ -13,8 +20,9 @@ all: build
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DWADEXTRACT_WINDOWS_PROGRAM=$(WINDOWS_PROGRAM) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	  -DWADEXTRACT_WINDOWS_PROGRAM=$(WINDOWS_PROGRAM) \
+	  -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	$(CMAKE_BUILD) $(BUILD) -j $(JOBS)
 
 deps:
 	sh scripts/install-deps.sh
@@ -25,7 +33,7 @@ deps:
 # under Wine (its end-to-end cases run in the first, beside the Linux
 # program's). The four builds run at once.
 test: deps
-	$(MAKE) --no-print-directory -j4 builds \
+	$(MAKE) --no-print-directory -j4 builds WERROR=ON \
 	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure --no-tests=error
@@ -35,26 +43,29 @@ test: deps
 builds: build build-asan build-portable windows
 
 build-asan:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON >/dev/null
-	cmake --build $(BUILD)-asan -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON \
+	  -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	$(CMAKE_BUILD) $(BUILD)-asan -j $(JOBS)
 
 build-portable:
-	cmake -S . -B $(BUILD)-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWADEXTRACT_PORTABLE=ON >/dev/null
-	cmake --build $(BUILD)-portable -j $(JOBS)
+	cmake -S . -B $(BUILD)-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWADEXTRACT_PORTABLE=ON \
+	  -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	$(CMAKE_BUILD) $(BUILD)-portable -j $(JOBS)
 
 # The Windows program, cross-built: $(WINDOWS_BUILD)/wadextract.exe, and the
 # Wine prefix its tests run in.
 windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	  -DCMAKE_BUILD_TYPE=Release -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	$(CMAKE_BUILD) $(WINDOWS_BUILD) -j $(JOBS)
 	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
 	  sh cmake/wine-run.sh --init $(abspath $(WINDOWS_BUILD))/wine-prefix
 
 # Only the tool and its demo folder, not the test programs.
 run: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target wadextract demo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	$(CMAKE_BUILD) $(BUILD) -j $(JOBS) --target wadextract demo
 	cd $(BUILD)/demo && ../wadextract
 
 install: build

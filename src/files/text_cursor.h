@@ -54,6 +54,16 @@ class TextCursor {
   // Passes over the first `count` bytes of Buffered(), none of them 1Ah.
   void Skip(std::size_t count) { text_.next += static_cast<int>(count); }
 
+  // Whether no byte of the file has been read yet.
+  bool BeforeFirstRead() const { return text_.valid == 0 && !text_.endOfData; }
+  // From here to the end of the file, NUL bytes are removed from the
+  // buffer as soon as they arrive, those buffered now included. A file of
+  // 16-bit characters then reads as the bytes of its characters; a NUL is
+  // dropped wherever a reader meets it anyway, but this way none is left to
+  // stand between a CR and its LF or to make the end look like one more
+  // field.
+  void DropNulBytes();
+
  private:
   int Deliver() {
     const unsigned char byte =
@@ -66,6 +76,7 @@ class TextCursor {
   }
   // Out of the way of the bytes that stand in the buffer.
   [[gnu::noinline]] int TakeAfterRefill();
+  void RemoveBufferedNulBytes();
 
   FileTable& files_;
   FileNumber number_;

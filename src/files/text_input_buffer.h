@@ -10,4 +10,7 @@ struct TextInputBuffer {
   int next = 0;   // the next byte to take
   bool endOfData = false;
   int blockSize = BlockSize;  // 1 for a character device
+  // Set for a file of 16-bit characters (it began with a UTF-16 mark): its
+  // NUL bytes are taken out of every block as it is read.
+  bool dropsNulBytes = false;
 };

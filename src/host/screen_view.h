@@ -16,10 +16,11 @@ class ScreenView {
   // The display's size at start (80x25 where it cannot tell).
   virtual int Width() = 0;
   virtual int Height() = 0;
-  // Draws bytes (shown as their PC symbols) into one row from `column` on;
-  // they never run past column W.
+  // Draws bytes (shown as their PC symbols) into one row from `column` on.
+  // Nothing is drawn off the screen: bytes past column W are dropped, and a
+  // row or a first column outside the screen draws nothing at all.
   virtual void PutCells(int row, int column, std::string_view bytes) = 0;
-  // Blanks rows first..last, all columns.
+  // Blanks those of rows first..last that are on the screen, all columns.
   virtual void BlankRows(int first, int last) = 0;
   // Scrolls the text view up by one row: row H-1 becomes blank, row H stays.
   virtual void ScrollTextView() = 0;

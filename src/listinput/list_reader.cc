@@ -84,12 +84,34 @@ class RawText {
   std::size_t pendingLength_ = 0;
 };
 
+// Editors and PowerShell begin a text file with a byte-order mark, which
+// would otherwise become part of the first resource's name. No list of the
+// PC era begins with these bytes, so a mark at the very start of a list is
+// skipped. After a UTF-16 mark (PowerShell's `>` writes UTF-16LE) every NUL
+// byte is dropped, so a list of ASCII names in 16-bit characters reads as
+// the same list in bytes. The mark counts only where the first read brings
+// it whole, as it does for any file on disk.
+void SkipByteOrderMark(TextCursor& cursor) {
+  if (!cursor.BeforeFirstRead()) return;
+  if (cursor.Take() == EndOfData) return;
+  cursor.GiveBack();
+  const std::string_view start = cursor.Buffered();
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    cursor.Skip(3);
+  } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    cursor.Skip(2);
+    cursor.DropNulBytes();
+  }
+}
+
 // The file's bytes for one field: its text cursor, with the raw text settled
 // before the buffer is refilled under it.
 class TextStream {
  public:
   TextStream(FileTable& files, FileNumber number, RawText& raw)
-      : cursor_(files, number), raw_(raw) {}
+      : cursor_(files, number), raw_(raw) {
+    SkipByteOrderMark(cursor_);
+  }
 
   int Take() {
     if (cursor_.UsedUp()) return TakeAfterSettling();
@@ -307,6 +329,7 @@ ByteString ReadFieldFrom(TextStream& stream, RawText& raw) {
 bool AtEnd(FileTable& files, FileNumber number, CallSite where) {
   const StepSite step(where);
   TextCursor cursor(files, number);
+  SkipByteOrderMark(cursor);
   if (cursor.Take() == EndOfData) return true;
   cursor.GiveBack();
   return false;

@@ -77,7 +77,8 @@ class PosixStandardStreamsRig : public StandardStreamsRig {
 };
 
 const StandardStreamsMaker Posix{
-    "PosixProcess", [] { return std::make_unique<PosixStandardStreamsRig>(); }};
+    "PosixProcess", [] { return std::make_unique<PosixStandardStreamsRig>(); },
+    "\n"};
 
 INSTANTIATE_TEST_SUITE_P(Posix, StandardStreamsContract,
                          ::testing::Values(Posix), NameOfStandardStreams);

@@ -68,7 +68,7 @@ class WindowsStandardStreamsRig : public StandardStreamsRig {
 
 const StandardStreamsMaker Windows{
     "WindowsProcess",
-    [] { return std::make_unique<WindowsStandardStreamsRig>(); }};
+    [] { return std::make_unique<WindowsStandardStreamsRig>(); }, "\r\n"};
 
 INSTANTIATE_TEST_SUITE_P(Windows, StandardStreamsContract,
                          ::testing::Values(Windows), NameOfStandardStreams);

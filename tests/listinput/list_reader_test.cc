@@ -248,6 +248,62 @@ TEST_F(ListReaderTest, FilesGiveTheirFieldsAndEndAsTheyShould) {
   }
 }
 
+// The same text in 16-bit characters, as PowerShell and Notepad write
+// UTF-16, with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian = false) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += bigEndian ? "\0"s + c : c + "\0"s;
+  }
+  return bytes;
+}
+
+// A mark counts only at the very start, and only whole; after a UTF-16
+// mark every NUL goes, so the list ends where its text ends.
+TEST_F(ListReaderTest, AByteOrderMarkAtTheStartIsSkipped) {
+  using F = std::vector<std::string>;
+  std::string longList;
+  F longFields;
+  for (int i = 0; i < 200; ++i) {
+    longList += "LUMP" + std::to_string(i) + "," + std::to_string(i * 13) +
+                ",7\r\n";
+    longFields.insert(longFields.end(), {"LUMP" + std::to_string(i),
+                                         std::to_string(i * 13), "7"});
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    FieldRun run;
+  } cases[] = {
+      {"UTF-8, as an editor saves it",
+       "\xEF\xBB\xBFTITLE,1200,70000\r\n",
+       {F{"TITLE", "1200", "70000"}, 0}},
+      {"UTF-16LE, as PowerShell's > writes it",
+       Utf16("MAP01,0,10\r\n\"MAP 2\",10,20\r\n"),
+       {F{"MAP01", "0", "10", "MAP 2", "10", "20"}, 0}},
+      {"UTF-16BE", Utf16("A,1,2\r\nB,3,4\r\n", true),
+       {F{"A", "1", "2", "B", "3", "4"}, 0}},
+      {"UTF-16 over many blocks", Utf16(longList), {longFields, 0}},
+      {"UTF-16 with an end mark", Utf16("A,1,2\r\n\x1A" "B,3,4\r\n"),
+       {F{"A", "1", "2"}, 0}},
+      {"a mark and nothing else", "\xEF\xBB\xBF", {F{}, 0}},
+      {"a UTF-16 mark and nothing else", "\xFF\xFE", {F{}, 0}},
+      {"part of a mark is text", "\xEF\xBB" "A,1,2\r\n",
+       {F{"\xEF\xBB" "A", "1", "2"}, 0}},
+      {"a mark later on is text", "A,1,2\r\n\xEF\xBB\xBF" "B,3,4\r\n",
+       {F{"A", "1", "2", "\xEF\xBB\xBF" "B", "3", "4"}, 0}},
+      {"no mark: a NUL after the line end still counts",
+       "A,1,2\r\n\0"s, {F{"A", "1", "2", ""}, 62}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EntriesOf(c.bytes), c.run);
+  }
+  // The mark is skipped also when a field is read before AtEnd is asked.
+  Open("\xEF\xBB\xBFTITLE,1,2\r\n");
+  EXPECT_EQ(ReadField(*table, List), "TITLE");
+}
+
 TEST_F(ListReaderTest, AtEndAskedTwiceMovesNothing) {
   for (const std::string bytes : {"A,1,2\r\n", "\x1A", ""}) {
     SCOPED_TRACE(::testing::PrintToString(bytes));

@@ -64,7 +64,14 @@ ToolRun RunToolWith(const std::string& directory,
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.output = io.Read("stdout");
-  run.error = io.Read("stderr");
+  run.errorAsWritten = io.Read("stderr");
+  run.error = run.errorAsWritten;
+#ifdef WADEXTRACT_UNDER_WINE
+  for (std::size_t at = run.error.find("\r\n"); at != std::string::npos;
+       at = run.error.find("\r\n", at)) {
+    run.error.erase(at, 1);
+  }
+#endif
   return run;
 }
 

@@ -11,6 +11,10 @@ struct ToolRun {
   int signal = 0;      // the signal that ended it, if any
   std::string output;  // everything written to standard output
   std::string error;   // everything written to standard error
+  // Standard error byte for byte. The Windows program (under Wine) ends its
+  // lines with CR LF; `error` has them as LF, so that the cases that both
+  // programs run compare one text.
+  std::string errorAsWritten;
 };
 
 // `input` is fed as standard input; `before` runs in the child just before

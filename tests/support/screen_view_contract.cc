@@ -93,6 +93,34 @@ TEST_P(ScreenViewContract, BlankRowsBlankWholeRowsAndNoOthers) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), U"") << row;
 }
 
+// A caller that is off by a row or a column must not write outside the
+// screen's cells (the views keep them in one array): what falls outside is
+// dropped, what lies inside is drawn.
+TEST_P(ScreenViewContract, NothingIsDrawnOffTheScreen) {
+  for (int row = 1; row <= 25; ++row) View().PutCells(row, 1, "text");
+  View().Flush();
+  View().PutCells(0, 1, "above");
+  View().PutCells(26, 1, "below");
+  View().PutCells(-5, 1, "far above");
+  View().PutCells(3, 0, "left");
+  View().PutCells(4, 81, "right");
+  View().PutCells(5, 78, "ABCDEF");
+  View().BlankRows(-3, 2);
+  View().BlankRows(24, 40);
+  View().BlankRows(30, 40);
+  View().BlankRows(-9, 0);
+  View().Flush();
+  EXPECT_EQ(Row(1), U"");
+  EXPECT_EQ(Row(2), U"");
+  EXPECT_EQ(Row(3), U"text");
+  EXPECT_EQ(Row(4), U"text");
+  EXPECT_EQ(Row(5), U"text" + std::u32string(73, U' ') + U"ABC");
+  EXPECT_EQ(Row(6), U"text") << "a run is cut at the last column";
+  EXPECT_EQ(Row(23), U"text");
+  EXPECT_EQ(Row(24), U"");
+  EXPECT_EQ(Row(25), U"");
+}
+
 TEST_P(ScreenViewContract, TheCursorShowsInItsShapeOrNotAtAll) {
   for (CursorShape shape :
        {CursorShape::Underline, CursorShape::Block, CursorShape::Hidden}) {

@@ -57,12 +57,26 @@ TEST_P(StandardStreamsContract, StandardOutputTakesEveryByteUnchanged) {
   EXPECT_EQ(outcome.error, "");
 }
 
-TEST_P(StandardStreamsContract, StandardErrorTakesItsTextUnchanged) {
-  const std::string message = "wadextract: caf\xc3\xa9.wad: message\n";
+// Standard error is read in the system's own text viewers: its lines end as
+// the system's text does (CR LF on Windows), the text itself unchanged, also
+// where a message is larger than any buffer on the way.
+TEST_P(StandardStreamsContract, StandardErrorLinesEndAsTheSystemsText) {
+  const std::string& end = GetParam().lineEnd;
+  std::string note, noteAsWritten;
+  for (int i = 0; i < 2000; ++i) {
+    note += "note " + std::to_string(i) + "\n";
+    noteAsWritten += "note " + std::to_string(i) + end;
+  }
+  const std::vector<std::string> messages = {
+      "wadextract: caf\xc3\xa9.wad: message\n", "two\nlines\n", "no end",
+      "\n", note};
   const StreamsOutcome outcome =
-      Run({"", OutputTo::File},
-          [&](StandardStreams& streams) { streams.WriteError(message); });
-  EXPECT_EQ(outcome.error, message);
+      Run({"", OutputTo::File}, [&](StandardStreams& streams) {
+        for (const std::string& message : messages) streams.WriteError(message);
+      });
+  EXPECT_EQ(outcome.error, "wadextract: caf\xc3\xa9.wad: message" + end +
+                               "two" + end + "lines" + end + "no end" + end +
+                               noteAsWritten);
   EXPECT_EQ(outcome.output, "");
 }
 

@@ -1,7 +1,8 @@
 // What the standard streams of every host promise alike, and the console,
 // the list mode and --help rely on, with the streams redirected: standard
-// input gives every byte and then its end, standard output and standard
-// error take their bytes whole and unchanged, and a stream closed at start
+// input gives every byte and then its end, standard output takes its bytes
+// whole and unchanged, standard error its text with the system's own line
+// ends, and a stream closed at start
 // gives and takes nothing. (The console's own streams are met end to end.)
 // Each implementation's test gives a rig that makes the streams with the
 // process's standard streams sent where a run asks, and puts them back.
@@ -50,6 +51,8 @@ class StandardStreamsRig {
 struct StandardStreamsMaker {
   std::string name;
   std::function<std::unique_ptr<StandardStreamsRig>()> make;
+  // How the system's text ends a line, as standard error's lines end.
+  std::string lineEnd;
 };
 
 inline void PrintTo(const StandardStreamsMaker& maker, std::ostream* out) {

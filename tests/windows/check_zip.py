@@ -3,7 +3,7 @@
 
 The zip holds the program, README.txt, the manual wadextract.txt and the
 demo files DEMO.WAD and DEMO.LST, and nothing else; each text is UTF-8 with
-a byte-order mark and CR LF line ends throughout.
+a byte-order mark and CR LF line ends throughout, no line over 80 columns.
 
     check_zip.py CPACK BUILD-DIR
 """
@@ -48,10 +48,18 @@ with tempfile.TemporaryDirectory(prefix="check_zip.") as out:
         lone_cr = data.replace(b"\r\n", b"").count(b"\r")
         if lone_lf or lone_cr:
             failures.append(f"{name}: {lone_lf} lone LF, {lone_cr} lone CR")
+        # Read in a console window of 80 columns, or in Notepad.
+        text = data.decode("utf-8", "replace").lstrip("\ufeff")
+        for number, line in enumerate(text.split("\r\n"), start=1):
+            if len(line) > 80:
+                failures.append(f"{name}:{number}: {len(line)} columns")
     # What the README tells a newcomer to try is in the zip.
     readme = files.get("README.txt", b"").decode("utf-8", "replace")
     if "wadextract DEMO.WAD DEMO.LST" not in readme:
         failures.append("README.txt: no line that tries the demo files")
+    # PowerShell starts a program of the current folder only as .\NAME.
+    if ".\\wadextract DEMO.WAD DEMO.LST" not in readme:
+        failures.append("README.txt: no PowerShell line for the demo files")
     if "make " in readme or "cmake" in readme:
         failures.append("README.txt: names build commands")
 

@@ -146,7 +146,9 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
     ToolRun run = RunTool(start, Answers("GAME.WAD", "LIST.TXT", "RAW"));
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
-    if (c.watched) EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
+    if (c.watched) {
+      EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
+    }
     std::ifstream old(outer.Path("OUT/OLD.RAW"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}),
               "precious");
@@ -179,6 +181,16 @@ TEST(WindowsProgram, AListTypedAtTheConsoleKeyboard) {
 }
 
 // Text for Notepad: CR LF, and the pointer to the zip's README.
+// Every line of `text`, the last one too, ends with CR LF.
+void ExpectCrLfLines(const std::string& text) {
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  for (std::size_t at = text.find('\n'); at != std::string::npos;
+       at = text.find('\n', at + 1)) {
+    EXPECT_EQ(text[at - 1], '\r') << "a lone LF at " << at;
+  }
+}
+
 TEST(WindowsProgram, HelpAndVersionEndTheirLinesWithCrLfAndPointToTheReadme) {
   TempDir dir;
   for (const char* option : {"--help", "--version"}) {
@@ -186,17 +198,27 @@ TEST(WindowsProgram, HelpAndVersionEndTheirLinesWithCrLfAndPointToTheReadme) {
     ToolRun run = RunToolWith(dir.path(), {option}, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.error, "");
-    ASSERT_GE(run.output.size(), 2u);
-    EXPECT_EQ(run.output.substr(run.output.size() - 2), "\r\n");
-    for (std::size_t at = run.output.find('\n'); at != std::string::npos;
-         at = run.output.find('\n', at + 1)) {
-      EXPECT_EQ(run.output[at - 1], '\r') << "a lone LF at " << at;
-    }
+    ExpectCrLfLines(run.output);
   }
   const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
   EXPECT_NE(help.find("usage: wadextract [--help | --version]"),
             std::string::npos);
   EXPECT_NE(help.find("README.txt"), std::string::npos) << help;
+}
+
+// Standard error is Windows text too: a usage error's lines and the list
+// mode's failure end with CR LF.
+TEST(WindowsProgram, StandardErrorLinesEndWithCrLf) {
+  TempDir dir;
+  const std::vector<std::string> runs[] = {
+      {"--bogus"}, {"--list", "MISSING.WAD", "OUT.LST"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(arguments[0]);
+    ToolRun run = RunToolWith(dir.path(), arguments, "");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.output, "");
+    ExpectCrLfLines(run.errorAsWritten);
+  }
 }
 
 // The Linux program on the same session, started in place of the Windows

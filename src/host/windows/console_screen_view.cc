@@ -50,13 +50,19 @@ void ConsoleScreenView::Changed(int first, int last) {
 }
 
 void ConsoleScreenView::PutCells(int row, int column, std::string_view bytes) {
-  if (!HasDisplay() || bytes.empty()) return;
+  if (!HasDisplay() || row < 1 || row > height_ || column < 1 ||
+      column > width_ || bytes.empty()) {
+    return;
+  }
+  bytes = bytes.substr(0, static_cast<std::size_t>(width_ - column + 1));
   ConsoleCell* cell = Row(row) + column - 1;
   for (char c : bytes) *cell++ = Cell(static_cast<unsigned char>(c));
   Changed(row, row);
 }
 
 void ConsoleScreenView::BlankRows(int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, height_);
   if (!HasDisplay() || last < first) return;
   std::fill(Row(first), Row(last + 1), Cell(' '));
   Changed(first, last);

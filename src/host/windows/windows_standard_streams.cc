@@ -55,21 +55,45 @@ bool WindowsStandardStreams::WriteOutput(std::string_view bytes) {
   return WriteAll(STD_OUTPUT_HANDLE, bytes);
 }
 
-// The console shows the characters of its own code page, and the message is
-// UTF-8 (it may show an argument as it was given): on the console it goes
-// out in UTF-16.
+// Windows text ends its lines with CR LF, and so does standard error: each
+// LF of the message without a CR before it goes out as CR LF.
+//
+// Redirected, the bytes go out through a buffer on the stack, since a
+// message may be written after memory has run out. The console shows the
+// characters of its own code page, and the message is UTF-8 (it may show an
+// argument as it was given): there each line goes out in UTF-16.
 void WindowsStandardStreams::WriteError(std::string_view bytes) {
   if (!IsConsole(STD_ERROR_HANDLE)) {
-    WriteAll(STD_ERROR_HANDLE, bytes);
+    char buffer[1024];
+    std::size_t used = 0;
+    char before = 0;
+    for (char c : bytes) {
+      if (used + 2 > sizeof buffer) {
+        WriteAll(STD_ERROR_HANDLE, std::string_view(buffer, used));
+        used = 0;
+      }
+      if (c == '\n' && before != '\r') buffer[used++] = '\r';
+      buffer[used++] = c;
+      before = c;
+    }
+    WriteAll(STD_ERROR_HANDLE, std::string_view(buffer, used));
     return;
   }
-  const int size = static_cast<int>(bytes.size());
-  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(
-                        CP_UTF8, 0, bytes.data(), size, nullptr, 0)),
-                    L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(),
-                      static_cast<int>(text.size()));
-  DWORD written = 0;
-  WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text.data(),
-                static_cast<DWORD>(text.size()), &written, nullptr);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    const bool ended = end != std::string_view::npos;
+    bytes.remove_prefix(ended ? end + 1 : bytes.size());
+    if (ended && line.ends_with('\r')) line.remove_suffix(1);
+    const int size = static_cast<int>(line.size());
+    std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(
+                          CP_UTF8, 0, line.data(), size, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, text.data(),
+                        static_cast<int>(text.size()));
+    if (ended) text += L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text.data(),
+                  static_cast<DWORD>(text.size()), &written, nullptr);
+  }
 }
