@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Checks that the sources under src/ keep their layers.
 
-1. Includes point down. A file may include project headers of its own floor
-   or a lower one (see LAYERS); above the host floor only the host
-   interfaces are seen. Outside the host floor a file includes no system
-   header: only the C++ standard library's (STANDARD_HEADERS). The program's
-   entry point sees of the host only its "system_host.h", the header that
-   names the host, which the build takes from the host it picks; every host
-   of the build's list (HOSTS_LIST) has one.
+1. Includes point down. A file may include the project headers of its own
+   folder and of the layers its layer is built on, as the build's table of
+   layers (LAYERS_TABLE) and of hosts (HOSTS_LIST) says, and no others;
+   the build gives each library only those headers, so the two agree.
+   Outside the host floor a file includes no system header, and of the C++
+   standard library's (STANDARD_HEADERS) none that reaches the system
+   itself (SYSTEM_HEADERS). The program's entry point sees of the host only
+   its "system_host.h", the header that names the host, which the build
+   takes from the host it picks; every host of the build's list has one.
 2. The include graph has no cycle, between files (a header and its .cc
    count as one file) or between folders.
 3. Outside the host floor no code names a call that ends the process, jumps
@@ -30,30 +32,26 @@ import re
 import sys
 from collections import deque
 
-# The layer map: folder under src/ -> (floor, the host floor's folders it may
-# include). Any folder may include its own floor and those below; the host
-# floor is split further, so that the logic above it sees only the host
-# interfaces (src/host/ itself) and each implementation sees only the
-# interfaces, the code the implementations share, and itself. The
-# implementations are those of the build's list of hosts (host_layers).
-LAYERS = {
-    # folder         floor  host floor folders it may include
-    "base":         (1, ()),
-    "host":         (2, ("host",)),
-    "host/common":  (2, ("host", "host/common")),
-    "files":        (3, ("host",)),
-    "console":      (3, ("host",)),
-    "listinput":    (4, ("host",)),
-    "waddir":       (4, ("host",)),
-    "extract":      (5, ("host",)),
-}
+# The layers, one a line: a folder under src/, its library, its floor and
+# the libraries it is built on; "#" begins a comment line. The build makes
+# its libraries from the same table.
+LAYERS_TABLE = "cmake/layers.txt"
+LAYER_LINE = re.compile(
+    r"^([a-z0-9_/]+)[ \t]+([a-z0-9_]+)[ \t]+([0-9]+)((?:[ \t]+[a-z0-9_]+)*)"
+    r"[ \t]*$")
+# The floor of the host interfaces and of every host's code. A layer is built
+# on layers of lower floors only, but within the host floor one folder of
+# host code may be built on another.
 HOST_FLOOR = 2
 
-# The hosts the build knows, one a line: a folder under src/host/ and the
-# CMake variable of the systems it is for; "#" begins a comment line.
+# The hosts the build knows, one a line: a folder under src/host/, the
+# CMake variable of the systems it is for, and the folders of host code it
+# shares with other hosts; "#" begins a comment line. Each host, and each
+# shared folder, is built on the code every host shares (HOST_BASE).
 HOSTS_LIST = "cmake/hosts.txt"
 HOST_LINE = re.compile(
     r"^([a-z0-9_]+)[ \t]+([A-Za-z0-9_]+)((?:[ \t]+[a-z0-9_]+)*)[ \t]*$")
+HOST_BASE = "host/common"
 
 # The program's entry point, and the header that names the host to it (the
 # build puts the chosen host's src/host/HOST/system_host.h on its path).
@@ -70,8 +68,7 @@ CONDITIONAL = re.compile(
     r"^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef)\b(.*)")
 IDENTIFIER = re.compile(r"\b[A-Za-z_]\w*\b")
 
-# The C++20 standard library's headers. <csignal> is left out: signals are
-# the host's business.
+# The C++20 standard library's headers.
 STANDARD_HEADERS = frozenset("""
     algorithm any array atomic barrier bit bitset charconv chrono codecvt
     compare complex concepts condition_variable coroutine deque exception
@@ -84,25 +81,40 @@ STANDARD_HEADERS = frozenset("""
     system_error thread tuple type_traits typeindex typeinfo unordered_map
     unordered_set utility valarray variant vector version
     cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath
-    csetjmp cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar
+    csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar
     cwchar cwctype
+""".split())
+
+# The standard headers that reach the system by themselves (files, signals,
+# threads, jumps out of the stack): only the host may include them.
+SYSTEM_HEADERS = frozenset("""
+    csetjmp csignal cstdio filesystem fstream thread
 """.split())
 
 # Names that code outside the host may not use, each as a whole identifier
 # (a member of that name, after . or ->, is another thing), and why. A name
-# written "std::x" counts only so qualified.
+# written "std::x" counts only so qualified. The headers that declare them
+# are refused already (SYSTEM_HEADERS), but another standard header may
+# bring some in by itself (libstdc++'s <string> declares std::rename), and
+# a using-directive lets them be spelt without std::.
+ENDS, JUMPS, SYSTEM = ("ends the process", "jumps out of the stack",
+                       "reaches the system itself")
 FORBIDDEN_NAMES = {
-    "exit": "ends the process", "_Exit": "ends the process",
-    "quick_exit": "ends the process", "abort": "ends the process",
-    "std::terminate": "ends the process",
-    "setjmp": "jumps out of the stack", "longjmp": "jumps out of the stack",
-    "system": "reaches the system itself", "popen": "reaches the system itself",
-    "fopen": "reaches the system itself",
-    "std::filesystem": "reaches the system itself",
-    "std::fstream": "reaches the system itself",
-    "std::ifstream": "reaches the system itself",
-    "std::ofstream": "reaches the system itself",
+    "exit": ENDS, "_Exit": ENDS, "quick_exit": ENDS, "abort": ENDS,
+    "std::terminate": ENDS, "raise": ENDS, "signal": ENDS,
+    "setjmp": JUMPS, "longjmp": JUMPS,
+    "system": SYSTEM, "popen": SYSTEM, "fopen": SYSTEM, "freopen": SYSTEM,
+    "tmpfile": SYSTEM, "tmpnam": SYSTEM, "rename": SYSTEM,
+    "filesystem": SYSTEM, "fstream": SYSTEM, "ifstream": SYSTEM,
+    "ofstream": SYSTEM, "basic_fstream": SYSTEM, "basic_ifstream": SYSTEM,
+    "basic_ofstream": SYSTEM, "basic_filebuf": SYSTEM, "filebuf": SYSTEM,
+    "std::thread": SYSTEM, "jthread": SYSTEM, "this_thread": SYSTEM,
 }
+# Names forbidden only when called with one argument, unqualified or as
+# std::NAME: the C library's remove(path) deletes a file, while the
+# algorithm std::remove (three arguments) and std::ranges::remove (two) are
+# harmless.
+ONE_ARGUMENT_NAMES = {"remove": SYSTEM}
 
 # A name, maybe qualified: identifiers joined by "::", blanks allowed.
 QUALIFIED_NAME = re.compile(r"(?:\b[A-Za-z_]\w*\s*::\s*)*\b[A-Za-z_]\w*\b")
@@ -229,15 +241,44 @@ def resolve(src, path, name, angled):
     return None
 
 
+def table_lines(root, name):
+    """The lines of one of the build's tables that are not comments, each
+    with its number."""
+    with open(os.path.join(root, name), encoding="utf-8") as f:
+        lines = [line.strip() for line in f]
+    return [(number, line) for number, line in enumerate(lines, start=1)
+            if line and not line.startswith("#")]
+
+
+def read_layers(root):
+    """The table of layers: folder -> (floor, the folders it is built on)."""
+    rows = []
+    for number, line in table_lines(root, LAYERS_TABLE):
+        m = LAYER_LINE.match(line)
+        if not m:
+            raise ValueError(f"{LAYERS_TABLE}:{number}: not a folder, its "
+                             f"library, its floor and what it is built on: "
+                             f"{line}")
+        rows.append((number, m.group(1), m.group(2), int(m.group(3)),
+                     m.group(4).split()))
+    folder_of_library = {library: folder for _, folder, library, _, _ in rows}
+    layers = {}
+    for number, folder, library, floor, built_on in rows:
+        below = []
+        for other in built_on:
+            if other not in folder_of_library:
+                raise ValueError(f"{LAYERS_TABLE}:{number}: {library} is "
+                                 f"built on {other}, which is not in the table")
+            below.append(folder_of_library[other])
+        layers[folder] = (floor, tuple(below))
+    return layers
+
+
 def read_hosts(root):
     """The hosts of the build's list, in its order: each its folder and the
     folders of host code it shares with other hosts."""
-    with open(os.path.join(root, HOSTS_LIST), encoding="utf-8") as f:
-        lines = [line.strip() for line in f]
     hosts = []
-    for number, line in enumerate(lines, start=1):
-        if not line or line.startswith("#"):
-            continue
+    for number, line in table_lines(root, HOSTS_LIST):
         m = HOST_LINE.match(line)
         if not m:
             raise ValueError(f"{HOSTS_LIST}:{number}: not a host and its "
@@ -246,21 +287,46 @@ def read_hosts(root):
     return hosts
 
 
-def host_layers(hosts):
-    """The layer map with each host's folder: it sees the interfaces, the
-    code every host shares, the folders it shares with some hosts, and
-    itself. A shared folder sees the interfaces, the common code and itself,
-    never a host's own folder."""
-    layers = dict(LAYERS)
+def layer_map(layers, hosts):
+    """Folder -> (floor, the folders its files may include), the hosts'
+    folders added as the build makes them: a shared folder is built on the
+    code every host shares, a host on that and on the folders it shares.
+    A folder sees itself and, through what it is built on, every folder
+    below; a folder built on a layer of its own floor or above it (other
+    than within the host floor) is an error of the table."""
+    if HOST_BASE not in layers:
+        raise ValueError(f"{LAYERS_TABLE}: no {HOST_BASE}, the code every "
+                         "host is built on")
+    built = {folder: below for folder, (_, below) in layers.items()}
+    floors = {folder: floor for folder, (floor, _) in layers.items()}
     for host, shared in hosts:
         for folder in shared:
-            layers[f"host/{folder}"] = (
-                HOST_FLOOR, ("host", "host/common", f"host/{folder}"))
+            built[f"host/{folder}"] = (HOST_BASE,)
+            floors[f"host/{folder}"] = HOST_FLOOR
     for host, shared in hosts:
-        folder = f"host/{host}"
-        layers[folder] = (HOST_FLOOR, ("host", "host/common", folder)
-                          + tuple(f"host/{f}" for f in shared))
-    return layers
+        built[f"host/{host}"] = (HOST_BASE,) + tuple(f"host/{f}" for f in shared)
+        floors[f"host/{host}"] = HOST_FLOOR
+    for folder, below in built.items():
+        for other in below:
+            if floors[other] > floors[folder] or (
+                    floors[other] == floors[folder] != HOST_FLOOR):
+                raise ValueError(
+                    f"{LAYERS_TABLE}: {folder} (floor {floors[folder]}) is "
+                    f"built on {other} (floor {floors[other]}): a layer is "
+                    "built on lower floors only")
+    seen = {}
+
+    def sees(folder, path=()):
+        if folder in path:
+            raise ValueError(f"{LAYERS_TABLE}: {folder} is built on itself")
+        if folder not in seen:
+            found = {folder}
+            for other in built[folder]:
+                found |= sees(other, path + (folder,))
+            seen[folder] = frozenset(found)
+        return seen[folder]
+
+    return {folder: (floors[folder], sees(folder)) for folder in built}
 
 
 def check_hosts(src, hosts):
@@ -290,15 +356,21 @@ def check_includes(files, includes, layers):
             continue
         if inc.source == PROGRAM and inc.spelling == f'"{SYSTEM_HOST_HEADER}"':
             continue
-        floor, host_folders = layers[folder_of(inc.source)]
+        floor, visible = layers[folder_of(inc.source)]
         outside_host = floor != HOST_FLOOR
         lead = f"{inc.where()}: #include {inc.spelling}:"
         if inc.target is None:
+            header = inc.spelling[1:-1]
             if inc.spelling.startswith('"'):
                 problems.append(f"{lead} no such project header")
-            elif outside_host and inc.spelling[1:-1] not in STANDARD_HEADERS:
+            elif outside_host and header not in STANDARD_HEADERS:
                 problems.append(f"{lead} not a C++ standard header "
                                 "(only the host may use the system's headers)")
+            elif (outside_host and header in SYSTEM_HEADERS
+                  and inc.source != PROGRAM):
+                problems.append(f"{lead} reaches the system itself (only the "
+                                "host and the program's entry point may "
+                                "include it)")
             continue
         target_folder = folder_of(inc.target)
         if inc.target.startswith(".."):
@@ -309,8 +381,7 @@ def check_includes(files, includes, layers):
             problems.append(
                 f"{lead} upward: {folder_of(inc.source)} (floor {floor}) "
                 f"includes {target_folder} (floor {layers[target_folder][0]})")
-        elif (layers[target_folder][0] == HOST_FLOOR
-              and target_folder not in host_folders):
+        elif target_folder not in visible:
             problems.append(f"{lead} {folder_of(inc.source)} may not see "
                             f"src/{target_folder}")
     return problems
@@ -327,25 +398,53 @@ def check_names(src, files, layers):
             continue
         with open(os.path.join(src, path), encoding="utf-8",
                   errors="replace") as f:
-            text = strip_comments(f.read(), blank_literals=True)
-        for number, line in enumerate(text.split("\n"), start=1):
-            if INCLUDE.match(line):
+            lines = strip_comments(f.read(), blank_literals=True).split("\n")
+        # Include lines blanked; the rest as one text, since a call's
+        # arguments may go on over lines.
+        text = "\n".join("" if INCLUDE.match(line) else line
+                         for line in lines)
+        for m in QUALIFIED_NAME.finditer(text):
+            before = text[:m.start()].rstrip()
+            if before.endswith((".", "->")):
                 continue
-            for m in QUALIFIED_NAME.finditer(line):
-                before = line[:m.start()].rstrip()
-                if before.endswith((".", "->")):
-                    continue
-                parts = [part.strip() for part in m.group(0).split("::")]
-                for i, part in enumerate(parts):
-                    qualified = f"{parts[i - 1]}::{part}" if i else None
-                    name = next((name for name in (qualified, part)
-                                 if name in FORBIDDEN_NAMES), None)
-                    if name:
-                        problems.append(f"src/{path}:{number}: {name}: "
-                                        f"{FORBIDDEN_NAMES[name]} (only the "
-                                        "host and the program's entry point "
-                                        "may)")
+            number = text.count("\n", 0, m.start()) + 1
+            parts = [part.strip() for part in m.group(0).split("::")]
+            for i, part in enumerate(parts):
+                qualified = f"{parts[i - 1]}::{part}" if i else None
+                name = next((name for name in (qualified, part)
+                             if name in FORBIDDEN_NAMES), None)
+                why = FORBIDDEN_NAMES.get(name)
+                if (not name and part in ONE_ARGUMENT_NAMES
+                        and i == len(parts) - 1
+                        and (i == 0 or parts[i - 1] in ("std", ""))
+                        and argument_count(text, m.end()) == 1):
+                    name, why = part, ONE_ARGUMENT_NAMES[part]
+                if name:
+                    problems.append(f"src/{path}:{number}: {name}: {why} "
+                                    "(only the host and the program's entry "
+                                    "point may)")
     return problems
+
+
+def argument_count(text, at):
+    """The number of arguments of a call whose "(" follows at `at`, or None
+    if no call follows. Commas count only outside inner brackets."""
+    m = re.compile(r"\s*\(").match(text, at)
+    if not m:
+        return None
+    depth, count, empty = 0, 1, True
+    for c in text[m.end():]:
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                return 0 if empty else count
+            depth -= 1
+        elif c == "," and depth == 0:
+            count += 1
+        if not c.isspace():
+            empty = False
+    return None
 
 
 def check_system_tests(src, files, layers):
@@ -484,10 +583,10 @@ def main():
         return 2
     try:
         hosts = read_hosts(args.root)
+        layers = layer_map(read_layers(args.root), hosts)
     except (OSError, ValueError) as e:
-        print(f"check_layers: the hosts: {e}", file=sys.stderr)
+        print(f"check_layers: the layers and hosts: {e}", file=sys.stderr)
         return 2
-    layers = host_layers(hosts)
     files, includes, problems = read_tree(src)
     problems += (check_includes(files, includes, layers)
                  + check_hosts(src, hosts) + check_cycles(includes)

@@ -14,13 +14,27 @@ import unittest
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "..", "..", "tools", "check_layers.py")
 
-# A clean tree: each folder of the layer map, the build's list of hosts and
-# each host's header that names it to the program, system headers, tests of
+# A clean tree: each folder of the table of layers, the table itself, the
+# build's list of hosts and each host's header that names it to the
+# program, system headers, tests of
 # the system and calls that end the process or reach the system only in the
 # host implementation (the calls also in the program), and comments and
 # strings that merely mention includes, those tests or those calls. A path
 # given None in a case's changes is left out of the tree.
+LAYERS = """# folder library floor built on
+base         wad_base         1
+host         wad_host_api     2  wad_base
+
+host/common  wad_host_common  2  wad_host_api
+files        wad_files        3  wad_host_api
+console      wad_console      3  wad_host_api
+listinput    wad_listinput    4  wad_files
+waddir       wad_waddir       4  wad_files
+extract      wad_extract      5  wad_listinput wad_waddir wad_console wad_files
+"""
+
 CLEAN_TREE = {
+    "cmake/layers.txt": LAYERS,
     "cmake/hosts.txt": "# host  variable\nwindows  WIN32\n\nposix UNIX\n",
     "src/base/key.h": "#include <cstdint>\n",
     "src/host/keyboard.h": '#include "base/key.h"\n',
@@ -53,6 +67,12 @@ CLEAN_TREE = {
         "const char* kQuote = \"/*\"; int n = 1'000; char q = '\"';\n"
         '#include "host/keyboard.h"\n'),
     "src/listinput/list_reader.h": '#include "files/file_table.h"\n',
+    "src/waddir/wad_directory.h": ('#include "files/file_table.h"\n'
+                                   "#include <algorithm>\n"
+                                   "void Tidy(std::vector<int>& v) {\n"
+                                   "  v.erase(std::remove(v.begin(), v.end(), 0),"
+                                   "\n          v.end());\n"
+                                   "  std::ranges::remove(v, 1);\n}\n"),
     "src/extract/driver.h": ('#include "listinput/list_reader.h"\n'
                              '#include "console/screen_model.h"\n'
                              "// Returns the exit code; never calls abort().\n"
@@ -106,16 +126,28 @@ def planted(line):
 
 # name -> (changes to the clean tree, exit status, lines the output holds)
 CASES = {
-    "clean tree": ({}, 0, ["src/ keeps its layers: 15 files, 24 includes"]),
+    "clean tree": ({}, 0, ["src/ keeps its layers: 16 files, 26 includes"]),
     "system header windows.h": (planted("#include <windows.h>"), 1, [
         "src/console/screen_model.cc:4: #include <windows.h>: not a C++ "
         "standard header (only the host may use the system's headers)"]),
     "system header termios.h": (planted("#include <termios.h>"), 1, [
         "src/console/screen_model.cc:4: #include <termios.h>: not a C++ "
         "standard header (only the host may use the system's headers)"]),
-    "csignal is the host's": (planted("#  include <csignal>"), 1, [
-        "src/console/screen_model.cc:4: #include <csignal>: not a C++ "
+    "the C library's own header": (planted("#include <stdio.h>"), 1, [
+        "src/console/screen_model.cc:4: #include <stdio.h>: not a C++ "
         "standard header (only the host may use the system's headers)"]),
+    "the program may include what reaches the system": (
+        in_program("#include <csignal>\n#include <cstdio>"), 0, []),
+    "waddir sees not listinput, of its own floor": (
+        {"src/waddir/wad_directory.h": '#include "listinput/list_reader.h"\n'},
+        1, ['src/waddir/wad_directory.h:1: #include "listinput/list_reader.h": '
+            "waddir may not see src/listinput",
+            "1 layering violation(s) in src/"]),
+    "console sees not files, of its own floor": (
+        planted('#include "files/file_table.h"'), 1, [
+            'src/console/screen_model.cc:4: #include "files/file_table.h": '
+            "console may not see src/files",
+            "1 layering violation(s) in src/"]),
     "upward include": (planted('#include "listinput/list_reader.h"'), 1, [
         'src/console/screen_model.cc:4: #include "listinput/list_reader.h": '
         "upward: console (floor 3) includes listinput (floor 4)"]),
@@ -213,10 +245,14 @@ CASES = {
         "src/files/file_table.h": '#include "console/screen_model.h"\n',
         "src/console/prompt.h": '#include "files/file_table.h"\n',
     }, 1, [
+        'src/console/prompt.h:1: #include "files/file_table.h": '
+        "console may not see src/files",
+        'src/files/file_table.h:1: #include "console/screen_model.h": '
+        "files may not see src/console",
         "cycle of 2 folders: console -> files -> console",
         '  src/console/prompt.h:1: #include "files/file_table.h"',
         '  src/files/file_table.h:1: #include "console/screen_model.h"',
-        "1 layering violation(s) in src/"]),
+        "3 layering violation(s) in src/"]),
 }
 
 # Names planted on a line of the driver: the line, the name reported, why.
@@ -231,11 +267,24 @@ PLANTED_NAMES = [
     ('std::system("ls");', "system", SYSTEM),
     ('auto p = popen("ls", "r");', "popen", SYSTEM),
     ('auto f = fopen(n, "rb");', "fopen", SYSTEM),
-    ("namespace fs = std::filesystem;", "std::filesystem", SYSTEM),
-    ("std::filesystem::remove(p);", "std::filesystem", SYSTEM),
-    ("std::fstream f;", "std::fstream", SYSTEM),
-    ("std::ifstream in(p);", "std::ifstream", SYSTEM),
-    ("std::ofstream out(p);", "std::ofstream", SYSTEM),
+    ("namespace fs = std::filesystem;", "filesystem", SYSTEM),
+    ("std::filesystem::remove(p);", "filesystem", SYSTEM),
+    ("std::fstream f;", "fstream", SYSTEM),
+    ("std::ifstream in(p);", "ifstream", SYSTEM),
+    ("std::ofstream out(p);", "ofstream", SYSTEM),
+]
+PLANTED_NAMES += [
+    ("std::basic_ofstream<char> out(p);", "basic_ofstream", SYSTEM),
+    ("using namespace std; void F() { filesystem::remove(p); }", "filesystem",
+     SYSTEM),
+    ('std::freopen("x", "w", stdout);', "freopen", SYSTEM),
+    ('std::remove("GAME.WAD");', "remove", SYSTEM),
+    ('int gone = std::remove(\n    name);', "remove", SYSTEM),
+    ('std::rename("A.LST", "B.LST");', "rename", SYSTEM),
+    ("std::signal(SIGINT, SIG_IGN);", "signal", ENDS),
+    ("std::raise(SIGTERM);", "raise", ENDS),
+    ("std::thread worker(Run);", "std::thread", SYSTEM),
+    ("std::this_thread::sleep_for(d);", "this_thread", SYSTEM),
 ]
 for line, name, why in PLANTED_NAMES:
     CASES[f"planted name: {line}"] = (
@@ -258,11 +307,22 @@ for line, directive, name in PLANTED_TESTS:
         planted_code(line), 1,
         [tests_the_system(name, directive=directive),
          "1 layering violation(s) in src/"])
+# The standard headers that reach the system: only the host may include
+# them (the program's entry point too).
+for header in ("fstream", "filesystem", "cstdio", "csignal", "csetjmp",
+               "thread"):
+    CASES[f"a header that reaches the system: <{header}>"] = (
+        planted(f"#  include <{header}>"), 1, [
+            f"src/console/screen_model.cc:4: #include <{header}>: reaches "
+            "the system itself (only the host and the program's entry point "
+            "may include it)", "1 layering violation(s) in src/"])
 CASES["a test of the build, not the system"] = (
     planted_code("#ifdef WADEXTRACT_PORTABLE\n#endif"), 0, [])
 
 
-def run_checker(changes):
+def run_checker_on(changes):
+    """The checker's exit status, output lines and standard error on the
+    clean tree with `changes`."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in {**CLEAN_TREE, **changes}.items():
             if text is None:
@@ -272,7 +332,12 @@ def run_checker(changes):
                 f.write(text)
         done = subprocess.run([sys.executable, CHECKER, "--root", root],
                               capture_output=True, text=True, timeout=60)
-    return done.returncode, done.stdout.splitlines()
+    return done.returncode, done.stdout.splitlines(), done.stderr
+
+
+def run_checker(changes):
+    code, lines, _ = run_checker_on(changes)
+    return code, lines
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -308,6 +373,28 @@ class CheckLayersTest(unittest.TestCase):
                     capture_output=True, text=True, timeout=60)
                 self.assertEqual(done.returncode, 2)
                 self.assertIn(message, done.stderr)
+
+    def test_a_table_of_layers_that_cannot_be_read_is_refused(self):
+        for name, table, message in [
+                ("missing", None, "cmake/layers.txt"),
+                ("a layer without its floor", "base wad_base\n",
+                 "cmake/layers.txt:1: not a folder, its library, its floor "
+                 "and what it is built on: base wad_base"),
+                ("built on a library not in the table",
+                 LAYERS.replace("wad_host_api\nfiles", "wad_host_api\n"
+                                "files2 wad_files2 3 wad_nothing\nfiles"),
+                 "cmake/layers.txt:6: wad_files2 is built on wad_nothing, "
+                 "which is not in the table"),
+                ("built on its own floor",
+                 LAYERS.replace("waddir       wad_waddir       4  wad_files",
+                                "waddir wad_waddir 4 wad_listinput"),
+                 "cmake/layers.txt: waddir (floor 4) is built on listinput "
+                 "(floor 4): a layer is built on lower floors only")]:
+            with self.subTest(name):
+                code, _, error = run_checker_on(
+                    {"cmake/layers.txt": table})
+                self.assertEqual(code, 2)
+                self.assertIn(message, error)
 
 
 if __name__ == "__main__":
