@@ -14,7 +14,7 @@ enum class ShownForm {
   PlainBytes,
 };
 
-// `bytes` with every byte that may not stand written as \xNN (upper-case
+// `bytes` with every byte that could be misread written as \xNN (upper-case
 // hexadecimal): the control bytes 0-31 and 127, bytes of no well-formed
 // UTF-8 character (in PlainBytes form: every byte over 127), the bytes of
 // a C1 control, and the backslash itself, so that the escape is never

@@ -32,9 +32,9 @@ class ConsoleBatch {
 // The console of one run, bound to the host's standard streams and display.
 class Console {
  public:
-  // Decides OutputRedirected and InputRedirected, once: a stream is
-  // redirected when it is not the console, and both are when there is no
-  // display at all. The cursor is hidden.
+  // Settles once, for the whole run, whether each stream is redirected: it
+  // is when it is not the console, and both are when there is no display
+  // at all. Hides the cursor.
   Console(StandardStreams& streams, ScreenView& view);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;

@@ -1,6 +1,7 @@
 // The line editor: one answer line being typed and edited, and where it
-// stands on the screen. Each key is one small verb on the one state below
-// that ends in one redraw of the line through console output.
+// stands on the screen. Each key is handled by a small function that
+// changes the state below and then redraws the line once through console
+// output.
 //
 // What it sends to the screen, all through console output and each key's
 // share in one ConsoleBatch: the line's characters and blanks with EchoChar

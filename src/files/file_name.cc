@@ -19,8 +19,8 @@ bool IsRefused(char c) {
 // Wildcards stand only in directories, which the system searches with them.
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
-// Whether `part` is 1 to `longest` characters that stand in a name part as
-// they are: what the normalisation keeps unchanged.
+// Whether `part` is 1 to `longest` characters that the normalisation keeps
+// unchanged in a name part.
 bool IsNormalNamePart(std::string_view part, std::size_t longest) {
   if (part.empty() || part.size() > longest) return false;
   for (char c : part) {

@@ -22,7 +22,7 @@ void TextCursor::DropNulBytes() {
 }
 
 void TextCursor::RemoveBufferedNulBytes() {
-  char* const end = std::remove(text_.bytes + text_.next,
-                                text_.bytes + text_.valid, '\0');
+  char* const end =
+      std::remove(text_.bytes + text_.next, text_.bytes + text_.valid, '\0');
   text_.valid = static_cast<int>(end - text_.bytes);
 }

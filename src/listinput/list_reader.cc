@@ -143,9 +143,9 @@ struct UnquotedStops {
 };
 constexpr UnquotedStops unquotedStops;
 
-// Scanning the buffer in place, for the runs of bytes without a role. Where
-// eight bytes are at hand they are tested at once (the bytes of a
-// little-endian word); the rest one by one.
+// Scanning the buffer in place for the runs of bytes without a role, which
+// make up most of a list. Where eight bytes are at hand they are tested at
+// once as the bytes of a little-endian word; the rest one by one.
 constexpr std::uint64_t EveryByte = 0x0101010101010101u;
 constexpr bool WordScan = std::endian::native == std::endian::little;
 
@@ -154,8 +154,9 @@ std::uint64_t Word(const char* p) {
   std::memcpy(&word, p, sizeof word);
   return word;
 }
-// The high bit of the first zero byte of `word` is set, and maybe those of
-// bytes after it; only the first one counts.
+// Sets the high bit of the first zero byte of `word`. Bytes after it may get
+// theirs set too (a borrow runs on), so only the lowest set bit is
+// reliable.
 std::uint64_t ZeroBytes(std::uint64_t word) {
   return (word - EveryByte) & ~word & (EveryByte * 0x80);
 }
@@ -218,9 +219,9 @@ const char* FindQuotedStop(const char* p, const char* end) {
       });
 }
 
-// The bytes that follow in the buffer up to the next one with a role (as
-// `findStop` finds it) go into the raw text as one run.
-// Whether there were any.
+// Moves the buffered bytes up to the next one that `findStop` stops at into
+// the raw text in one piece, rather than byte by byte; returns whether
+// there were any.
 template <typename FindStop>
 bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
   const std::string_view buffered = stream.Buffered();

@@ -265,8 +265,8 @@ TEST_F(ListReaderTest, AByteOrderMarkAtTheStartIsSkipped) {
   std::string longList;
   F longFields;
   for (int i = 0; i < 200; ++i) {
-    longList += "LUMP" + std::to_string(i) + "," + std::to_string(i * 13) +
-                ",7\r\n";
+    longList +=
+        "LUMP" + std::to_string(i) + "," + std::to_string(i * 13) + ",7\r\n";
     longFields.insert(longFields.end(), {"LUMP" + std::to_string(i),
                                          std::to_string(i * 13), "7"});
   }
@@ -281,19 +281,34 @@ TEST_F(ListReaderTest, AByteOrderMarkAtTheStartIsSkipped) {
       {"UTF-16LE, as PowerShell's > writes it",
        Utf16("MAP01,0,10\r\n\"MAP 2\",10,20\r\n"),
        {F{"MAP01", "0", "10", "MAP 2", "10", "20"}, 0}},
-      {"UTF-16BE", Utf16("A,1,2\r\nB,3,4\r\n", true),
+      {"UTF-16BE",
+       Utf16("A,1,2\r\nB,3,4\r\n", true),
        {F{"A", "1", "2", "B", "3", "4"}, 0}},
       {"UTF-16 over many blocks", Utf16(longList), {longFields, 0}},
-      {"UTF-16 with an end mark", Utf16("A,1,2\r\n\x1A" "B,3,4\r\n"),
+      {"UTF-16 with an end mark",
+       Utf16("A,1,2\r\n\x1A"
+             "B,3,4\r\n"),
        {F{"A", "1", "2"}, 0}},
       {"a mark and nothing else", "\xEF\xBB\xBF", {F{}, 0}},
       {"a UTF-16 mark and nothing else", "\xFF\xFE", {F{}, 0}},
-      {"part of a mark is text", "\xEF\xBB" "A,1,2\r\n",
-       {F{"\xEF\xBB" "A", "1", "2"}, 0}},
-      {"a mark later on is text", "A,1,2\r\n\xEF\xBB\xBF" "B,3,4\r\n",
-       {F{"A", "1", "2", "\xEF\xBB\xBF" "B", "3", "4"}, 0}},
+      {"part of a mark is text",
+       "\xEF\xBB"
+       "A,1,2\r\n",
+       {F{"\xEF\xBB"
+          "A",
+          "1", "2"},
+        0}},
+      {"a mark later on is text",
+       "A,1,2\r\n\xEF\xBB\xBF"
+       "B,3,4\r\n",
+       {F{"A", "1", "2",
+          "\xEF\xBB\xBF"
+          "B",
+          "3", "4"},
+        0}},
       {"no mark: a NUL after the line end still counts",
-       "A,1,2\r\n\0"s, {F{"A", "1", "2", ""}, 62}},
+       "A,1,2\r\n\0"s,
+       {F{"A", "1", "2", ""}, 62}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,4 +1,4 @@
-// Whether a contract's rig is to have console input (a keyboard) at all.
+// Whether a contract's rig should have console input (a keyboard) at all.
 #pragma once
 
 enum class ConsoleInputThere { Yes, No };

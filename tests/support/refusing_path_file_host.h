@@ -1,5 +1,5 @@
-// A host of paths that refuses every call, for the tests whose runs never name
-// a path.
+// A host of system paths that refuses every call: the tests whose runs never
+// name a system path need one only to build the file table.
 #pragma once
 
 #include "host/path_file_host.h"

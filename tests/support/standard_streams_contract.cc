@@ -68,8 +68,8 @@ TEST_P(StandardStreamsContract, StandardErrorLinesEndAsTheSystemsText) {
     noteAsWritten += "note " + std::to_string(i) + end;
   }
   const std::vector<std::string> messages = {
-      "wadextract: caf\xc3\xa9.wad: message\n", "two\nlines\n", "no end",
-      "\n", note};
+      "wadextract: caf\xc3\xa9.wad: message\n", "two\nlines\n", "no end", "\n",
+      note};
   const StreamsOutcome outcome =
       Run({"", OutputTo::File}, [&](StandardStreams& streams) {
         for (const std::string& message : messages) streams.WriteError(message);

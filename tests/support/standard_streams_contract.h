@@ -1,11 +1,12 @@
 // What the standard streams of every host promise alike, and the console,
 // the list mode and --help rely on, with the streams redirected: standard
-// input gives every byte and then its end, standard output takes its bytes
-// whole and unchanged, standard error its text with the system's own line
-// ends, and a stream closed at start
-// gives and takes nothing. (The console's own streams are met end to end.)
-// Each implementation's test gives a rig that makes the streams with the
-// process's standard streams sent where a run asks, and puts them back.
+// input gives every byte and then its end; standard output takes its bytes
+// whole and unchanged; standard error takes its text with the lines ended
+// as the system's text ends them; and a stream closed at start gives and
+// takes nothing. (The console's own streams are tested end to end.) Each
+// implementation's test gives a rig that points the process's standard
+// streams where a run asks, makes the host's streams over them, and puts
+// them back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>

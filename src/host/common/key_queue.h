@@ -24,7 +24,7 @@ class KeyQueue {
   // Adds `count` times `key` after the keys queued; false, and nothing
   // added, when no entry is free (a key equal to the last one always fits).
   bool Push(Key key, std::uint32_t count = 1);
-  // The first key, taken from the queue. The queue must not be empty.
+  // Removes the oldest key and returns it; the caller checks Empty() first.
   Key Pop();
   void Clear();
 

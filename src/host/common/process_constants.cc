@@ -4,8 +4,8 @@
 
 namespace {
 
-// A function of the program's own code: where it lies says where the code
-// was loaded.
+// Any function of the program's own code would do: its address tells where
+// the code was loaded. Not inlined, so that it has an address of its own.
 [[gnu::noinline]] void CodeAnchor() {}
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "host/process_host.h"
 
-// The program holds itself to the version it was written for, whatever the
-// system is.
+// The system version the program reports is the one it was written for, not
+// that of the system it runs on, so that every host reports the same.
 inline constexpr SystemVersion WrittenForVersion{5, 0};
 
 // The segment the program's code was loaded at: the address of a function
-// of its own code in 4 KiB pages, cut to 16 bits. The system loads the
-// program where it picks anew on every run, as a load segment varies
-// between runs.
+// of its own code in 4 KiB pages, cut to 16 bits. Since the system loads
+// the program at a new address on every run, the value changes from run to
+// run, as a real load segment does.
 std::uint16_t CodeLoadSegment();

@@ -24,8 +24,9 @@ class TypeAheadKeyboard : public Keyboard, public TypedCharacters {
   void EmptyTypeAhead() final;
   void AcceptInterrupts(bool on) final;
   // An interrupt does not end this wait: the device knows no break. The end
-  // of input is a read of 0; nullopt when there is no console input, and a
-  // read of none asks only that.
+  // of input is a read of 0; nullopt when there is no console input. A
+  // request for 0 characters reads nothing and only asks whether there is
+  // console input.
   std::optional<std::size_t> ReadCharacters(char* data,
                                             std::size_t count) final;
 
