@@ -39,12 +39,14 @@ ALLOWED_LINKER = frozenset("__dso_handle _GLOBAL_OFFSET_TABLE_ "
 FORTIFIED = re.compile(r"^__(\w+)_chk$")
 
 # The parts of the C++ library that reach the system, by their demangled
-# names; each reported as the name it matched.
+# names; each reported as the name it matched. (std::terminate is not among
+# them: the compiler itself calls it where an exception would leave a
+# noexcept function, and the sources' check refuses it by name.)
 SYSTEM_CXX = re.compile(
     r"^(?:typeinfo for |vtable for |VTT for )?"
     r"(std::filesystem|std::(?:__cxx11::)?basic_(?:i|o)?fstream"
     r"|std::(?:__cxx11::)?basic_filebuf|std::__basic_file"
-    r"|std::j?thread|std::this_thread|std::terminate"
+    r"|std::j?thread|std::this_thread"
     r"|std::w?(?:cin|cout|cerr|clog)\b)")
 
 
