@@ -66,4 +66,26 @@ TEST(ExtractionRun, NegativeOffsetLeavesAnEmptyOutputFile) {
   EXPECT_EQ(dir.Read("NEG.RAW"), "");
 }
 
+// A list saved by an editor with a UTF-8 mark, and one that PowerShell's
+// `>` wrote as UTF-16LE with its mark: both extract as the plain list does.
+TEST(ExtractionRun, AListWithAByteOrderMarkExtractsAsThePlainList) {
+  const std::string list = "TITLE,10,20\r\nMAP01,30,5\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : list) utf16 += std::string{c, '\0'};
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + list, utf16}) {
+    SCOPED_TRACE(bytes.substr(0, 2) == "\xFF\xFE" ? "UTF-16LE" : "UTF-8");
+    TempDir dir;
+    const std::string wad = PatternBytes(100);
+    dir.Write("GAME.WAD", wad);
+    dir.Write("LIST.TXT", bytes);
+    ToolRun run = RunTool(dir.path(), Answers("GAME.WAD", "LIST.TXT", "RAW"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output,
+              TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+                  "Extracting TITLE.RAW\r\nExtracting MAP01.RAW\r\n");
+    EXPECT_EQ(dir.Read("TITLE.RAW"), wad.substr(10, 20));
+    EXPECT_EQ(dir.Read("MAP01.RAW"), wad.substr(30, 5));
+  }
+}
+
 }  // namespace
