@@ -191,9 +191,9 @@ void PlaceCursor(LineEditor& e) {
   e.console->SetCursor(cell);
 }
 
-// The one redraw that ends every verb: the line from `from` on, blanks for
-// cells of characters that no longer exist (up to `oldLength`), then the
-// cursor at the editing position.
+// The redraw that ends the handling of every key: the line from `from` on,
+// blanks over the cells of characters that no longer exist (up to
+// `oldLength`), then the cursor at the editing position.
 void Redraw(LineEditor& e, std::size_t from, std::size_t oldLength) {
   if (!e.shown) return;
   const std::size_t end = std::max(e.line.size(), oldLength);
@@ -203,7 +203,7 @@ void Redraw(LineEditor& e, std::size_t from, std::size_t oldLength) {
   PlaceCursor(e);
 }
 
-// --- The verbs ---------------------------------------------------------------
+// --- What each key does -----------------------------------------------------
 
 // Puts `text` into the line at the editing position as one group: over the
 // characters there in overtype mode, between them in insert mode.

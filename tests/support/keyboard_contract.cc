@@ -52,7 +52,8 @@ TEST_P(KeyboardContract, AnInterruptEndsTheWaitOnlyWhileAccepted) {
   Keys().AcceptInterrupts(true);
   Rig().InterruptWhileWaiting({});
   EXPECT_EQ(Keys().ReadKey().end, KeyWaitEnd::Interrupt);
-  // One noted while they are accepted stays noted when they are again.
+  // An interrupt noted while interrupts are accepted survives a second
+  // AcceptInterrupts(true).
   Rig().InterruptNow();
   Keys().AcceptInterrupts(true);
   EXPECT_EQ(Keys().ReadKey().end, KeyWaitEnd::Interrupt);
@@ -77,8 +78,8 @@ TEST_P(KeyboardContract, TheEndOfInputEndsTheWait) {
   EXPECT_EQ(Keys().ReadKey().end, KeyWaitEnd::InputEnded);
 }
 
-// KYBD: is read while the prompts' keys wait: none typed ahead is lost to
-// the other reader.
+// KYBD: is read while keys for the prompts are waiting: a key typed ahead
+// goes to one reader or the other, and none is lost.
 TEST_P(KeyboardContract, TheKeyboardDeviceReadsCharactersOfTheSameTypeAhead) {
   std::vector<Key> typed = {Key::Char('a'), Left};
   for (Key key : Characters("RAW\r")) typed.push_back(key);
@@ -96,7 +97,7 @@ TEST_P(KeyboardContract, TheKeyboardDeviceReadsCharactersOfTheSameTypeAhead) {
 }
 
 // The file host opens the keyboard device only where there is console
-// input, and asks so.
+// input, and asks the keyboard whether there is.
 TEST_P(KeyboardContract, AReadOfNoCharactersTellsWhetherThereIsConsoleInput) {
   EXPECT_EQ(Rig().Characters().ReadCharacters(nullptr, 0),
             std::optional<std::size_t>{0});
