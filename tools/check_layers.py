@@ -101,7 +101,7 @@ ENDS, JUMPS, SYSTEM = ("ends the process", "jumps out of the stack",
                        "reaches the system itself")
 FORBIDDEN_NAMES = {
     "exit": ENDS, "_Exit": ENDS, "quick_exit": ENDS, "abort": ENDS,
-    "std::terminate": ENDS, "raise": ENDS, "signal": ENDS,
+    "std::terminate": ENDS, "raise": ENDS, "signal": SYSTEM,
     "setjmp": JUMPS, "longjmp": JUMPS,
     "system": SYSTEM, "popen": SYSTEM, "fopen": SYSTEM, "freopen": SYSTEM,
     "tmpfile": SYSTEM, "tmpnam": SYSTEM, "rename": SYSTEM,

@@ -281,7 +281,7 @@ PLANTED_NAMES += [
     ('std::remove("GAME.WAD");', "remove", SYSTEM),
     ('int gone = std::remove(\n    name);', "remove", SYSTEM),
     ('std::rename("A.LST", "B.LST");', "rename", SYSTEM),
-    ("std::signal(SIGINT, SIG_IGN);", "signal", ENDS),
+    ("std::signal(SIGINT, SIG_IGN);", "signal", SYSTEM),
     ("std::raise(SIGTERM);", "raise", ENDS),
     ("std::thread worker(Run);", "std::thread", SYSTEM),
     ("std::this_thread::sleep_for(d);", "this_thread", SYSTEM),
