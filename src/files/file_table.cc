@@ -75,7 +75,8 @@ void FileTable::ForgetEntry(FileNumber number) {
   openFiles_.erase(number);
 }
 
-// File number 0 is no number; a number names one open file at a time.
+// File number 0 is not a valid number; a number names one open file at a
+// time.
 void FileTable::CheckNumberFree(FileNumber number) {
   if (number == 0) RaiseRunTimeError(Err::BadFileNameOrNumber);
   if (openFiles_.count(number)) RaiseRunTimeError(Err::FileAlreadyOpen);
@@ -105,8 +106,8 @@ bool FileTable::OpenUnderAnotherName(int handle) {
       });
 }
 
-// A handle that will not be kept, released on the way to a refusal (whose
-// number is the one reported, not the close's).
+// Closes a handle that will not be kept, on the way to raising a refusal:
+// the refusal's number is the one reported, never the close's.
 void FileTable::DropHandleAndRaise(int handle, ErrorNumber errorNumber) {
   host_.Close(handle);
   RaiseRunTimeError(errorNumber);

@@ -53,8 +53,8 @@ class FileTable {
   void CloseAllFiles(CallSite where = CallSite::Here());
 
   // The text buffer of `number`: 52 when it is not open, 54 when it is not
-  // open for text input. Asked for every field the list reader reads, so the
-  // entry found last is answered here.
+  // open for text input. The list reader asks for it on every field, so the
+  // entry found last is answered here without a search of the table.
   TextInputBuffer& TextBufferOf(FileNumber number) {
     if (lastEntry_ != nullptr && number == lastNumber_ &&
         lastEntry_->mode == Mode::TextInput) {
