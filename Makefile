@@ -53,9 +53,11 @@ build-portable:
 	$(CMAKE_BUILD) $(BUILD)-portable -j $(JOBS)
 
 # The Windows program, cross-built: $(WINDOWS_BUILD)/wadextract.exe, and the
-# Wine prefix its tests run in.
+# Wine prefix its tests run in. The toolchain is given to the first
+# configure only: CMake reads it then, and warns about it on every later one.
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+	cmake -S . -B $(WINDOWS_BUILD) \
+	  $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake) \
 	  -DCMAKE_BUILD_TYPE=Release -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
 	$(CMAKE_BUILD) $(WINDOWS_BUILD) -j $(JOBS)
 	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
