@@ -30,6 +30,6 @@ inline constexpr ErrorNumber DiskMediaError = 72;
 inline constexpr ErrorNumber PathFileAccessError = 75;
 inline constexpr ErrorNumber PathNotFound = 76;
 inline constexpr ErrorNumber FeatureRemoved = 80;
-// The text that stands for every number without one of its own.
+// The text shown for any number that has no message of its own.
 inline constexpr ErrorNumber UnprintableError = 255;
 }  // namespace Err

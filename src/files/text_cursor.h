@@ -74,7 +74,8 @@ class TextCursor {
     }
     return byte;
   }
-  // Out of the way of the bytes that stand in the buffer.
+  // Kept out of line, so that Take stays small enough to inline in the
+  // reader's loops; a refill is rare.
   [[gnu::noinline]] int TakeAfterRefill();
   void RemoveBufferedNulBytes();
 

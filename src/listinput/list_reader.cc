@@ -234,7 +234,8 @@ bool AppendRun(TextStream& stream, RawText& raw, FindStop findStop) {
   return true;
 }
 
-// The spaces before a field that stand in the buffer, skipped at once.
+// Skips the spaces before a field that are already in the buffer in one
+// step, rather than one Take each.
 void SkipBufferedSpaces(TextStream& stream) {
   const std::string_view buffered = stream.Buffered();
   const char* const run = buffered.data();

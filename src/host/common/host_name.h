@@ -12,8 +12,8 @@
 
 // A full-name component as the host spells it. As in the system's own
 // directory entries, where both parts are padded with blanks, blanks at the
-// end of the name part or of the extension are no part of the name, and an
-// empty extension is none ("TITLE." is the file TITLE).
+// end of the name part or of the extension are not part of the name, and
+// an empty extension means none ("TITLE." is the file TITLE).
 std::string HostSpelling(std::string_view component);
 
 // NUL, with any extension, is the null device in every directory.
