@@ -189,6 +189,24 @@ int RunListMode(Host& host, const std::vector<ByteString>& paths) {
   });
 }
 
+// The WAD file or the resource data file given on the command line that is
+// the file standard output writes to: "" when neither is. Found before the
+// first question, which would already be written into it.
+std::string GivenNameThatIsStandardOutput(Host& host,
+                                          const std::vector<ByteString>& answers) {
+  const std::optional<HostFileIdentity> output = host.streams.OutputIdentity();
+  if (!output) return "";
+  FileTable files(host.files);
+  const char* const what[] = {"the WAD file", "the resource data file"};
+  for (std::size_t i = 0; i < 2 && i < answers.size(); ++i) {
+    if (files.NamesFile(answers[i], *output)) {
+      return std::string(what[i]) + " given is the file standard output "
+             "writes to";
+    }
+  }
+  return "";
+}
+
 // What the command line asks that needs no run (--help, --version, a usage
 // error, --list) answered: its exit code. Nullopt for the run.
 std::optional<int> AnswerWithoutARun(Host& host,
@@ -205,6 +223,12 @@ std::optional<int> AnswerWithoutARun(Host& host,
     case CommandLine::Action::List:
       return RunListMode(host, commandLine.paths);
     case CommandLine::Action::Run:
+      if (std::string problem =
+              GivenNameThatIsStandardOutput(host, commandLine.answers);
+          !problem.empty()) {
+        host.streams.WriteError(UsageErrorText(problem));
+        return ExitCode::UsageError;
+      }
       break;
   }
   return std::nullopt;
@@ -231,6 +255,7 @@ int Run(Host& host, const std::vector<ByteString>& answers,
   std::optional<LineInput> input;
   try {
     files.emplace(host.files);
+    files->KeepFromReading(host.streams.OutputIdentity());
     console.emplace(host.streams, host.screen);
     input.emplace(*console, host.keyboard, host.streams);
     input->SetAnswersGiven(answers);
