@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -416,6 +417,36 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   EXPECT_EQ(run.error, "wadextract: GAME.LST: File too large\n");
   EXPECT_EQ(dir.Read("GAME.LST"), "the old list");
   EXPECT_FALSE(dir.Exists("GAME.LST.new")) << "the new file is removed";
+}
+
+// A signal that ends the run while the list is written (a timer's, at
+// several moments) leaves the old list or the whole new one, never part
+// of one.
+TEST(ListCommand, AnInterruptedRunLeavesTheOldListOrTheNewOne) {
+  TempDir dir;
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad,
+                                std::vector<Lump>(200000, {"THINGS", ""})));
+  const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+  ASSERT_EQ(whole.exitCode, 0);
+  int interrupted = 0;
+  for (int milliseconds : {5, 20, 40, 80, 160}) {
+    SCOPED_TRACE(milliseconds);
+    dir.Write("GAME.LST", "the old list");
+    const ToolRun run = RunToolWith(
+        dir.path(), {"--list", "GAME.WAD", "GAME.LST"}, "", [milliseconds] {
+          itimerval timer{};
+          timer.it_value.tv_usec = milliseconds * 1000;
+          setitimer(ITIMER_REAL, &timer, nullptr);
+        });
+    const std::string list = dir.Read("GAME.LST");
+    if (run.signal != 0) ++interrupted;
+    EXPECT_TRUE(list == "the old list" || list == whole.output)
+        << list.size() << " bytes";
+    if (run.signal == 0) {
+      EXPECT_EQ(list, whole.output);
+    }
+  }
+  EXPECT_GT(interrupted, 0) << "no timer ended a run before its end";
 }
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {

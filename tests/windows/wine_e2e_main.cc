@@ -82,6 +82,7 @@ constexpr const char* CasesUnderWine =
     "ListCommand.TheListFileIsReplacedNotWrittenInPlace:"
     "ListCommand.StandardOutputThatIsTheWadOrTheListIsRefused:"
     "ListCommand.AListFileTheDiskCannotHoldIsExitCode1:"
+    "ListCommand.AnInterruptedRunLeavesTheOldListOrTheNewOne:"
     // Wine makes the standard output handle of a Unix descriptor without
     // the rights to read its file information (GetFileInformationByHandle
     // refuses it; FileIdInfo has no volume serial), so the Windows program
