@@ -192,15 +192,16 @@ int RunListMode(Host& host, const std::vector<ByteString>& paths) {
 // The WAD file or the resource data file given on the command line that is
 // the file standard output writes to: "" when neither is. Found before the
 // first question, which would already be written into it.
-std::string GivenNameThatIsStandardOutput(Host& host,
-                                          const std::vector<ByteString>& answers) {
+std::string GivenNameThatIsStandardOutput(
+    Host& host, const std::vector<ByteString>& answers) {
   const std::optional<HostFileIdentity> output = host.streams.OutputIdentity();
   if (!output) return "";
   FileTable files(host.files);
   const char* const what[] = {"the WAD file", "the resource data file"};
   for (std::size_t i = 0; i < 2 && i < answers.size(); ++i) {
     if (files.NamesFile(answers[i], *output)) {
-      return std::string(what[i]) + " given is the file standard output "
+      return std::string(what[i]) +
+             " given is the file standard output "
              "writes to";
     }
   }

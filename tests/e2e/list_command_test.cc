@@ -78,15 +78,14 @@ TEST(ListCommand, TakesTheSystemsOwnPaths) {
   const std::string folder = "Long Folder \xC3\xA9t\xC3\xA9";  // été
   mkdir(dir.Path(folder).c_str(), 0755);
   dir.Write(folder + "/freedoom-like game.wad", SmallPwad());
-  ToolRun run = RunToolWith(
-      dir.path(),
-      {"--list", folder + "/freedoom-like game.wad",
-       dir.Path(folder) + "/the list of lumps.lst"},
-      "");
+  ToolRun run = RunToolWith(dir.path(),
+                            {"--list", folder + "/freedoom-like game.wad",
+                             dir.Path(folder) + "/the list of lumps.lst"},
+                            "");
   EXPECT_EQ(run.exitCode, 0) << run.error;
   EXPECT_EQ(dir.Read(folder + "/the list of lumps.lst"), SmallPwadList);
-  ToolRun folded =
-      RunToolWith(dir.path(), {"--list", folder + "/FREEDOOM-LIKE GAME.WAD"}, "");
+  ToolRun folded = RunToolWith(
+      dir.path(), {"--list", folder + "/FREEDOOM-LIKE GAME.WAD"}, "");
   EXPECT_EQ(folded.exitCode, 1);
   EXPECT_EQ(folded.error, "wadextract: " + folder +
                               "/FREEDOOM-LIKE GAME.WAD: No such file or "
@@ -355,7 +354,8 @@ TEST(ListCommand, TheListFileIsReplacedNotWrittenInPlace) {
   EXPECT_EQ(dir.Read("VICTIM.LST"), "keep me");
   EXPECT_EQ(dir.Read("KEPT.LST"), "the old list");
   // A character device is written as it is, never replaced.
-  ToolRun toNull = RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
+  ToolRun toNull =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
   EXPECT_EQ(toNull.exitCode, 0) << toNull.error;
   ASSERT_EQ(lstat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -371,13 +371,16 @@ TEST(ListCommand, StandardOutputThatIsTheWadOrTheListIsRefused) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"1<>GAME.WAD", {"--list", "GAME.WAD"},
+      {"1<>GAME.WAD",
+       {"--list", "GAME.WAD"},
        [] { dup2(open("GAME.WAD", O_RDWR), 1); },
        "wadextract: GAME.WAD: Is also standard output\n"},
-      {">>GAME.WAD", {"--list", "GAME.WAD", "GAME.LST"},
+      {">>GAME.WAD",
+       {"--list", "GAME.WAD", "GAME.LST"},
        [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); },
        "wadextract: GAME.WAD: Is also standard output\n"},
-      {">>GAME.LST", {"--list", "GAME.WAD", "GAME.LST"},
+      {">>GAME.LST",
+       {"--list", "GAME.WAD", "GAME.LST"},
        [] { dup2(open("GAME.LST", O_WRONLY | O_APPEND), 1); },
        "wadextract: GAME.LST: Is also standard output\n"},
   };
@@ -402,7 +405,8 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   // Names of their own, so that no note is written: standard error is a
   // file under the same limit.
   std::vector<Lump> lumps;
-  for (int i = 0; i < 2000; ++i) lumps.push_back({"LUMP" + std::to_string(i), ""});
+  for (int i = 0; i < 2000; ++i)
+    lumps.push_back({"LUMP" + std::to_string(i), ""});
   dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, lumps));
   const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
   ASSERT_GT(whole.output.size(), 20000u);

@@ -127,14 +127,23 @@ TEST(RedirectedOutput, StandardOutputThatIsTheWadOrTheListIsRefused) {
     std::string error;  // a part of standard error
   };
   const std::vector<Case> cases = {
-      {"1<>GAME.WAD", {"game.wad", "LIST.TXT", "RAW"}, "",
-       [] { dup2(open("GAME.WAD", O_RDWR), 1); }, 2,
+      {"1<>GAME.WAD",
+       {"game.wad", "LIST.TXT", "RAW"},
+       "",
+       [] { dup2(open("GAME.WAD", O_RDWR), 1); },
+       2,
        "the WAD file given is the file standard output writes to"},
-      {">>GAME.WAD", {"GAME.WAD", "LIST.TXT", "RAW"}, "",
-       [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); }, 2,
+      {">>GAME.WAD",
+       {"GAME.WAD", "LIST.TXT", "RAW"},
+       "",
+       [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); },
+       2,
        "the WAD file given is the file standard output writes to"},
-      {">>LIST.TXT", {"GAME.WAD", "LIST.TXT"}, "RAW\r\n",
-       [] { dup2(open("LIST.TXT", O_WRONLY | O_APPEND), 1); }, 2,
+      {">>LIST.TXT",
+       {"GAME.WAD", "LIST.TXT"},
+       "RAW\r\n",
+       [] { dup2(open("LIST.TXT", O_WRONLY | O_APPEND), 1); },
+       2,
        "the resource data file given is the file standard output writes to"},
   };
   for (const Case& c : cases) {

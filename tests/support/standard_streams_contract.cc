@@ -65,9 +65,9 @@ TEST_P(StandardStreamsContract, OnlyAFileOutputHasAnIdentity) {
     OutputTo output;
     bool identified;
   };
-  for (const Case& c : {Case{OutputTo::File, true},
-                        Case{OutputTo::Nothing, false},
-                        Case{OutputTo::ClosedPipe, false}}) {
+  for (const Case& c :
+       {Case{OutputTo::File, true}, Case{OutputTo::Nothing, false},
+        Case{OutputTo::ClosedPipe, false}}) {
     SCOPED_TRACE(static_cast<int>(c.output));
     std::optional<HostFileIdentity> first, second;
     Run({"", c.output}, [&](StandardStreams& streams) {
