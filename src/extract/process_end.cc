@@ -29,9 +29,9 @@ constexpr int MostOpenFiles = 255;
 // break, never the normal end.
 enum class Ending { Normal, Failure, Break };
 
-// A text of the end, built in place: the end takes no memory, so that a
-// report is written whole even when none is left. Far longer than any
-// message of the table.
+// A fixed buffer for the end's messages: the end must not allocate, so
+// that a report still goes out whole when memory has run out. It is far
+// longer than the longest message.
 class EndText {
  public:
   EndText& operator<<(std::string_view text) {
@@ -62,14 +62,14 @@ void PauseBeforeTheKey() {
   while (step < KeyPromptPauseSteps) step = step + 1;
 }
 
-// The ends of one run, once its objects are built.
+// How a run ends, once its file table and console exist.
 class ProcessEnd {
  public:
   ProcessEnd(Host& host, FileTable& files, Console& console)
       : host_(host), files_(files), console_(console) {}
 
-  // The end every run takes, once; nothing of the program's own work runs
-  // after it has begun. Returns the exit code.
+  // Called exactly once per run; the program does none of its own work
+  // after it. Returns the exit code.
   int End(Ending ending, int exitCode) {
     if (!CloseEveryFile()) {
       ending = Ending::Failure;
@@ -80,7 +80,7 @@ class ProcessEnd {
     return exitCode;
   }
 
-  // The break end: the cursor already stands after the typed text.
+  // Ctrl-C at a question. The cursor is already after the typed text.
   int ReportBreak() {
     host_.keyboard.EmptyTypeAhead();
     Write(TextOf(NamedText::Break));
@@ -208,8 +208,8 @@ std::string GivenNameThatIsStandardOutput(
   return "";
 }
 
-// What the command line asks that needs no run (--help, --version, a usage
-// error, --list) answered: its exit code. Nullopt for the run.
+// Answers what needs no dialogue (--help, --version, a usage error, --list)
+// and returns its exit code; nullopt when the dialogue is to run.
 std::optional<int> AnswerWithoutARun(Host& host,
                                      const CommandLine& commandLine) {
   switch (commandLine.action) {
@@ -235,9 +235,9 @@ std::optional<int> AnswerWithoutARun(Host& host,
   return std::nullopt;
 }
 
-// The start-up checks, before anything of the run is built: the system's
-// version, then the process's set-up. The exit code when one fails, its
-// refusal written; nullopt when the run may begin.
+// Checks the system's version, then sets the process up, before anything of
+// the run is built. Returns the exit code when either fails (its message
+// already written), nullopt when the dialogue may start.
 std::optional<int> CheckStartUp(Host& host) {
   if (EndText refusal; !SystemVersionAccepted(host.process, refusal)) {
     return EndBeforeTheRun(host, refusal.View());
@@ -246,9 +246,9 @@ std::optional<int> CheckStartUp(Host& host) {
   return std::nullopt;
 }
 
-// The run: the open-file table, the console and the line input built (no
-// memory for them is the set-up failure), `body` on them, then the end it
-// took. Returns the exit code.
+// Builds the file table, the console and the line input (running out of
+// memory here is the set-up failure), runs `body` on them and ends the run
+// the way it ended. Returns the exit code.
 int Run(Host& host, const std::vector<ByteString>& answers,
         const ProcessBody& body) {
   std::optional<FileTable> files;
