@@ -1,7 +1,10 @@
 // Standard input and output as the console sees them.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "host/file_host.h"
 
 class StandardStreams {
  public:
@@ -21,4 +24,8 @@ class StandardStreams {
   // as its characters. Each LF ends a line as the system's text does: CR LF
   // on Windows.
   virtual void WriteError(std::string_view bytes) = 0;
+  // The file standard output writes to, so that an input that is that
+  // very file is refused before a byte of it is overwritten; nullopt when
+  // it is no file (a terminal, a pipe, closed) or the system cannot tell.
+  virtual std::optional<HostFileIdentity> OutputIdentity() = 0;
 };
