@@ -38,14 +38,15 @@ ConsoleBatch::~ConsoleBatch() {
 }
 
 // Without a display there is no console: both streams count as redirected,
-// so nothing meant for the screen is lost.
+// so nothing meant for the screen is lost, and the screen model keeps no
+// cells, since nothing would ever show them.
 Console::Console(StandardStreams& streams, ScreenView& view)
     : streams_(streams),
       view_(view),
       outputRedirected_(!view.HasDisplay() || !streams.OutputIsConsole()),
       inputRedirected_(!view.HasDisplay() || !streams.InputIsConsole()),
       changes_(*this),
-      screen_(view.Width(), view.Height(), &changes_) {
+      screen_(view.Width(), view.Height(), &changes_, view.HasDisplay()) {
   view.SetCursorShape(CursorShape::Hidden);  // goes out with the first clear
 }
 

@@ -14,6 +14,9 @@ class NoChanges : public ScreenChanges {
 
 NoChanges noChanges;
 
+// What every cell reads as on a screen that keeps none.
+const Cell blankCell{};
+
 }  // namespace
 
 bool IsPrintingByte(unsigned char c) {
@@ -35,10 +38,11 @@ bool IsPrintingByte(unsigned char c) {
   }
 }
 
-ScreenModel::ScreenModel(int width, int height, ScreenChanges* changes)
+ScreenModel::ScreenModel(int width, int height, ScreenChanges* changes,
+                         bool keepCells)
     : width_(std::max(width, 1)),
       height_(std::max(height, 2)),
-      cells_(static_cast<std::size_t>(width_) * height_),
+      cells_(keepCells ? static_cast<std::size_t>(width_) * height_ : 0),
       changes_(changes ? changes : &noChanges) {}
 
 Cell& ScreenModel::CellAt(int row, int column) {
@@ -46,6 +50,7 @@ Cell& ScreenModel::CellAt(int row, int column) {
 }
 
 const Cell& ScreenModel::At(int row, int column) const {
+  if (cells_.empty()) return blankCell;
   return cells_[static_cast<std::size_t>(row - 1) * width_ + (column - 1)];
 }
 
@@ -163,9 +168,11 @@ void ScreenModel::PutRun(std::string_view bytes) {
     const int room = width_ - cursor_.column + 1;
     const int count = static_cast<int>(
         std::min(bytes.size(), static_cast<std::size_t>(room)));
-    Cell* cell = &CellAt(cursor_.row, cursor_.column);
-    for (int i = 0; i < count; ++i) {
-      cell[i] = Cell{static_cast<unsigned char>(bytes[i]), NormalAttribute};
+    if (!cells_.empty()) {
+      Cell* cell = &CellAt(cursor_.row, cursor_.column);
+      for (int i = 0; i < count; ++i) {
+        cell[i] = Cell{static_cast<unsigned char>(bytes[i]), NormalAttribute};
+      }
     }
     changes_->CellsWritten(cursor_.row, cursor_.column, count);
     cursor_.column += count;
@@ -199,6 +206,10 @@ void ScreenModel::CompleteWrap() {
 
 void ScreenModel::ScrollTextView() {
   const int lastRow = height_ - 1;
+  if (cells_.empty()) {
+    changes_->TextViewScrolled();
+    return;
+  }
   std::copy(cells_.begin() + width_,
             cells_.begin() + static_cast<std::ptrdiff_t>(lastRow) * width_,
             cells_.begin());
@@ -209,6 +220,10 @@ void ScreenModel::ScrollTextView() {
 }
 
 void ScreenModel::BlankRows(int first, int last) {
+  if (cells_.empty()) {
+    changes_->RowsBlanked(first, last);
+    return;
+  }
   std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(first - 1) * width_,
             cells_.begin() + static_cast<std::ptrdiff_t>(last) * width_,
             Cell{});
@@ -216,6 +231,10 @@ void ScreenModel::BlankRows(int first, int last) {
 }
 
 void ScreenModel::DrawLabelRow() {
+  if (cells_.empty()) {
+    changes_->CellsWritten(height_, 1, width_);
+    return;
+  }
   const std::string labels = KeyLabelRow(width_);
   for (int column = 1; column <= width_; ++column) {
     CellAt(height_, column) =

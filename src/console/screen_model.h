@@ -43,8 +43,12 @@ class ScreenChanges {
 class ScreenModel {
  public:
   // A blank screen with the cursor at 1,1 and the key labels off. Width at
-  // least 1, height at least 2 (a text view and the label row).
-  ScreenModel(int width, int height, ScreenChanges* changes = nullptr);
+  // least 1, height at least 2 (a text view and the label row). Where no
+  // display shows the screen, nobody reads its cells back: with `keepCells`
+  // false none are kept (so a huge window costs no memory), every cell
+  // reads as a blank, and only the cursor and the key labels flag change.
+  ScreenModel(int width, int height, ScreenChanges* changes = nullptr,
+              bool keepCells = true);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -94,7 +98,7 @@ class ScreenModel {
 
   int width_;
   int height_;
-  std::vector<Cell> cells_;  // row-major, H rows of W cells
+  std::vector<Cell> cells_;  // row-major, H rows of W cells; or none
   CursorPosition cursor_;
   bool keyLabels_ = false;
   ScreenChanges* changes_;  // may be null

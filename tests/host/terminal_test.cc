@@ -220,6 +220,25 @@ TEST_F(TerminalOnPty, AFaultWhileTheTerminalIsPutBackReachesItsHandler) {
   close(slave_);
 }
 
+// A terminal that takes no output (nobody reads it, or its output is
+// suspended): the normal way back gives up on the undo after its bound and
+// still sets the settings found, as the handlers' way does.
+TEST_F(TerminalOnPty, ATerminalThatTakesNoOutputIsStillPutBack) {
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a restore that waits without end fails the test
+        Terminal terminal(dup(slave_));
+        terminal.EnterRawMode();
+        terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>");
+        tcflow(slave_, TCOOFF);
+        terminal.Restore();
+        _exit(SameSettings(Now(), found_) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  tcflow(slave_, TCOON);
+  close(slave_);
+}
+
 TEST(Terminal, NotATerminalRefusesRawModeAndIsLeftAlone) {
   int fd = open("/dev/null", O_RDWR);
   ASSERT_GE(fd, 0);
