@@ -6,7 +6,6 @@ namespace {
 
 class NoChanges : public ScreenChanges {
  public:
-  void CellsWritten(int, int, int) override {}
   void RowsBlanked(int, int) override {}
   void TextViewScrolled() override {}
   void Bell() override {}
@@ -174,7 +173,8 @@ void ScreenModel::PutRun(std::string_view bytes) {
         cell[i] = Cell{static_cast<unsigned char>(bytes[i]), NormalAttribute};
       }
     }
-    changes_->CellsWritten(cursor_.row, cursor_.column, count);
+    changes_->BytesWritten(cursor_.row, cursor_.column,
+                           bytes.substr(0, static_cast<std::size_t>(count)));
     cursor_.column += count;
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -231,16 +231,14 @@ void ScreenModel::BlankRows(int first, int last) {
 }
 
 void ScreenModel::DrawLabelRow() {
-  if (cells_.empty()) {
-    changes_->CellsWritten(height_, 1, width_);
-    return;
-  }
   const std::string labels = KeyLabelRow(width_);
-  for (int column = 1; column <= width_; ++column) {
-    CellAt(height_, column) =
-        Cell{static_cast<unsigned char>(labels[column - 1]), NormalAttribute};
+  if (!cells_.empty()) {
+    for (int column = 1; column <= width_; ++column) {
+      CellAt(height_, column) =
+          Cell{static_cast<unsigned char>(labels[column - 1]), NormalAttribute};
+    }
   }
-  changes_->CellsWritten(height_, 1, width_);
+  changes_->BytesWritten(height_, 1, labels);
 }
 
 void ScreenModel::Clear() {

@@ -30,8 +30,14 @@ struct CursorPosition {
 class ScreenChanges {
  public:
   virtual ~ScreenChanges() = default;
-  // Cells row, column .. column+count-1 got new bytes (all in one row).
-  virtual void CellsWritten(int row, int column, int count) = 0;
+  // Cells row, column .. column+count-1 got new bytes (all in one row),
+  // which a model that keeps its cells lets be read back.
+  virtual void CellsWritten(int /*row*/, int /*column*/, int /*count*/) {}
+  // The same, with the bytes written: the one way to follow a model that
+  // keeps no cells. By default it calls CellsWritten.
+  virtual void BytesWritten(int row, int column, std::string_view bytes) {
+    CellsWritten(row, column, static_cast<int>(bytes.size()));
+  }
   // Rows first..last were blanked.
   virtual void RowsBlanked(int first, int last) = 0;
   // Rows 2..H-1 moved up to 1..H-2 and row H-1 is blank; row H stayed.
@@ -43,10 +49,11 @@ class ScreenChanges {
 class ScreenModel {
  public:
   // A blank screen with the cursor at 1,1 and the key labels off. Width at
-  // least 1, height at least 2 (a text view and the label row). Where no
-  // display shows the screen, nobody reads its cells back: with `keepCells`
-  // false none are kept (so a huge window costs no memory), every cell
-  // reads as a blank, and only the cursor and the key labels flag change.
+  // least 1, height at least 2 (a text view and the label row). With
+  // `keepCells` false no cells are kept, so the screen costs no memory
+  // however large: every cell reads as a blank, and what is written reaches
+  // only the ScreenChanges (BytesWritten). A console whose display keeps
+  // the cells itself needs no second copy here.
   ScreenModel(int width, int height, ScreenChanges* changes = nullptr,
               bool keepCells = true);
 

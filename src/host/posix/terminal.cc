@@ -35,15 +35,15 @@ int SetAttributes(int fd, int when, const termios& settings) {
 }
 
 // Every end must come even when nobody reads the terminal any more (a
-// frozen window, a dead connection): the undo waits this long at most for
-// the terminal to take it, and the end's settings wait as long for the
-// output before them to go out.
+// frozen window, a dead connection): the end's output and the settings
+// after it wait this long at most for the terminal to take anything more.
+// A slow terminal that keeps taking output is waited for.
 constexpr int PatienceMs = 1000;
 constexpr int PatienceStepMs = 50;
 
-// Writes what the terminal takes within `patienceMs`, without blocking.
-// True when all of it went. Async-signal-safe; the descriptor's flags are
-// left as they were.
+// Writes what the terminal takes, without blocking, until it has taken
+// nothing for `patienceMs`. True when all of it went. Async-signal-safe; the
+// descriptor's flags are left as they were.
 bool SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
                 std::size_t count, int patienceMs) {
   if (count == 0) return true;
@@ -55,6 +55,7 @@ bool SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
     if (n > 0) {
       bytes += n;
       count -= static_cast<std::size_t>(n);
+      waited = 0;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -68,14 +69,17 @@ bool SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
   return count == 0;
 }
 
-// Waits within `patienceMs` for the output written so far to leave the
-// terminal, as TCSAFLUSH would wait without end. True once it has gone, or
-// where the system cannot tell how much is left.
+// Waits for the output written so far to leave the terminal, as TCSAFLUSH
+// would, but only while it keeps leaving: false once nothing has gone for
+// `patienceMs`. True where the system cannot tell how much is left.
 bool DrainedWithin(int fd, int patienceMs) {
 #ifdef TIOCOUTQ
+  int before = -1;
   for (int waited = 0;; waited += PatienceStepMs) {
     int queued = 0;
     if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0) return true;
+    if (before >= 0 && queued < before) waited = 0;
+    before = queued;
     if (waited >= patienceMs) return false;
     poll(nullptr, 0, PatienceStepMs);
   }

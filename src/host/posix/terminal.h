@@ -84,8 +84,9 @@ class Terminal {
 
   // Puts the terminal back: the undo of every change in force (the cursor
   // left where it stands), then the settings found at start; input not read
-  // yet is dropped. Bounded like the handlers' way: output the terminal has
-  // not taken within a second is dropped and the settings are set at once.
+  // yet is dropped. Bounded like the handlers' way: once the terminal has
+  // taken nothing for a second, what it has not taken is dropped and the
+  // settings are set at once.
   // Does nothing a second time.
   void Restore();
   // The end's last drawing, sent within the same bound. Once the terminal
@@ -95,10 +96,10 @@ class Terminal {
 
   // For signal handlers: only async-signal-safe calls, nothing allocated.
   // PutBackInHandler sets the settings found at start, then writes the undo
-  // in one go, given up after a second when the terminal takes no output
-  // (so that the end a signal asks for comes). It leaves the terminal
-  // marked as taken, so that TakeAgainInHandler can take it again after a
-  // stop.
+  // without blocking, given up once the terminal has taken nothing for a
+  // second (so that the end a signal asks for comes). It leaves the
+  // terminal marked as taken, so that TakeAgainInHandler can take it again
+  // after a stop.
   void PutBackInHandler() const;
   void TakeAgainInHandler() const;
 

@@ -114,8 +114,10 @@ bool TerminalScreenView::MakeScreenMemory() {
     outCapacity_ = 0;
     return false;
   }
+  // What a smaller window shows is set by RedrawAll before it is first
+  // read, and only for the window's rows: while the window holds the whole
+  // screen those pages are never touched.
   std::fill_n(screen_.get(), cells, ' ');
-  std::fill_n(shown_.get(), cells, ' ');
   return true;
 }
 
@@ -304,7 +306,8 @@ void TerminalScreenView::RedrawAll() {
   Append("\x1b[2J");
   if (Windowed()) {
     // Drawn by DrawWindow, from a window known to be blank.
-    std::fill_n(shown_.get(), static_cast<std::size_t>(width_) * height_, ' ');
+    std::fill_n(shown_.get(), static_cast<std::size_t>(width_) * ShownRows(),
+                ' ');
     topRow_ = 0;
   } else {
     for (int row = 1; row <= height_; ++row) {

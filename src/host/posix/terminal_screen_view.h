@@ -61,8 +61,9 @@ class TerminalScreenView : public ScreenView {
   TerminalScreenView(Terminal& terminal, int width, int height,
                      TerminalKind kind);
 
-  // Takes the memory for drawing: a copy of the W x H cells, as much again
-  // for what a smaller window shows, and an output buffer of bounded size.
+  // Takes the memory for drawing: the W x H cells (the one copy the run
+  // keeps), as much again for what a smaller window shows (touched only
+  // while the window is smaller), and an output buffer of bounded size.
   // Called by the run's set-up, and only for a run that draws, so that the
   // runs that draw no screen take no memory for it however large the
   // window. False when the memory cannot be had: the set-up then fails.
