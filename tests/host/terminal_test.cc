@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,7 +227,18 @@ TEST_F(TerminalOnPty, AFaultWhileTheTerminalIsPutBackReachesItsHandler) {
 TEST_F(TerminalOnPty, ATerminalThatTakesNoOutputIsStillPutBack) {
   EXPECT_EXIT(
       {
-        alarm(10);  // a restore that waits without end fails the test
+        // A restore that waits without end fails the test: it holds the
+        // signals it could be ended with, so a watchdog kills it.
+        const pid_t restoring = getpid();
+        if (fork() == 0) {
+          for (int fd = 0; fd < 3; ++fd) close(fd);
+          for (int tenths = 0; tenths < 100; ++tenths) {
+            if (getppid() != restoring) _exit(0);  // it ended by itself
+            usleep(100 * 1000);
+          }
+          kill(restoring, SIGKILL);
+          _exit(0);
+        }
         Terminal terminal(dup(slave_));
         terminal.EnterRawMode();
         terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>");
