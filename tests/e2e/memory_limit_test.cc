@@ -4,8 +4,9 @@
 // question or ends with its set-up failure. With the three answers given as
 // arguments it ends with the set-up failure, with a report of the lack of
 // memory, or runs to its normal end; on a terminal and redirected. On a
-// huge window, a run that draws no screen takes no memory for one, and a run
-// that would draw one ends with the set-up failure when it cannot have it.
+// huge window, a run that draws no screen takes no memory for one, a run
+// that draws keeps the screen's cells once, and a run that cannot have them
+// ends with the set-up failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -192,8 +193,9 @@ TEST(MemoryLimit, WithTheAnswersGivenEveryLimitEndsInOneOfTheThreeWays) {
 }
 
 // A window far larger than any screen: 400 million cells.
-constexpr int HugeRows = 20000;
-constexpr int HugeColumns = 20000;
+constexpr int HugeSide = 20000;
+// One whose screen may still be drawn: 36 million cells.
+constexpr int LargeSide = 6000;
 
 struct WindowRun {
   int exitCode = -1;  // -1 when it did not exit normally in time
@@ -203,17 +205,17 @@ struct WindowRun {
 
 enum class Job { Foreground, BackgroundWithBothStreamsRedirected };
 
-// The program on a pseudo-terminal of the huge window (read back by nothing
+// The program on a pseudo-terminal of `side` x `side` (read back by nothing
 // but this, so that the test itself takes no memory for it). In the
 // background its group is not the terminal's, and its standard streams are
 // `answers` and a file. Its peak resident memory comes from the system.
-WindowRun OnAHugeWindow(const std::string& directory,
-                        const std::vector<std::string>& arguments,
-                        rlim_t limit = 0, Job job = Job::Foreground,
-                        const std::string& answers = "") {
+WindowRun OnAWindow(int side, const std::string& directory,
+                    const std::vector<std::string>& arguments,
+                    rlim_t limit = 0, Job job = Job::Foreground,
+                    const std::string& answers = "") {
   winsize size{};
-  size.ws_row = HugeRows;
-  size.ws_col = HugeColumns;
+  size.ws_row = static_cast<unsigned short>(side);
+  size.ws_col = static_cast<unsigned short>(side);
   std::vector<char*> argv{const_cast<char*>("wadextract")};
   for (const std::string& a : arguments) {
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -297,11 +299,27 @@ TEST(MemoryLimit, RunsThatDrawNoScreenTakeNoMemoryForAHugeWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WindowRun run =
-        OnAHugeWindow(dir.path(), c.arguments, 0, c.job, io.Path("answers"));
+        OnAWindow(HugeSide, dir.path(), c.arguments, 0, c.job,
+                  io.Path("answers"));
     EXPECT_EQ(run.exitCode, c.exitCode) << run.sent;
     EXPECT_LT(run.peakKilobytes, NoScreenMemoryKilobytes);
   }
   EXPECT_EQ(dir.Read("A.RAW"), PatternBytes(100).substr(0, 10));
+}
+
+// A run that draws keeps the screen's cells once: a second copy of them
+// would take at least two bytes per cell.
+TEST(MemoryLimit, ARunThatDrawsKeepsTheScreensCellsOnce) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  dir.Write("GAME.WAD", PatternBytes(100));
+  dir.Write("LIST.TXT", "A,0,10\r\n");
+  const WindowRun run =
+      OnAWindow(LargeSide, dir.path(), {"GAME.WAD", "LIST.TXT", "RAW"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.sent.find("Extracting A.RAW"), std::string::npos);
+  const long cells = static_cast<long>(LargeSide) * LargeSide;
+  EXPECT_LT(run.peakKilobytes * 1024, 2 * cells);
 }
 
 // The run that would draw takes the screen's memory at its set-up: without
@@ -309,7 +327,7 @@ TEST(MemoryLimit, RunsThatDrawNoScreenTakeNoMemoryForAHugeWindow) {
 TEST(MemoryLimit, AHugeWindowWhoseScreenCannotBeHadIsTheSetUpFailure) {
   SKIP_WHEN_SANITIZED();
   TempDir dir;
-  const WindowRun run = OnAHugeWindow(dir.path(), {}, 256 << 20);
+  const WindowRun run = OnAWindow(HugeSide, dir.path(), {}, 256 << 20);
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.sent, "Error during run-time initialization");
 }
