@@ -12,8 +12,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "host/posix/terminal_events.h"
+
+// How a failed expectation shows an outcome.
+void PrintTo(Ready ready, std::ostream* out) {
+  static constexpr const char* Names[] = {"Readable", "TimedOut",
+                                          "Interrupted", "OtherSignal"};
+  *out << Names[static_cast<int>(ready)];
+}
 
 namespace {
 
