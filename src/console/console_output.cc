@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
-// In pieces of a fixed buffer: the report at the end of a run is drawn
-// through here, and takes no memory.
-void Console::ViewChanges::CellsWritten(int row, int column, int count) {
-  char bytes[256];
-  for (int done = 0; done < count;) {
-    const int piece = std::min(count - done, static_cast<int>(sizeof bytes));
-    for (int i = 0; i < piece; ++i) {
-      bytes[i] =
-          static_cast<char>(console_.screen_.At(row, column + done + i).byte);
-    }
-    console_.view_.PutCells(
-        row, column + done,
-        std::string_view(bytes, static_cast<std::size_t>(piece)));
-    done += piece;
-  }
+// The bytes go straight on to the view, which keeps the screen's cells: the
+// model keeps none (see the constructor). Nothing is copied, so the report
+// at the end of a run, drawn through here, takes no memory.
+void Console::ViewChanges::BytesWritten(int row, int column,
+                                        std::string_view bytes) {
+  console_.view_.PutCells(row, column, bytes);
 }
 
 void Console::ViewChanges::RowsBlanked(int first, int last) {
@@ -38,14 +29,16 @@ ConsoleBatch::~ConsoleBatch() {
 }
 
 // Without a display there is no console: both streams count as redirected,
-// so nothing meant for the screen is lost.
+// so nothing meant for the screen is lost. The screen model keeps no cells
+// of its own: the view keeps those it draws (to draw them anew after a stop
+// or a resize), so the screen's cells are held once.
 Console::Console(StandardStreams& streams, ScreenView& view)
     : streams_(streams),
       view_(view),
       outputRedirected_(!view.HasDisplay() || !streams.OutputIsConsole()),
       inputRedirected_(!view.HasDisplay() || !streams.InputIsConsole()),
       changes_(*this),
-      screen_(view.Width(), view.Height(), &changes_) {
+      screen_(view.Width(), view.Height(), &changes_, false) {
   view.SetCursorShape(CursorShape::Hidden);  // goes out with the first clear
 }
 

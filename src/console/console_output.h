@@ -101,7 +101,7 @@ class Console {
   class ViewChanges : public ScreenChanges {
    public:
     explicit ViewChanges(Console& console) : console_(console) {}
-    void CellsWritten(int row, int column, int count) override;
+    void BytesWritten(int row, int column, std::string_view bytes) override;
     void RowsBlanked(int first, int last) override;
     void TextViewScrolled() override;
     void Bell() override;

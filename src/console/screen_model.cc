@@ -6,13 +6,15 @@ namespace {
 
 class NoChanges : public ScreenChanges {
  public:
-  void CellsWritten(int, int, int) override {}
   void RowsBlanked(int, int) override {}
   void TextViewScrolled() override {}
   void Bell() override {}
 };
 
 NoChanges noChanges;
+
+// What every cell reads as on a screen that keeps none.
+const Cell blankCell{};
 
 }  // namespace
 
@@ -35,10 +37,11 @@ bool IsPrintingByte(unsigned char c) {
   }
 }
 
-ScreenModel::ScreenModel(int width, int height, ScreenChanges* changes)
+ScreenModel::ScreenModel(int width, int height, ScreenChanges* changes,
+                         bool keepCells)
     : width_(std::max(width, 1)),
       height_(std::max(height, 2)),
-      cells_(static_cast<std::size_t>(width_) * height_),
+      cells_(keepCells ? static_cast<std::size_t>(width_) * height_ : 0),
       changes_(changes ? changes : &noChanges) {}
 
 Cell& ScreenModel::CellAt(int row, int column) {
@@ -46,6 +49,7 @@ Cell& ScreenModel::CellAt(int row, int column) {
 }
 
 const Cell& ScreenModel::At(int row, int column) const {
+  if (cells_.empty()) return blankCell;
   return cells_[static_cast<std::size_t>(row - 1) * width_ + (column - 1)];
 }
 
@@ -163,11 +167,14 @@ void ScreenModel::PutRun(std::string_view bytes) {
     const int room = width_ - cursor_.column + 1;
     const int count = static_cast<int>(
         std::min(bytes.size(), static_cast<std::size_t>(room)));
-    Cell* cell = &CellAt(cursor_.row, cursor_.column);
-    for (int i = 0; i < count; ++i) {
-      cell[i] = Cell{static_cast<unsigned char>(bytes[i]), NormalAttribute};
+    if (!cells_.empty()) {
+      Cell* cell = &CellAt(cursor_.row, cursor_.column);
+      for (int i = 0; i < count; ++i) {
+        cell[i] = Cell{static_cast<unsigned char>(bytes[i]), NormalAttribute};
+      }
     }
-    changes_->CellsWritten(cursor_.row, cursor_.column, count);
+    changes_->BytesWritten(cursor_.row, cursor_.column,
+                           bytes.substr(0, static_cast<std::size_t>(count)));
     cursor_.column += count;
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
@@ -199,6 +206,10 @@ void ScreenModel::CompleteWrap() {
 
 void ScreenModel::ScrollTextView() {
   const int lastRow = height_ - 1;
+  if (cells_.empty()) {
+    changes_->TextViewScrolled();
+    return;
+  }
   std::copy(cells_.begin() + width_,
             cells_.begin() + static_cast<std::ptrdiff_t>(lastRow) * width_,
             cells_.begin());
@@ -209,6 +220,10 @@ void ScreenModel::ScrollTextView() {
 }
 
 void ScreenModel::BlankRows(int first, int last) {
+  if (cells_.empty()) {
+    changes_->RowsBlanked(first, last);
+    return;
+  }
   std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(first - 1) * width_,
             cells_.begin() + static_cast<std::ptrdiff_t>(last) * width_,
             Cell{});
@@ -217,11 +232,13 @@ void ScreenModel::BlankRows(int first, int last) {
 
 void ScreenModel::DrawLabelRow() {
   const std::string labels = KeyLabelRow(width_);
-  for (int column = 1; column <= width_; ++column) {
-    CellAt(height_, column) =
-        Cell{static_cast<unsigned char>(labels[column - 1]), NormalAttribute};
+  if (!cells_.empty()) {
+    for (int column = 1; column <= width_; ++column) {
+      CellAt(height_, column) =
+          Cell{static_cast<unsigned char>(labels[column - 1]), NormalAttribute};
+    }
   }
-  changes_->CellsWritten(height_, 1, width_);
+  changes_->BytesWritten(height_, 1, labels);
 }
 
 void ScreenModel::Clear() {

@@ -30,8 +30,14 @@ struct CursorPosition {
 class ScreenChanges {
  public:
   virtual ~ScreenChanges() = default;
-  // Cells row, column .. column+count-1 got new bytes (all in one row).
-  virtual void CellsWritten(int row, int column, int count) = 0;
+  // Cells row, column .. column+count-1 got new bytes (all in one row),
+  // which a model that keeps its cells lets be read back.
+  virtual void CellsWritten(int /*row*/, int /*column*/, int /*count*/) {}
+  // The same, with the bytes written: the one way to follow a model that
+  // keeps no cells. By default it calls CellsWritten.
+  virtual void BytesWritten(int row, int column, std::string_view bytes) {
+    CellsWritten(row, column, static_cast<int>(bytes.size()));
+  }
   // Rows first..last were blanked.
   virtual void RowsBlanked(int first, int last) = 0;
   // Rows 2..H-1 moved up to 1..H-2 and row H-1 is blank; row H stayed.
@@ -43,8 +49,13 @@ class ScreenChanges {
 class ScreenModel {
  public:
   // A blank screen with the cursor at 1,1 and the key labels off. Width at
-  // least 1, height at least 2 (a text view and the label row).
-  ScreenModel(int width, int height, ScreenChanges* changes = nullptr);
+  // least 1, height at least 2 (a text view and the label row). With
+  // `keepCells` false no cells are kept, so the screen costs no memory
+  // however large: every cell reads as a blank, and what is written reaches
+  // only the ScreenChanges (BytesWritten). A console whose display keeps
+  // the cells itself needs no second copy here.
+  ScreenModel(int width, int height, ScreenChanges* changes = nullptr,
+              bool keepCells = true);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -94,7 +105,7 @@ class ScreenModel {
 
   int width_;
   int height_;
-  std::vector<Cell> cells_;  // row-major, H rows of W cells
+  std::vector<Cell> cells_;  // row-major, H rows of W cells; or none
   CursorPosition cursor_;
   bool keyLabels_ = false;
   ScreenChanges* changes_;  // may be null

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,14 +20,27 @@ std::string Row(const ScreenModel& screen, int row) {
 }
 
 // Replays the model's change notifications onto a copy of the cells, as a
-// renderer does; counts what it was told.
+// renderer does; counts what it was told. `fromBytes`: the written bytes
+// are taken as told, as a model that keeps no cells must be followed;
+// otherwise they are read back from the model.
 class ChangeReplay : public ScreenChanges {
  public:
-  explicit ChangeReplay(int width, int height)
+  explicit ChangeReplay(int width, int height, bool fromBytes = false)
       : width_(width),
         height_(height),
+        fromBytes_(fromBytes),
         cells_(static_cast<std::size_t>(width) * height, ' ') {}
   void Bind(const ScreenModel* model) { model_ = model; }
+  void BytesWritten(int row, int column, std::string_view bytes) override {
+    if (!fromBytes_) {
+      ScreenChanges::BytesWritten(row, column, bytes);
+      return;
+    }
+    ++writes;
+    ASSERT_GE(column, 1);
+    ASSERT_LE(column + static_cast<int>(bytes.size()) - 1, width_);
+    cells_.replace(Index(row, column), bytes.size(), bytes);
+  }
   void CellsWritten(int row, int column, int count) override {
     ++writes;
     ASSERT_GE(column, 1);
@@ -65,6 +79,7 @@ class ChangeReplay : public ScreenChanges {
     return static_cast<std::size_t>(row - 1) * width_ + (column - 1);
   }
   int width_, height_;
+  bool fromBytes_;
   std::string cells_;
   const ScreenModel* model_ = nullptr;
 };
@@ -306,6 +321,29 @@ TEST(ScreenModel, SystemOutputReturnsAndFeedsSeparately) {
   EXPECT_EQ(bottom.model.Cursor(), (CursorPosition{24, 5}));
   EXPECT_EQ(bottom.replay.scrolls, 1);
   EXPECT_EQ(bottom.model.RowBytes(25), ScreenModel::KeyLabelRow(80));
+}
+
+// A model that keeps no cells (a console whose view keeps them) still
+// tells every byte it writes, so that its follower sees the same screen;
+// its own cells all read as blanks.
+TEST(ScreenModel, AModelWithoutCellsTellsEveryByteItWrites) {
+  Screen kept;
+  ChangeReplay replay(80, 25, true);
+  ScreenModel bare(80, 25, &replay, false);
+  replay.Bind(&bare);
+  for (ScreenModel* model : {&kept.model, &bare}) {
+    model->WriteRun("first\tsecond\r" + std::string(100, 'w'));
+    for (int line = 0; line < 30; ++line) model->WriteRun("\rline");
+    model->ToggleKeyLabels();
+    model->WriteAsSystem("\r\nreport\r\n");
+    model->Write(12);
+    model->WriteRun("after the clear");
+  }
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(replay.RowBytes(row), kept.model.RowBytes(row)) << row;
+    EXPECT_EQ(bare.RowBytes(row), std::string(80, ' ')) << row;
+  }
+  EXPECT_EQ(bare.Cursor(), kept.model.Cursor());
 }
 
 }  // namespace

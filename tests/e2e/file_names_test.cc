@@ -171,8 +171,8 @@ TEST(FileNames, ListTypedAtTheKeyboard) {
   EXPECT_EQ(screen.Output().find("TYPED,"), std::string::npos) << "no echo";
 }
 
-// With both standard streams redirected the terminal is left alone until
-// the keyboard device is opened; then it is taken, and read without echo.
+// With both standard streams redirected the keyboard device reads the
+// terminal without echo: the screen shows only the clear of the start.
 TEST(FileNames, ListTypedAtTheKeyboardWithBothStreamsRedirected) {
   TempDir dir;
   const std::string wad = PatternBytes(100);
@@ -187,7 +187,10 @@ TEST(FileNames, ListTypedAtTheKeyboardWithBothStreamsRedirected) {
   screen.Type("TYPED,10,5\r\n\x1a");
   EXPECT_EQ(screen.WaitExit(), 0);
   EXPECT_EQ(dir.Read("TYPED.RAW"), wad.substr(10, 5));
-  EXPECT_EQ(screen.Output(), "") << "no echo, nothing drawn";
+  EXPECT_EQ(screen.Output().find("TYPED"), std::string::npos) << "no echo";
+  for (int row = 1; row <= screen.Height(); ++row) {
+    EXPECT_EQ(screen.Row(row), "") << row;
+  }
 }
 
 // The list pasted in one piece with the third answer: the lines after it

@@ -3,13 +3,24 @@
 // that found no handling). Asked on a terminal, it either reaches the first
 // question or ends with its set-up failure. With the three answers given as
 // arguments it ends with the set-up failure, with a report of the lack of
-// memory, or runs to its normal end; on a terminal and redirected.
+// memory, or runs to its normal end; on a terminal and redirected. On a
+// huge window, a run that draws no screen takes no memory for one, a run
+// that draws keeps the screen's cells once, and a run that cannot have them
+// ends with the set-up failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
@@ -216,6 +227,146 @@ TEST(MemoryLimit, TheListModeFailsWithItsOneLine) {
     normal = limited.outcome == Outcome::Normal;
   }
   EXPECT_TRUE(normal) << "no limit let the list be made";
+}
+
+// A window far larger than any screen: 400 million cells.
+constexpr int HugeSide = 20000;
+// One whose screen may still be drawn: 36 million cells.
+constexpr int LargeSide = 6000;
+
+struct WindowRun {
+  int exitCode = -1;  // -1 when it did not exit normally in time
+  long peakKilobytes = 0;
+  std::string sent;  // what it wrote to the terminal
+};
+
+enum class Job { Foreground, BackgroundWithBothStreamsRedirected };
+
+// The program on a pseudo-terminal of `side` x `side` (read back by nothing
+// but this, so that the test itself takes no memory for it). In the
+// background its group is not the terminal's, and its standard streams are
+// `answers` and a file. Its peak resident memory comes from the system.
+WindowRun OnAWindow(int side, const std::string& directory,
+                    const std::vector<std::string>& arguments,
+                    rlim_t limit = 0, Job job = Job::Foreground,
+                    const std::string& answers = "") {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(side);
+  size.ws_col = static_cast<unsigned short>(side);
+  std::vector<char*> argv{const_cast<char*>("wadextract")};
+  for (const std::string& a : arguments) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(120);
+    if (job == Job::BackgroundWithBothStreamsRedirected) {
+      // The session's leader stays in the foreground and waits, as a shell
+      // would; the program runs in a group of its own.
+      const pid_t program = fork();
+      if (program > 0) {
+        int status = 0;
+        waitpid(program, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+      }
+      setpgid(0, 0);
+      const int in = open(answers.c_str(), O_RDONLY);
+      const int out = open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0) _exit(122);
+      dup2(in, 0);
+      dup2(out, 1);
+    }
+    if (limit > 0) {
+      rlimit address{limit, limit};
+      setrlimit(RLIMIT_AS, &address);
+    }
+    execv(WADEXTRACT_BINARY, argv.data());
+    _exit(121);
+  }
+  WindowRun run;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) == 1) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // every end of the terminal closed
+      run.sent.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  close(master);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.peakKilobytes = usage.ru_maxrss;
+  return run;
+}
+
+// Far below one byte per cell of the huge window, and far above what the
+// program takes on its own.
+constexpr long NoScreenMemoryKilobytes = 100 * 1024;
+
+TEST(MemoryLimit, RunsThatDrawNoScreenTakeNoMemoryForAHugeWindow) {
+  TempDir dir;
+  TempDir io;
+  dir.Write("GAME.WAD", PatternBytes(100));
+  dir.Write("LIST.TXT", "A,0,10\r\n");
+  io.Write("answers", "GAME.WAD\r\nLIST.TXT\r\nRAW\r\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    Job job;
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"--version", {"--version"}, Job::Foreground, 0},
+      {"--help", {"--help"}, Job::Foreground, 0},
+      {"usage error", {"--no-such-option"}, Job::Foreground, 2},
+      {"--list", {"--list", "NONE.WAD"}, Job::Foreground, 1},
+      {"background", {}, Job::BackgroundWithBothStreamsRedirected, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowRun run =
+        OnAWindow(HugeSide, dir.path(), c.arguments, 0, c.job,
+                  io.Path("answers"));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.sent;
+    EXPECT_LT(run.peakKilobytes, NoScreenMemoryKilobytes);
+  }
+  EXPECT_EQ(dir.Read("A.RAW"), PatternBytes(100).substr(0, 10));
+}
+
+// A run that draws keeps the screen's cells once: a second copy of them
+// would take at least two bytes per cell.
+TEST(MemoryLimit, ARunThatDrawsKeepsTheScreensCellsOnce) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  dir.Write("GAME.WAD", PatternBytes(100));
+  dir.Write("LIST.TXT", "A,0,10\r\n");
+  const WindowRun run =
+      OnAWindow(LargeSide, dir.path(), {"GAME.WAD", "LIST.TXT", "RAW"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.sent.find("Extracting A.RAW"), std::string::npos);
+  const long cells = static_cast<long>(LargeSide) * LargeSide;
+  EXPECT_LT(run.peakKilobytes * 1024, 2 * cells);
+}
+
+// The run that would draw takes the screen's memory at its set-up: without
+// it, it ends there, before anything is drawn or asked.
+TEST(MemoryLimit, AHugeWindowWhoseScreenCannotBeHadIsTheSetUpFailure) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  const WindowRun run = OnAWindow(HugeSide, dir.path(), {}, 256 << 20);
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.sent, "Error during run-time initialization");
 }
 
 }  // namespace

@@ -174,6 +174,48 @@ TEST(RedirectedOutput, StandardOutputThatIsTheWadOrTheListIsRefused) {
             0u)
       << written;
   EXPECT_FALSE(dir.Exists("A.RAW"));
+// With standard input redirected as well, a run in the foreground still
+// clears the screen and draws the key label line on it; only the text goes
+// to the file.
+TEST(RedirectedOutput, BothStreamsRedirectedTheClearAndTheKeyLabelsStillShow) {
+  TempDir dir;
+  TempDir io;
+  dir.Write("GAME.WAD", "data");
+  dir.Write("LIST.TXT", "A,0,1\r\n");
+  ASSERT_EQ(mkfifo(io.Path("answers").c_str(), 0600), 0);
+  // Held open at both ends, so that the program's open does not wait.
+  const int answers = open(io.Path("answers").c_str(), O_RDWR);
+  ASSERT_GE(answers, 0);
+  PtyOptions options;
+  options.stdinFile = io.Path("answers");
+  options.stdoutFile = io.Path("stdout");
+  // What the terminal showed before the run: the clear removes it.
+  options.before = [] {
+    const std::string before = "$ wadextract <answers >log\r\n";
+    if (write(2, before.data(), before.size()) < 0) _exit(124);
+  };
+  PtyScreen screen(dir.path(), options);
+  std::string labels;
+  for (int key = 1; key <= 10; ++key) {
+    labels += std::to_string(key) + std::string(key < 10 ? 7 : 6, ' ');
+  }
+  labels.erase(labels.find_last_not_of(' ') + 1);
+
+  const std::string first = "GAME.WAD\x14";  // Ctrl-T in the answer
+  ASSERT_EQ(write(answers, first.data(), first.size()),
+            static_cast<ssize_t>(first.size()));
+  ASSERT_TRUE(screen.WaitFor([&] { return screen.Row(25) == labels; }));
+  for (int row = 1; row < 25; ++row) EXPECT_EQ(screen.Row(row), "") << row;
+  const std::string rest = "\r\nLIST.TXT\r\nRAW\r\n";
+  ASSERT_EQ(write(answers, rest.data(), rest.size()),
+            static_cast<ssize_t>(rest.size()));
+  close(answers);
+  ASSERT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(screen.Row(25), "") << "the labels are switched off at the end";
+  EXPECT_EQ(dir.Read("A.RAW"), "d");
+  EXPECT_EQ(io.Read("stdout"),
+            TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+                "Extracting A.RAW\r\n");
 }
 
 }  // namespace

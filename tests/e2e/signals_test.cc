@@ -142,6 +142,10 @@ class ProgramOnTerminal {
     tcgetattr(slave_, &t);
     return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0;
   }
+  // The terminal stops taking the program's output, as a window that
+  // nobody reads would, and takes it again.
+  void SuspendOutput() const { tcflow(slave_, TCOOFF); }
+  void ResumeOutput() const { tcflow(slave_, TCOON); }
 
  private:
   PtyOptions Options(Start start, PtyOptions options) {
@@ -221,6 +225,43 @@ TEST(Signals, EndedFromOutsideAtAPromptTheTerminalIsPutBack) {
   }
 }
 
+// A stop or a continue that comes while the ending handler waits for a
+// terminal that takes no output is held until the end: it cannot take the
+// terminal again and leave it raw.
+TEST(Signals, AStopOrContinueDuringAnEndLeavesTheTerminalPutBack) {
+  for (int second : {SIGTSTP, SIGCONT}) {
+    SCOPED_TRACE(strsignal(second));
+    TempDir dir;
+    ProgramOnTerminal program(dir.path());
+    PtyScreen& screen = program.screen();
+    ASSERT_TRUE(screen.WaitForText("extract from:"));
+    ASSERT_TRUE(program.Raw());
+    program.SuspendOutput();
+    kill(screen.Pid(), SIGTERM);
+    usleep(200 * 1000);  // the handler now waits to write the undo
+    kill(screen.Pid(), second);
+    EXPECT_EQ(screen.WaitExit(), -1);
+    EXPECT_EQ(screen.TermSignal(), SIGTERM);
+    EXPECT_EQ(program.now(), program.before());
+    program.ResumeOutput();
+  }
+}
+
+// Signals that end nothing at a prompt: a closed pipe and the file-size
+// limit are met as refused writes, which the program reports or ignores.
+TEST(Signals, ThePipeAndFileSizeSignalsDoNotEndTheRun) {
+  TempDir dir;
+  ProgramOnTerminal program(dir.path());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitForText("extract from:"));
+  kill(screen.Pid(), SIGPIPE);
+  kill(screen.Pid(), SIGXFSZ);
+  screen.Type("ab");
+  ASSERT_TRUE(screen.WaitForText("from:ab"));
+  EXPECT_TRUE(screen.Running());
+  EXPECT_TRUE(program.Raw());
+}
+
 // One that the program was started with ignored stays ignored.
 TEST(Signals, ASignalIgnoredAtStartStaysIgnored) {
   TempDir dir;
@@ -284,6 +325,27 @@ TEST(Signals, TerminatedDuringALongExtractionFinishedFilesStayIntact) {
   for (int i = 0; i + 1 < made; ++i) {
     ASSERT_EQ(dir.Read(OutputName(i)), Expected(wad, i, Size)) << OutputName(i);
   }
+}
+
+// The normal end on a terminal that has stopped taking output still comes,
+// within the bound the ending handlers keep, with the terminal's settings
+// put back; what it could not take is dropped.
+TEST(Signals, TheNormalEndOnATerminalThatTakesNoOutputStillComes) {
+  TempDir dir;
+  constexpr int Entries = 1500, Size = 20000;
+  WriteLongExtraction(dir, Entries, Size);
+  TempDir io;
+  PtyOptions options;
+  options.stdoutFile = io.Path("log");
+  options.arguments = {"GAME.WAD", "LIST.TXT", "RAW"};
+  ProgramOnTerminal program(dir.path(), Start::Alone, options);
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.WaitFor([&] { return dir.Exists(OutputName(5)); }, 20000));
+  program.SuspendOutput();
+  ASSERT_FALSE(dir.Exists(OutputName(Entries - 1))) << "ended too soon";
+  EXPECT_EQ(screen.WaitExit(30000), 0);
+  EXPECT_EQ(program.now(), program.before());
+  program.ResumeOutput();
 }
 
 TEST(Signals, InterruptsOutsideAPromptChangeNothing) {

@@ -256,15 +256,15 @@ TEST(TerminalKeyboard, AnEscTypedAheadIsTheEscKey) {
 class ResizeNoted {
  public:
   ResizeNoted() {
-    TakeResumed();
+    TakeRedraw();
     struct sigaction action {};
-    action.sa_handler = [](int) { NoteResumed(); };
+    action.sa_handler = [](int) { NoteRedraw(); };
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &previous_);
   }
   ~ResizeNoted() {
     sigaction(SIGWINCH, &previous_, nullptr);
-    TakeResumed();
+    TakeRedraw();
   }
 
  private:
@@ -281,7 +281,7 @@ TEST(TerminalKeyboard, AResizeRedrawsInsideTheWaitAndTheWaitGoesOn) {
   const char* keyAfterRedraw = "y";
   Pty pty("", [&] {
     ++redraws;
-    TakeResumed();
+    TakeRedraw();
     typed->Type(keyAfterRedraw);
   });
   typed = &pty;

@@ -19,7 +19,7 @@ namespace {
 class TerminalScreenViewRig : public ScreenViewRig {
  public:
   TerminalScreenViewRig(int width, int height) {
-    TakeResumed();  // a resize noted by another test is none of this one's
+    TakeRedraw();  // a resize noted by another test is none of this one's
     int ends[2] = {-1, -1};
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
     reader_ = ends[1];
@@ -27,6 +27,7 @@ class TerminalScreenViewRig : public ScreenViewRig {
     terminal_ = std::make_unique<Terminal>(ends[0]);
     view_ = std::make_unique<TerminalScreenView>(*terminal_, width, height,
                                                  TerminalKind::Xterm);
+    EXPECT_TRUE(view_->MakeScreenMemory());
     term_ = vterm_new(height, width);
     vterm_set_utf8(term_, 1);
     screen_ = vterm_obtain_screen(term_);

@@ -102,7 +102,10 @@ class Emulator {
 };
 
 struct View : ::testing::Test {
-  View() { TakeResumed(); }
+  View() {
+    TakeRedraw();
+    EXPECT_TRUE(view.MakeScreenMemory());
+  }
   Emulator emulator;
   Terminal terminal{dup(emulator.Fd())};
   TerminalScreenView view{terminal, 80, 25, TerminalKind::Xterm};
@@ -117,6 +120,7 @@ TEST(TerminalKind, LinuxConsoleHasItsOwnShapes) {
   {
     Terminal terminal(dup(fds[1]));
     TerminalScreenView view(terminal, 80, 25, TerminalKind::LinuxConsole);
+    ASSERT_TRUE(view.MakeScreenMemory());
     view.SetCursorShape(CursorShape::Underline);
     view.SetCursorShape(CursorShape::Block);
     EXPECT_NE(terminal.PendingUndo().find("\x1b[?0c"), std::string::npos);
@@ -147,7 +151,7 @@ TEST_F(View, ResumeDrawsEverythingAnew) {
   emulator.Pump();
   emulator.Reset();
   emulator.Feed("garbage on the screen\x1b[r\x1b[?25l");
-  NoteResumed();
+  NoteRedraw();
   view.PutCells(24, 5, "+");
   view.PlaceCursor(24, 6);
   view.Flush();
@@ -205,7 +209,7 @@ class SmallWindow : public ::testing::Test {
  protected:
   static constexpr int W = 80, H = 25;
   SmallWindow() {
-    TakeResumed();
+    TakeRedraw();
     winsize size{static_cast<unsigned short>(H), static_cast<unsigned short>(W),
                  0, 0};
     EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
@@ -213,6 +217,7 @@ class SmallWindow : public ::testing::Test {
     terminal_ = std::make_unique<Terminal>(slave_);
     view_ = std::make_unique<TerminalScreenView>(*terminal_, W, H,
                                                  TerminalKind::Xterm);
+    EXPECT_TRUE(view_->MakeScreenMemory());
     term_ = vterm_new(H, W);
     vterm_set_utf8(term_, 1);
     screen_ = vterm_obtain_screen(term_);
@@ -231,7 +236,7 @@ class SmallWindow : public ::testing::Test {
                  static_cast<unsigned short>(columns), 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);
     vterm_set_size(term_, rows, columns);
-    NoteResumed();  // as the SIGWINCH handler would
+    NoteRedraw();  // as the SIGWINCH handler would
   }
   // The view and the model it is checked against, changed alike.
   void Put(int row, int column, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,6 +218,36 @@ TEST_F(TerminalOnPty, AFaultWhileTheTerminalIsPutBackReachesItsHandler) {
         terminal.Restore();
       },
       ::testing::ExitedWithCode(7), "");
+  close(slave_);
+}
+
+// A terminal that takes no output (nobody reads it, or its output is
+// suspended): the normal way back gives up on the undo after its bound and
+// still sets the settings found, as the handlers' way does.
+TEST_F(TerminalOnPty, ATerminalThatTakesNoOutputIsStillPutBack) {
+  EXPECT_EXIT(
+      {
+        // A restore that waits without end fails the test: it holds the
+        // signals it could be ended with, so a watchdog kills it.
+        const pid_t restoring = getpid();
+        if (fork() == 0) {
+          for (int fd = 0; fd < 3; ++fd) close(fd);
+          for (int tenths = 0; tenths < 100; ++tenths) {
+            if (getppid() != restoring) _exit(0);  // it ended by itself
+            usleep(100 * 1000);
+          }
+          kill(restoring, SIGKILL);
+          _exit(0);
+        }
+        Terminal terminal(dup(slave_));
+        terminal.EnterRawMode();
+        terminal.NoteChange(TerminalChange::ScrollingRegion, "<region>");
+        tcflow(slave_, TCOOFF);
+        terminal.Restore();
+        _exit(SameSettings(Now(), found_) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  tcflow(slave_, TCOON);
   close(slave_);
 }
 

@@ -18,6 +18,11 @@ constexpr const char* CasesUnderWine =
     "Signals.AStopThatTheSystemDropsLeavesTheRunGoingOn:"
     "Signals.AtTheKeyPromptOnlyAKeyEndsTheWait:"
     "Signals.ASignalIgnoredAtStartStaysIgnored:"
+    "Signals.AStopOrContinueDuringAnEndLeavesTheTerminalPutBack:"
+    "Signals.ThePipeAndFileSizeSignalsDoNotEndTheRun:"
+    // A terminal that stops taking output holds up Wine's own console,
+    // which writes the program's screen to it.
+    "Signals.TheNormalEndOnATerminalThatTakesNoOutputStillComes:"
     // Job control (a job in the background, `fg`) is the shell's and the
     // Unix terminal's; Wine's own process meets it, not the program.
     "Signals.StartedInTheBackgroundItWaitsStoppedForTheForeground:"

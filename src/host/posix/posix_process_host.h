@@ -13,10 +13,11 @@ class PosixProcessHost : public ProcessHost {
                    StandardStreams& streams)
       : terminal_(terminal), screen_(screen), streams_(streams) {}
   SystemVersion Version() override { return WrittenForVersion; }
-  // The screen's memory had, the signal handling, then the terminal in raw
-  // mode once the process is in its foreground, when a standard stream is
-  // the console. With both redirected the terminal is left alone: nothing
-  // is drawn, and only the keyboard device takes it, if it is opened.
+  // The signal handling, then the screen's memory and the terminal in raw
+  // mode once the process is in its foreground. Without a terminal, or in
+  // the background with both standard streams redirected, the terminal is
+  // left alone: nothing is drawn, no screen memory is taken, and only the
+  // keyboard device takes the terminal, if it is opened.
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }

@@ -5,17 +5,21 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "host/posix/asynchronous_signals.h"
 #include "host/posix/terminal_events.h"
 
 namespace {
 
-// Read by the handlers; set once before any of them is installed.
-const Terminal* guarded = nullptr;
+// The terminal the handlers put back and take again. Set once, before any
+// handler is installed, and only read afterwards.
+const Terminal* terminalOfTheRun = nullptr;
 
-// The stack the crash handlers run on.
+// The stack the crash handlers run on, so that a crash from an exhausted
+// stack still reaches its handler.
 alignas(16) char crashStack[64 * 1024];
 
-// Lets `signal` take its default effect now: unblocked, raised again.
+// Lets `signal` take its default effect now: its handler removed, the
+// signal unblocked and raised again. The other signals stay held.
 void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -36,43 +40,49 @@ void OnInterrupt(int) {
 
 // Ended from outside, or by a crash: the terminal first, then the signal.
 void OnEnd(int signal) {
-  if (guarded) guarded->PutBackInHandler();
+  if (terminalOfTheRun) terminalOfTheRun->PutBackInHandler();
   RaiseWithDefaultAction(signal);
 }
 
+// Every handler runs with the asynchronous signals held. Otherwise a stop
+// or a continue could come while the ending handler waits for the terminal
+// to take its undo, take the terminal again, and leave it raw when the
+// process ends.
 bool Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = AsynchronousSignals();
   return sigaction(signal, &action, nullptr) == 0;
 }
 
-// The process stops with the terminal as it was found; OnContinue takes it
-// again when the process goes on, before this handler's raise returns. In
-// a process group that no shell looks after (an orphaned one) the system
-// drops the stop, and the run simply goes on: the terminal is taken again
-// here for that case.
+// The process stops with the terminal as it was found, and takes it again
+// here once continued: the continue itself is held while this handler runs,
+// so OnContinue only comes after it. In a process group that no shell looks
+// after (an orphaned one) the system drops the stop, the raise returns at
+// once and the run simply goes on.
 void OnStop(int signal) {
   int saved = errno;
-  if (guarded) guarded->PutBackInHandler();
+  if (terminalOfTheRun) terminalOfTheRun->PutBackInHandler();
   RaiseWithDefaultAction(signal);
   Install(signal, OnStop, SA_RESTART);
-  if (guarded) guarded->TakeAgainInHandler();
-  NoteResumed();
+  if (terminalOfTheRun) terminalOfTheRun->TakeAgainInHandler();
+  NoteRedraw();
   errno = saved;
 }
 
+// Also sent alone (kill -CONT to a running process): then taking the
+// terminal again changes nothing.
 void OnContinue(int) {
   int saved = errno;
-  if (guarded) guarded->TakeAgainInHandler();
-  NoteResumed();
+  if (terminalOfTheRun) terminalOfTheRun->TakeAgainInHandler();
+  NoteRedraw();
   errno = saved;
 }
 
 void OnResize(int) {
   int saved = errno;
-  NoteResumed();
+  NoteRedraw();
   errno = saved;
 }
 
@@ -109,8 +119,9 @@ bool IgnoredAtStart(int signal) {
 }  // namespace
 
 bool InstallProcessSignals(Terminal& terminal) {
-  guarded = &terminal;
-  bool done = true;
+  terminalOfTheRun = &terminal;
+  // Before the handlers that write into it.
+  bool done = OpenEventPipe();
   stack_t stack{};
   stack.ss_sp = crashStack;
   stack.ss_size = sizeof crashStack;

@@ -15,8 +15,8 @@ constexpr std::initializer_list<int> WaitEnding = {SIGINT, SIGWINCH, SIGCONT,
                                                    SIGTSTP};
 
 // One wait on `fd` with the signal mask `during` in place for just its
-// length, set and put back by the system in the same call. ppoll is
-// Linux's; pselect is POSIX's, for every other system.
+// length. ppoll (Linux) and pselect (POSIX) set the mask and put it back in
+// the same call as the wait.
 int WaitWithMask(int fd, const timespec* limit, const sigset_t& during) {
 #ifndef WADEXTRACT_PORTABLE
   pollfd p{fd, POLLIN, 0};
@@ -28,17 +28,23 @@ int WaitWithMask(int fd, const timespec* limit, const sigset_t& during) {
     FD_SET(fd, &readable);
     return pselect(fd + 1, &readable, nullptr, nullptr, limit, &during);
   }
-  // A set of select holds no higher number. poll takes any, but the mask
-  // is changed around it: a signal in between ends the wait only at the
-  // next byte or at its limit.
+  // A select set cannot hold a number this high, and plain poll cannot set
+  // the mask itself. A signal that lands between the mask's change and the
+  // poll has already been handled when poll starts, so poll would not see
+  // it: the event pipe, which every handler writes into, ends the wait
+  // instead, as EINTR would.
   sigset_t previous;
   sigprocmask(SIG_SETMASK, &during, &previous);
-  pollfd p{fd, POLLIN, 0};
+  pollfd p[2] = {{fd, POLLIN, 0}, {EventPipe(), POLLIN, 0}};
   const int ms =
       limit == nullptr
           ? NoLimit
           : static_cast<int>(limit->tv_sec * 1000 + limit->tv_nsec / 1000000);
-  const int n = poll(&p, 1, ms);
+  int n = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
+  if (n > 0 && p[0].revents == 0) {
+    n = -1;  // only the pipe: a signal came
+    errno = EINTR;
+  }
   const int error = errno;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   errno = error;
@@ -53,11 +59,12 @@ Ready WaitReadable(int fd, int timeoutMs) {
   sigemptyset(&ending);
   for (int signal : WaitEnding) sigaddset(&ending, signal);
   sigprocmask(SIG_BLOCK, &ending, &previous);
+  EmptyEventPipe();  // what is in it was noted before the flags are read
   if (TakeInterrupt()) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return Ready::Interrupted;
   }
-  if (ResumedPending()) {
+  if (RedrawPending()) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return Ready::OtherSignal;
   }

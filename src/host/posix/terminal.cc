@@ -9,20 +9,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/posix/asynchronous_signals.h"
+
 namespace {
 
-// The asynchronous signals, held off while the terminal changes hands, so
-// that a handler never sees it half taken or half put back. A fault's own
-// signal is let through: held, the system would end the process at once
-// without its handler, which puts the terminal back.
+// Held while the terminal changes hands, so that a handler never finds it
+// half taken or half put back.
 class SignalsHeld {
  public:
   SignalsHeld() {
-    sigset_t held;
-    sigfillset(&held);
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
-      sigdelset(&held, fault);
-    }
+    const sigset_t held = AsynchronousSignals();
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -38,48 +34,60 @@ int SetAttributes(int fd, int when, const termios& settings) {
   }
 }
 
-// Writes all of `bytes`, going on after a short write; false when the
-// terminal refuses the rest.
-bool WriteWhole(Terminal::WriteCall write, int fd, const char* bytes,
-                std::size_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+// Every end must come even when nobody reads the terminal any more (a
+// frozen window, a dead connection): the end's output and the settings
+// after it wait this long at most for the terminal to take anything more.
+// A slow terminal that keeps taking output is waited for.
+constexpr int PatienceMs = 1000;
+constexpr int PatienceStepMs = 50;
 
-// A handler must end even when the terminal takes no more output (nobody
-// reads it): the undo waits this long at most for room.
-constexpr int HandlerPatienceMs = 1000;
-
-// Writes what the terminal takes within `patienceMs`, without blocking;
-// async-signal-safe. The descriptor's flags are left as they were.
-void SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
+// Writes what the terminal takes, without blocking, until it has taken
+// nothing for `patienceMs`. True when all of it went. Async-signal-safe; the
+// descriptor's flags are left as they were.
+bool SendWithin(Terminal::WriteCall write, int fd, const char* bytes,
                 std::size_t count, int patienceMs) {
-  if (count == 0) return;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return;
+  if (count == 0) return true;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  constexpr int Step = 50;
   for (int waited = 0; count > 0;) {
     ssize_t n = write(fd, bytes, count);
     if (n > 0) {
       bytes += n;
       count -= static_cast<std::size_t>(n);
+      waited = 0;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) break;
     if (waited >= patienceMs) break;
     pollfd room{fd, POLLOUT, 0};
-    poll(&room, 1, Step);
-    waited += Step;
+    poll(&room, 1, PatienceStepMs);
+    waited += PatienceStepMs;
   }
   fcntl(fd, F_SETFL, flags);
+  return count == 0;
+}
+
+// Waits for the output written so far to leave the terminal, as TCSAFLUSH
+// would, but only while it keeps leaving: false once nothing has gone for
+// `patienceMs`. True where the system cannot tell how much is left.
+bool DrainedWithin(int fd, int patienceMs) {
+#ifdef TIOCOUTQ
+  int before = -1;
+  for (int waited = 0;; waited += PatienceStepMs) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0) return true;
+    if (before >= 0 && queued < before) waited = 0;
+    before = queued;
+    if (waited >= patienceMs) return false;
+    poll(nullptr, 0, PatienceStepMs);
+  }
+#else
+  (void)fd;
+  (void)patienceMs;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -196,19 +204,33 @@ void Terminal::RebuildUndo() {
   undoLength_ = static_cast<std::sig_atomic_t>(length);
 }
 
+bool Terminal::SendAtTheEnd(std::string_view bytes) {
+  if (fd_ < 0) return true;
+  if (stalled_) return bytes.empty();
+  if (SendWithin(write_, fd_, bytes.data(), bytes.size(), PatienceMs)) {
+    return true;
+  }
+  stalled_ = true;
+  return false;
+}
+
 void Terminal::Restore() {
   if (fd_ < 0) return;
   SignalsHeld held;
   if (undoLength_ > 0) {
-    WriteWhole(write_, fd_, undo_, static_cast<std::size_t>(undoLength_));
+    SendAtTheEnd(std::string_view(undo_, static_cast<std::size_t>(undoLength_)));
     for (std::size_t& length : changeUndoLength_) length = 0;
     undoLength_ = 0;
   }
   if (!Taken()) return;
   taken_ = 0;
   // Keys typed during the run and not read are dropped, not handed to
-  // whatever reads the terminal next.
-  SetAttributes(fd_, TCSAFLUSH, saved_);
+  // whatever reads the terminal next. So is output that the terminal has
+  // not taken in time: the settings must not wait for it, or a terminal
+  // that reads nothing would keep the process forever.
+  const bool drained = !stalled_ && DrainedWithin(fd_, PatienceMs);
+  tcflush(fd_, drained ? TCIFLUSH : TCIOFLUSH);
+  SetAttributes(fd_, TCSANOW, saved_);
 }
 
 void Terminal::PutBackInHandler() const {
@@ -216,7 +238,7 @@ void Terminal::PutBackInHandler() const {
   // The settings first: they matter most, and they cannot block.
   if (Taken()) tcsetattr(fd_, TCSANOW, &saved_);
   SendWithin(write_, fd_, undo_, static_cast<std::size_t>(undoLength_),
-             HandlerPatienceMs);
+             PatienceMs);
 }
 
 void Terminal::TakeAgainInHandler() const {

@@ -82,16 +82,24 @@ class Terminal {
     return std::string_view(undo_, static_cast<std::size_t>(undoLength_));
   }
 
-  // Puts the terminal back: the undo of every change in force, written whole
-  // (the cursor left where it stands), then the settings found at start;
-  // input not read yet is dropped. Does nothing a second time.
+  // Puts the terminal back: the undo of every change in force (the cursor
+  // left where it stands), then the settings found at start; input not read
+  // yet is dropped. Bounded like the handlers' way: once the terminal has
+  // taken nothing for a second, what it has not taken is dropped and the
+  // settings are set at once.
+  // Does nothing a second time.
   void Restore();
+  // The end's last drawing, sent within the same bound. Once the terminal
+  // has let one such send run out, every later one (and Restore's undo)
+  // gives up at once. True when all of `bytes` went.
+  bool SendAtTheEnd(std::string_view bytes);
 
   // For signal handlers: only async-signal-safe calls, nothing allocated.
-  // PutBackInHandler is Restore's tcsetattr and its one write of the undo
-  // (given up after a second when the terminal takes no output, so that the
-  // end a signal asks for comes), leaving the terminal marked as taken so
-  // that TakeAgainInHandler can take it again after a stop.
+  // PutBackInHandler sets the settings found at start, then writes the undo
+  // without blocking, given up once the terminal has taken nothing for a
+  // second (so that the end a signal asks for comes). It leaves the
+  // terminal marked as taken, so that TakeAgainInHandler can take it again
+  // after a stop.
   void PutBackInHandler() const;
   void TakeAgainInHandler() const;
 
@@ -106,6 +114,7 @@ class Terminal {
   termios raw_{};
   std::size_t enterAsLineFeed_ = 0;
   std::size_t typedAhead_ = 0;
+  bool stalled_ = false;  // an end's send ran out of patience
   // Each change's undo, and all of them together as the handlers send it.
   char changeUndo_[Changes][MaxUndoBytes] = {};
   std::size_t changeUndoLength_[Changes] = {};

@@ -118,7 +118,7 @@ void TerminalKeyboard::Redraw() {
   if (redrawScreen_) {
     redrawScreen_();  // takes the noted event
   } else {
-    TakeResumed();
+    TakeRedraw();
   }
 }
 

@@ -29,8 +29,8 @@ class TerminalKeyboard : public TypeAheadKeyboard {
   Wake WaitForInput() override;
   void DiscardInput() override;
   void DropInterrupt() override;
-  // A run with both standard streams redirected leaves the terminal alone
-  // until the device is opened: then it is taken.
+  // A run that leaves the terminal alone (in the background with both
+  // standard streams redirected) takes it only when the device is opened.
   bool ReadyForDevice() override;
 
   enum class Arrival { Bytes, Nothing, Interrupt, Signal, Closed };

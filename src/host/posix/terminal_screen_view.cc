@@ -38,17 +38,20 @@ constexpr std::string_view RegionUndo =
     "8";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
 
-// Room for a whole screen drawn anew: each cell's symbol (at most 3 bytes of
-// UTF-8) and each row's address, with room to spare for the rest. More is
-// sent in several writes rather than lost.
+// Room for a whole screen drawn anew in one write: each cell's symbol (at
+// most 3 bytes of UTF-8) and each row's address, with room to spare for the
+// rest. It stops growing at a size that costs little however large the
+// window; a screen that needs more is sent in several writes, nothing lost.
 std::size_t OutputCapacity(int width, int height) {
+  constexpr std::size_t Least = 4096;
+  constexpr std::size_t Most = 1 << 20;
   const std::size_t cells = static_cast<std::size_t>(width) * height;
-  return std::max<std::size_t>(4096, 3 * cells + 24 * height + 512);
+  return std::clamp<std::size_t>(3 * cells + 24 * height + 512, Least, Most);
 }
 
-// From the C library: even the nothrow operator new throws inside and ends
-// in std::terminate when the memory is so short that the exception itself
-// finds no room.
+// The C library's allocation, which fails by returning null: even the
+// nothrow operator new throws inside, and ends in std::terminate when the
+// memory is so short that the exception itself finds no room.
 template <typename T>
 Buffer<T> Allocate(std::size_t count) {
   return Buffer<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
@@ -94,18 +97,28 @@ TerminalScreenView::TerminalScreenView(Terminal& terminal, int width,
       height_(std::max(height, 2)),
       windowWidth_(width_),
       windowHeight_(height_),
-      kind_(kind) {
-  // Made before the first prompt: a lack of memory here must be told, not
-  // thrown, so that the run ends with its set-up failure.
+      kind_(kind) {}
+
+bool TerminalScreenView::MakeScreenMemory() {
+  if (ready_) return true;
   const std::size_t cells = static_cast<std::size_t>(width_) * height_;
   outCapacity_ = OutputCapacity(width_, height_);
   screen_ = Allocate<unsigned char>(cells);
   shown_ = Allocate<unsigned char>(cells);
   out_ = Allocate<char>(outCapacity_);
   ready_ = screen_ && shown_ && out_;
-  if (!ready_) return;
+  if (!ready_) {
+    screen_.reset();
+    shown_.reset();
+    out_.reset();
+    outCapacity_ = 0;
+    return false;
+  }
+  // What a smaller window shows is set by RedrawAll before it is first
+  // read, and only for the window's rows: while the window holds the whole
+  // screen those pages are never touched.
   std::fill_n(screen_.get(), cells, ' ');
-  std::fill_n(shown_.get(), cells, ' ');
+  return true;
 }
 
 bool TerminalScreenView::Windowed() const {
@@ -293,7 +306,8 @@ void TerminalScreenView::RedrawAll() {
   Append("\x1b[2J");
   if (Windowed()) {
     // Drawn by DrawWindow, from a window known to be blank.
-    std::fill_n(shown_.get(), static_cast<std::size_t>(width_) * height_, ' ');
+    std::fill_n(shown_.get(), static_cast<std::size_t>(width_) * ShownRows(),
+                ' ');
     topRow_ = 0;
   } else {
     for (int row = 1; row <= height_; ++row) {
@@ -383,7 +397,7 @@ void TerminalScreenView::PlaceTerminalCursor() {
 }
 
 void TerminalScreenView::Flush() {
-  const bool resumed = TakeResumed();
+  const bool resumed = TakeRedraw();
   if (!Drawing()) {
     outLength_ = 0;
     return;
@@ -398,11 +412,12 @@ void TerminalScreenView::Flush() {
 }
 
 void TerminalScreenView::Restore() {
+  ending_ = true;
   if (!Drawing()) {
     outLength_ = 0;
     return;
   }
-  if (TakeResumed()) {
+  if (TakeRedraw()) {
     TakeWindowSize();
     if (setUp_) RedrawAll();
   }
@@ -422,6 +437,11 @@ void TerminalScreenView::Restore() {
 }
 
 void TerminalScreenView::Send() {
+  if (ending_) {
+    terminal_.SendAtTheEnd(std::string_view(out_.get(), outLength_));
+    outLength_ = 0;
+    return;
+  }
   const char* rest = out_.get();
   std::size_t count = outLength_;
   while (count > 0) {

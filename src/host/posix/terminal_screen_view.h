@@ -61,12 +61,18 @@ class TerminalScreenView : public ScreenView {
   TerminalScreenView(Terminal& terminal, int width, int height,
                      TerminalKind kind);
 
-  // Whether the memory the view needs was had at its making; without it,
-  // nothing is drawn (the run must not start).
-  bool Ready() const { return ready_; }
+  // Takes the memory for drawing: the W x H cells (the one copy the run
+  // keeps), as much again for what a smaller window shows (touched only
+  // while the window is smaller), and an output buffer of bounded size.
+  // Called by the run's set-up, and only for a run that draws, so that the
+  // runs that draw no screen take no memory for it however large the
+  // window. False when the memory cannot be had: the set-up then fails.
+  // Until it succeeds nothing is drawn.
+  bool MakeScreenMemory();
 
-  // The run leaves the terminal alone (both standard streams redirected):
-  // from now on there is no display and nothing is drawn.
+  // The run leaves the terminal alone (in the background with both
+  // standard streams redirected): from now on there is no display and
+  // nothing is drawn.
   void LeaveTerminalAlone() { leftAlone_ = true; }
 
   bool HasDisplay() override { return terminal_.Present() && !leftAlone_; }
@@ -78,10 +84,13 @@ class TerminalScreenView : public ScreenView {
   void PlaceCursor(int row, int column) override;
   void SetCursorShape(CursorShape shape) override;
   // Everything held, with the cursor placed, in one write. After a resize or
-  // a continue (TakeResumed) the terminal's state is not trusted: the
+  // a continue (TakeRedraw) the terminal's state is not trusted: the
   // window's size is taken again, the region set again and every cell the
   // window shows drawn anew.
   void Flush() override;
+  // As the ScreenView says, but never waits longer for the terminal than
+  // Terminal::SendAtTheEnd allows: the end must come even when the
+  // terminal reads nothing any more.
   void Restore() override;
 
  private:
@@ -110,8 +119,9 @@ class TerminalScreenView : public ScreenView {
   int windowWidth_;  // the window's size now (W x H until a resize)
   int windowHeight_;
   TerminalKind kind_;
-  bool ready_ = false;
+  bool ready_ = false;            // see MakeScreenMemory
   bool leftAlone_ = false;        // see LeaveTerminalAlone
+  bool ending_ = false;           // Restore has begun: sends are bounded
   Buffer<unsigned char> screen_;  // W x H: the byte of every cell
   // While windowed: what the window shows, by window row (stride W).
   Buffer<unsigned char> shown_;
