@@ -73,24 +73,80 @@ CommandLine ListCommand(const std::vector<ByteString>& names) {
   return line;
 }
 
-// Whether "--list" stands among the options after `from`: --help and
-// --version answer at once, but not beside --list.
-bool ListAmongOptions(const std::vector<CommandArgument>& arguments,
-                      const CommandArgument* from) {
+// The command-line modes, which ask nothing and take their own names.
+enum class Mode { Dialogue, List, Unpack };
+
+Mode ModeOfOption(const ByteString& given) {
+  if (given == "--list") return Mode::List;
+  if (given == "--unpack") return Mode::Unpack;
+  return Mode::Dialogue;
+}
+
+// Whether a mode's option stands among the options after `from`: --help
+// and --version answer at once, but not beside a mode.
+std::string ModeAmongOptions(const std::vector<CommandArgument>& arguments,
+                             const CommandArgument* from) {
   for (const CommandArgument* a = from + 1;
        a != arguments.data() + arguments.size(); ++a) {
     if (a->given == "--" || a->given.size() < 2 || a->given[0] != '-') break;
-    if (a->given == "--list") return true;
+    if (ModeOfOption(a->given) != Mode::Dialogue) return a->given;
   }
-  return false;
+  return "";
+}
+
+// The names of --unpack: paths, taken as the system gave them.
+CommandLine UnpackCommand(const std::vector<const CommandArgument*>& names,
+                          std::string_view separators) {
+  if (names.empty()) {
+    return UsageError("--unpack needs the name of a WAD file");
+  }
+  if (names.size() > 2) {
+    return UsageError("--unpack takes at most two names (\"" +
+                      Shown(*names[2]) + "\" is a third)");
+  }
+  for (const CommandArgument* name : names) {
+    if (name->given.find_first_not_of(' ') == ByteString::npos) {
+      return UsageError("--unpack takes no empty name");
+    }
+  }
+  CommandLine line;
+  line.action = CommandLine::Action::Unpack;
+  line.wadPath = names[0]->given;
+  if (names.size() == 2) {
+    line.folderPath = names[1]->given;
+  } else {
+    line.folderPath = DefaultUnpackFolder(line.wadPath, separators);
+    if (line.folderPath.empty()) {
+      return UsageError("--unpack needs FOLDER: \"" + Shown(*names[0]) +
+                        "\" has no extension to drop for the folder's name");
+    }
+  }
+  return line;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
+ByteString DefaultUnpackFolder(std::string_view wadPath,
+                               std::string_view separators) {
+  const std::size_t lastSeparator = wadPath.find_last_of(separators);
+  const std::string_view leaf = lastSeparator == std::string_view::npos
+                                    ? wadPath
+                                    : wadPath.substr(lastSeparator + 1);
+  const std::size_t dot = leaf.rfind('.');
+  // A full stop at the start marks a hidden file on POSIX, not an
+  // extension; "." and ".." are folders.
+  if (dot == std::string_view::npos || leaf.find_first_not_of('.') >= dot) {
+    return "";
+  }
+  return ByteString(leaf.substr(0, dot));
+}
+
+CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
+                             std::string_view separators) {
   CommandLine line;
   bool options = true;
-  bool list = false;
+  Mode mode = Mode::Dialogue;
+  std::vector<const CommandArgument*> unpackNames;
   for (const CommandArgument& argument : arguments) {
     const ByteString& given = argument.given;
     if (options && given.size() > 1 && given[0] == '-') {
@@ -98,14 +154,19 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
         options = false;
         continue;
       }
-      if (list) return UsageError("--list takes no other option");
-      if (given == "--list") {
-        list = true;
+      if (mode != Mode::Dialogue) {
+        return UsageError(std::string(mode == Mode::List ? "--list"
+                                                         : "--unpack") +
+                          " takes no other option");
+      }
+      if (Mode option = ModeOfOption(given); option != Mode::Dialogue) {
+        mode = option;
         continue;
       }
       if (given == "--help" || given == "--version") {
-        if (ListAmongOptions(arguments, &argument)) {
-          return UsageError("--list takes no other option");
+        if (std::string beside = ModeAmongOptions(arguments, &argument);
+            !beside.empty()) {
+          return UsageError(beside + " takes no other option");
         }
         return CommandLine{given == "--help" ? CommandLine::Action::Help
                                              : CommandLine::Action::Version,
@@ -115,6 +176,11 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
       return UsageError("unknown option " + Shown(argument));
     }
     options = false;
+    if (mode == Mode::Unpack) {
+      unpackNames.push_back(&argument);
+      continue;
+    }
+    const bool list = mode == Mode::List;
     if (line.answers.size() == (list ? MostListNames : MostNames)) {
       return UsageError(list ? "--list takes at most two names (\"" +
                                    Shown(argument) + "\" is a third)"
@@ -127,7 +193,8 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
     }
     line.answers.push_back(argument.text);
   }
-  if (list) return ListCommand(line.answers);
+  if (mode == Mode::Unpack) return UnpackCommand(unpackNames, separators);
+  if (mode == Mode::List) return ListCommand(line.answers);
   return line;
 }
 

@@ -2,7 +2,8 @@
 // [RESOURCE-DATA-FILE [EXTENSION]]]`. With no argument the tool asks all
 // three questions; each name given answers its own question. Or
 // `wadextract --list WAD-FILE [LIST-FILE]`: the resource data file of every
-// lump, made from the WAD's own directory, without a question.
+// lump, made from the WAD's own directory, without a question. Or
+// `wadextract --unpack WAD-FILE [FOLDER]`: every lump into a file of its own.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@
 #include "host/process_host.h"
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, UsageError };
+  enum class Action { Run, Help, Version, List, Unpack, UsageError };
   Action action = Action::Run;
   // Run: the answers given, in the order of the questions (0 to 3).
   // List: the WAD file's name and, when given, the list file's (1 or 2),
@@ -22,14 +23,30 @@ struct CommandLine {
   std::vector<ByteString> answers;
   // UsageError: what is wrong, for the one line on standard error.
   std::string problem;
+  // Unpack: WAD-FILE and FOLDER (given, or made from WAD-FILE's name) as
+  // the system gave them: paths, not PC names.
+  ByteString wadPath{};
+  ByteString folderPath{};
 };
 
 // Options count only before the first name; "--" ends them and a lone "-"
 // is a name. A name may hold no byte below 32 and at most 255 characters.
 // --list takes no other option, and its names must each be one answer: a
 // name that its question would refuse with "Redo from start" is a usage
-// error.
-CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
+// error. --unpack takes no other option either; its names are paths, and
+// without FOLDER, WAD-FILE's name must have an extension to drop (the folder
+// would otherwise take the WAD's own name). `separators` are the characters
+// that end a folder's name in a path on this system.
+CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
+                             std::string_view separators = "/");
+
+// FOLDER when none is given: the last component of `wadPath` without its
+// extension, which then names a folder in the current directory
+// ("/usr/share/games/doom/freedoom2.wad" gives "freedoom2"). Empty when the
+// name has no extension to drop (also a name that only starts with a full
+// stop, such as ".wad") or when the path ends in a separator.
+ByteString DefaultUnpackFolder(std::string_view wadPath,
+                               std::string_view separators);
 
 // What --help and --version write, each line ended as the system ends
 // them; the help's last line says where the system's manual is.

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   Host host = systemHost.host();
   return RunProcess(
       host,
-      [&] { return ParseCommandLine(SystemCommandArguments(argc, argv)); },
+      [&] {
+        return ParseCommandLine(SystemCommandArguments(argc, argv),
+                                host.process.Help().pathSeparators);
+      },
       RunExtraction);
 }

@@ -14,6 +14,8 @@
 #include "base/run_time_error.h"
 #include "extract/file_numbers.h"
 #include "extract/list_command.h"
+#include "extract/mode_failure.h"
+#include "extract/unpack_command.h"
 
 namespace {
 
@@ -229,8 +231,32 @@ int RunListMode(Host& host, const std::vector<ByteString>& answers) {
   return ListFailure;
 }
 
+// --unpack, like the list mode: no console, no terminal state beyond its
+// progress line on standard error, every failure one line there and exit
+// code 1. Its files are closed on the way out of RunUnpackCommand.
+int RunUnpackMode(Host& host, const CommandLine& commandLine) {
+  if (!host.process.SetUpWithoutTerminal()) {
+    host.streams.WriteError(
+        "wadextract: " + std::string(TextOf(NamedText::RunTimeInitialization)) +
+        "\n");
+    return ListFailure;
+  }
+  try {
+    RunUnpackCommand(host.paths, host.streams, commandLine.wadPath,
+                     commandLine.folderPath,
+                     host.process.Help().pathSeparators.substr(0, 1));
+    return Success;
+  } catch (const ModeFailure& failure) {
+    host.streams.WriteError(failure.line);
+  } catch (const std::bad_alloc&) {
+    host.streams.WriteError("wadextract: " +
+                            std::string(MessageOf(Err::OutOfMemory)) + "\n");
+  }
+  return ListFailure;
+}
+
 // What the command line asks that needs no run (--help, --version, a usage
-// error, --list) answered: its exit code. Nullopt for the run.
+// error, --list, --unpack) answered: its exit code. Nullopt for the run.
 std::optional<int> AnswerWithoutARun(Host& host,
                                      const CommandLine& commandLine) {
   switch (commandLine.action) {
@@ -244,6 +270,8 @@ std::optional<int> AnswerWithoutARun(Host& host,
       return UsageFailure;
     case CommandLine::Action::List:
       return RunListMode(host, commandLine.answers);
+    case CommandLine::Action::Unpack:
+      return RunUnpackMode(host, commandLine);
     case CommandLine::Action::Run:
       break;
   }

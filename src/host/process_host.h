@@ -11,10 +11,12 @@ struct SystemVersion {
 
 // What the system's own texts for a person look like: the line end of the
 // help and the version, and the help's last line, which says where the
-// manual is.
+// manual is; and the characters that end a folder's name in a path, the
+// first of them the one the system writes.
 struct SystemHelp {
   std::string_view lineEnd;
   std::string_view manual;
+  std::string_view pathSeparators = "/";
 };
 
 class ProcessHost {

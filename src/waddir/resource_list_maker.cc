@@ -263,8 +263,9 @@ class Notes {
 
 // The note of a cut size or an entry left out, if it has one.
 void NotePlacement(Notes& notes, std::size_t index, const WadEntry& entry,
-                   const Placement& placement) {
+                   const Placement& placement, ListCounts& counts) {
   if (placement.fate == Fate::Kept && placement.size == entry.size) return;
+  ++(placement.fate == Fate::Kept ? counts.cut : counts.leftOut);
   std::string& line = notes.Start(index, placement.own);
   switch (placement.fate) {
     case Fate::Kept:
@@ -345,7 +346,7 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
   for (std::size_t i = 0; i < placements.size(); ++i) {
     const WadEntry& entry = entries[i];
     const Placement& placement = placements[i];
-    NotePlacement(notes, i, entry, placement);
+    NotePlacement(notes, i, entry, placement, list.counts);
     if (placement.fate != Fate::Kept) continue;
     OwnName& own = placement.own->second;
     const bool repeat = std::exchange(own.taken, true);
@@ -366,6 +367,7 @@ MadeList MakeResourceList(const std::vector<WadEntry>& entries,
         return failed;
       }
       NoteName(notes, i, placement.own, name, repeat, lastMarker);
+      ++list.counts.renamed;
     }
 
     list.text += name;

@@ -40,9 +40,17 @@
 
 #include "waddir/wad_directory.h"
 
+// How many entries the notes speak of, by kind, for a summary.
+struct ListCounts {
+  std::int64_t renamed = 0;  // written under another name than their own
+  std::int64_t cut = 0;      // their size cut at the end of the file
+  std::int64_t leftOut = 0;  // not in the list at all
+};
+
 struct MadeList {
   // "NAME,OFFSET,SIZE\r\n" per kept entry, in directory order, decimal.
   std::string text;
+  ListCounts counts;
   // The lines for standard error, one per changed name, cut size and
   // left-out entry, in directory order: the note start given, the note,
   // LF. In parts of whole lines of about 64 KiB, each written as it is:

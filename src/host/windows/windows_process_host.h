@@ -33,7 +33,9 @@ class WindowsProcessHost : public ProcessHost {
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
   // Text for Notepad; the manual is the texts of the zip.
   SystemHelp Help() override {
-    return {"\r\n", "More in README.txt, beside wadextract.exe."};
+    // A drive's letter and its colon also end a path's folder part
+    // ("C:DOOM2.WAD").
+    return {"\r\n", "More in README.txt, beside wadextract.exe.", "\\/:"};
   }
 
   // The console's input modes as found.

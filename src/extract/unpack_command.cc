@@ -1,0 +1,453 @@
+#include "extract/unpack_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/shown_text.h"
+#include "extract/mode_failure.h"
+#include "extract/path_refusal_text.h"
+#include "waddir/resource_list_maker.h"
+#include "waddir/wad_directory.h"
+
+namespace {
+
+// The WAD is read in large parts, each holding many lumps, which are then
+// written from it: lumps lie mostly one after another, so most need no read
+// of their own. The dialogue's 32000-byte chunks are the PC's; this mode
+// has no such bound.
+constexpr std::size_t ReadPartSize = std::size_t{1} << 20;
+
+constexpr std::string_view ListFileName = "LUMPS.LST";
+constexpr std::string_view NotesFileName = "NOTES.TXT";
+constexpr std::string_view LumpExtension = ".LMP";
+
+std::string Shown(std::string_view path) {
+  return ShowOutsideText(path, ShownForm::Utf8Text);
+}
+
+std::string LineStart(std::string_view path) {
+  return "wadextract: " + Shown(path) + ": ";
+}
+
+void AppendNumber(std::string& text, std::int64_t number) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// One kept entry of the list: a line "NAME,OFFSET,SIZE".
+struct Lump {
+  std::string_view name;
+  std::int64_t position = 0;
+  std::int64_t size = 0;
+};
+
+// The next lump of the list text, taken off its front. The list maker
+// writes every line in one form (no name holds a comma; decimal numbers;
+// CR LF), so the text is taken apart without checks.
+Lump TakeLump(std::string_view& list) {
+  const std::size_t firstComma = list.find(',');
+  const std::size_t secondComma = list.find(',', firstComma + 1);
+  const std::size_t end = list.find('\r', secondComma);
+  Lump lump;
+  lump.name = list.substr(0, firstComma);
+  std::from_chars(list.data() + firstComma + 1, list.data() + secondComma,
+                  lump.position);
+  std::from_chars(list.data() + secondComma + 1, list.data() + end, lump.size);
+  list.remove_prefix(end + 2);
+  return lump;
+}
+
+// A handle of the paths, closed when it goes out of scope (also when a
+// failure passes through), its refusal then of no interest.
+class HeldHandle {
+ public:
+  HeldHandle(PathFileHost& paths, int handle)
+      : paths_(paths), handle_(handle) {}
+  HeldHandle(const HeldHandle&) = delete;
+  HeldHandle& operator=(const HeldHandle&) = delete;
+  ~HeldHandle() {
+    if (handle_ >= 0) paths_.Close(handle_);
+  }
+  int get() const { return handle_; }
+  // Closes it now, for the answer.
+  PathRefusal Close() { return paths_.Close(std::exchange(handle_, -1)); }
+
+ private:
+  PathFileHost& paths_;
+  int handle_;
+};
+
+// One unpack: the WAD open, the folder open, the file being written.
+class Unpacker {
+ public:
+  Unpacker(PathFileHost& paths, StandardStreams& streams,
+           const ByteString& wadPath, const ByteString& folderPath,
+           std::string_view separator)
+      : paths_(paths),
+        streams_(streams),
+        wadPath_(wadPath),
+        folderPath_(folderPath),
+        separator_(separator),
+        console_(streams.ErrorIsConsole()) {}
+
+  void Run() {
+    const PathOpenResult wad = paths_.OpenForReading(wadPath_);
+    if (wad.refusal != PathRefusal::None) FailOn(wadPath_, wad.refusal);
+    HeldHandle wadHandle(paths_, wad.handle);
+    wad_ = wad.handle;
+    const MadeList made = ReadList();
+    for (std::string_view list = made.text; !list.empty();) {
+      total_.bytes += TakeLump(list).size;
+      ++total_.lumps;
+    }
+    total_.renamed = made.counts.renamed;
+    total_.cut = made.counts.cut;
+    total_.leftOut = made.counts.leftOut;
+    const bool notes = !made.noteParts.empty();
+
+    const bool madeFolder = OpenFolder();
+    HeldHandle folderHandle(paths_, folder_);
+    if (!madeFolder) CheckNamesBeforeWriting(made.text, notes);
+
+    buffer_.resize(ReadPartSize);
+    for (std::string_view list = made.text; !list.empty();) {
+      const Lump lump = TakeLump(list);
+      WriteLump(lump);
+      ++done_.lumps;
+      done_.bytes += lump.size;
+      ShowProgress();
+    }
+    WriteFile(ByteString(ListFileName), {std::string_view(made.text)});
+    if (notes) {
+      WriteFile(ByteString(NotesFileName),
+                {made.noteParts.begin(), made.noteParts.end()});
+    }
+
+    folderHandle.Close();
+    wadHandle.Close();
+    if (!console_) {
+      for (const std::string& part : made.noteParts) streams_.WriteError(part);
+    }
+    EndProgressLine();
+    streams_.WriteError(UnpackSummaryLine(wadPath_, folderPath_, total_) +
+                        "\n");
+  }
+
+ private:
+  // The WAD's list, as --list makes it; a damaged WAD or one whose entries
+  // cannot all be named fails here, before anything is made.
+  MadeList ReadList() {
+    const PathLengthResult length = paths_.Length(wad_);
+    if (length.refusal != PathRefusal::None) FailOn(wadPath_, length.refusal);
+    wadLength_ = length.length;
+    const std::string first = ReadWad(
+        0, std::min<std::int64_t>(wadLength_, WadHeaderSize));
+    const auto header = ReadWadHeader(first, wadLength_);
+    if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
+      RaiseModeFailure(LineStart(wadPath_) + damage->what + "\n");
+    }
+    const WadHeader& found = std::get<WadHeader>(header);
+    MadeList made = MakeResourceList(
+        ReadWadEntries(found,
+                       ReadWad(found.directoryOffset, found.directorySize)),
+        wadLength_, LineStart(wadPath_));
+    if (made.failure) {
+      RaiseModeFailure(LineStart(wadPath_) + *made.failure + "\n");
+    }
+    return made;
+  }
+
+  // `count` bytes of the WAD from `offset` on, which the header's checks
+  // have found inside the file.
+  std::string ReadWad(std::int64_t offset, std::int64_t count) {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      got += ReadWadSome(bytes.data() + got, bytes.size() - got,
+                         offset + static_cast<std::int64_t>(got));
+    }
+    return bytes;
+  }
+
+  // One read of the WAD; the file ending sooner than it did at the start
+  // is a failure, not a shorter lump.
+  std::size_t ReadWadSome(char* data, std::size_t count, std::int64_t offset) {
+    const PathTransferResult read = paths_.ReadAt(wad_, data, count, offset);
+    if (read.refusal != PathRefusal::None) FailOn(wadPath_, read.refusal);
+    if (read.count == 0) {
+      Fail(LineStart(wadPath_) + "the file got shorter while it was read");
+    }
+    return read.count;
+  }
+
+  // Opens FOLDER, made when it is missing. Returns whether it was made here:
+  // a new folder holds nothing the run could meet.
+  bool OpenFolder() {
+    PathOpenResult folder = paths_.OpenFolder(folderPath_, false);
+    bool made = false;
+    if (folder.refusal == PathRefusal::NotFound) {
+      folder = paths_.OpenFolder(folderPath_, true);
+      made = true;
+    }
+    if (folder.refusal != PathRefusal::None) {
+      FailOn(folderPath_, folder.refusal);
+    }
+    folder_ = folder.handle;
+    return made;
+  }
+
+  // Every name the run will write in a folder that was there already, looked
+  // at before anything is written: the run stops at the first it may not
+  // replace, with nothing changed.
+  void CheckNamesBeforeWriting(std::string_view list, bool notes) {
+    const std::optional<HostFileIdentity> wad = paths_.Identity(wad_);
+    while (!list.empty()) CheckName(LumpFileName(TakeLump(list)), wad);
+    CheckName(ByteString(ListFileName), wad);
+    if (notes) CheckName(ByteString(NotesFileName), wad);
+  }
+
+  void CheckName(const ByteString& leaf,
+                 const std::optional<HostFileIdentity>& wad) {
+    const PathEntry entry = paths_.Inspect(folder_, leaf);
+    std::string_view why;
+    if (entry.refusal != PathRefusal::None) {
+      why = PathRefusalText(entry.refusal);
+    } else {
+      switch (entry.kind) {
+        case PathKind::Missing:
+          return;
+        case PathKind::File:
+          if (wad && entry.identity == wad) {
+            why = "this is the WAD file itself";
+          } else if (entry.readOnly) {
+            why = PathRefusalText(PathRefusal::ReadOnly);
+          } else {
+            return;
+          }
+          break;
+        case PathKind::Folder:
+          why = PathRefusalText(PathRefusal::IsAFolder);
+          break;
+        case PathKind::Link:
+          why = PathRefusalText(PathRefusal::LeadsOutside);
+          break;
+        case PathKind::Pipe:
+        case PathKind::Device:
+        case PathKind::Other:
+          why = PathRefusalText(PathRefusal::NotAFile);
+          break;
+      }
+    }
+    Fail(LineStart(InFolder(leaf)) + std::string(why));
+  }
+
+  ByteString LumpFileName(const Lump& lump) const {
+    return ByteString(lump.name) + ByteString(LumpExtension);
+  }
+
+  // The path of `leaf` in FOLDER, as the messages show it.
+  ByteString InFolder(std::string_view leaf) const {
+    ByteString path = folderPath_;
+    if (path.find_last_of(separator_) != path.size() - 1) path += separator_;
+    return path + ByteString(leaf);
+  }
+
+  // A new file `leaf` in the folder, or the file there emptied. Until it is
+  // closed whole, a failure removes it again.
+  class OutputFile {
+   public:
+    OutputFile(Unpacker& unpacker, const ByteString& leaf)
+        : unpacker_(unpacker), leaf_(leaf) {
+      PathFileHost& paths = unpacker.paths_;
+      PathOpenResult opened = paths.CreateNew(unpacker.folder_, leaf);
+      if (opened.refusal == PathRefusal::Exists) {
+        opened = paths.OpenExistingForWriting(unpacker.folder_, leaf);
+      }
+      if (opened.refusal != PathRefusal::None) {
+        unpacker.FailOn(unpacker.InFolder(leaf), opened.refusal);
+      }
+      handle_ = opened.handle;
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() {
+      if (handle_ < 0) return;
+      unpacker_.paths_.Close(handle_);
+      unpacker_.paths_.Remove(unpacker_.folder_, leaf_);
+    }
+
+    void Write(const char* data, std::size_t count) {
+      while (count > 0) {
+        const PathTransferResult written =
+            unpacker_.paths_.Write(handle_, data, count);
+        if (written.refusal != PathRefusal::None || written.count == 0) {
+          unpacker_.FailOn(unpacker_.InFolder(leaf_),
+                           written.refusal == PathRefusal::None
+                               ? PathRefusal::NoSpace
+                               : written.refusal);
+        }
+        data += written.count;
+        count -= written.count;
+      }
+    }
+
+    // A close may still report a write the disk did not take.
+    void Close() {
+      const PathRefusal refusal = unpacker_.paths_.Close(handle_);
+      if (refusal != PathRefusal::None) {
+        handle_ = -1;
+        unpacker_.paths_.Remove(unpacker_.folder_, leaf_);
+        unpacker_.FailOn(unpacker_.InFolder(leaf_), refusal);
+      }
+      handle_ = -1;
+    }
+
+   private:
+    Unpacker& unpacker_;
+    ByteString leaf_;
+    int handle_ = -1;
+  };
+
+  void WriteLump(const Lump& lump) {
+    OutputFile output(*this, LumpFileName(lump));
+    std::int64_t at = lump.position;
+    std::int64_t left = lump.size;
+    while (left > 0) {
+      if (at < partStart_ || at >= partEnd_) FillPart(at);
+      const std::int64_t count = std::min(left, partEnd_ - at);
+      output.Write(buffer_.data() + (at - partStart_),
+                   static_cast<std::size_t>(count));
+      at += count;
+      left -= count;
+    }
+    output.Close();
+  }
+
+  // The part of the WAD from `offset` on, as much as the buffer holds.
+  void FillPart(std::int64_t offset) {
+    partStart_ = partEnd_ = offset;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(buffer_.size()), wadLength_ - offset));
+    std::size_t got = 0;
+    while (got < count) {
+      got += ReadWadSome(buffer_.data() + got, count - got,
+                         offset + static_cast<std::int64_t>(got));
+    }
+    partEnd_ = offset + static_cast<std::int64_t>(count);
+  }
+
+  void WriteFile(const ByteString& leaf,
+                 const std::vector<std::string_view>& parts) {
+    OutputFile output(*this, leaf);
+    for (std::string_view part : parts) output.Write(part.data(), part.size());
+    output.Close();
+  }
+
+  // On the console: the line rewritten when the share of lumps done has
+  // grown by a percent, so that a large WAD costs a hundred writes or so.
+  void ShowProgress() {
+    if (!console_ || total_.lumps == 0) return;
+    const std::int64_t percent = done_.lumps * 100 / total_.lumps;
+    if (percent == shownPercent_ && done_.lumps != total_.lumps) return;
+    shownPercent_ = percent;
+    const std::string line = UnpackProgressLine(done_, total_);
+    streams_.WriteError("\r" + line + Padding(line.size()));
+    progressShown_ = std::max(progressShown_, line.size());
+  }
+
+  // Spaces over what is left of a longer line shown before.
+  std::string Padding(std::size_t length) const {
+    return std::string(progressShown_ > length ? progressShown_ - length : 0,
+                       ' ');
+  }
+
+  // Blanks the progress line, so that the summary stands in its place.
+  void EndProgressLine() {
+    if (progressShown_ > 0) {
+      streams_.WriteError("\r" + std::string(progressShown_, ' ') + "\r");
+    }
+  }
+
+  [[noreturn]] void FailOn(const ByteString& path, PathRefusal refusal) {
+    Fail(LineStart(path) + std::string(PathRefusalText(refusal)));
+  }
+
+  // The failure's line; once lumps are written, it says how many stay.
+  [[noreturn]] void Fail(std::string line) {
+    if (done_.lumps > 0) {
+      line += "; ";
+      AppendNumber(line, done_.lumps);
+      line += " of ";
+      AppendNumber(line, total_.lumps);
+      line += " lumps written";
+    }
+    // On the console the progress line stays as it was, above the failure.
+    if (progressShown_ > 0) line = "\n" + line;
+    RaiseModeFailure(line + "\n");
+  }
+
+  PathFileHost& paths_;
+  StandardStreams& streams_;
+  const ByteString& wadPath_;
+  const ByteString& folderPath_;
+  std::string_view separator_;
+  const bool console_;
+  int wad_ = -1;
+  std::int64_t wadLength_ = 0;
+  int folder_ = -1;
+  // The part of the WAD in the buffer: bytes partStart_ to partEnd_.
+  std::string buffer_;
+  std::int64_t partStart_ = 0;
+  std::int64_t partEnd_ = 0;
+  UnpackTally total_;
+  UnpackTally done_;
+  std::int64_t shownPercent_ = -1;
+  std::size_t progressShown_ = 0;  // the longest progress line shown
+};
+
+}  // namespace
+
+std::string UnpackSummaryLine(std::string_view wadPath,
+                              std::string_view folderPath,
+                              const UnpackTally& tally) {
+  std::string line = LineStart(wadPath);
+  AppendNumber(line, tally.lumps);
+  line += tally.lumps == 1 ? " lump, " : " lumps, ";
+  AppendNumber(line, tally.bytes);
+  line += tally.bytes == 1 ? " byte into " : " bytes into ";
+  line += Shown(folderPath);
+  line += " (";
+  AppendNumber(line, tally.renamed);
+  line += " renamed, ";
+  AppendNumber(line, tally.cut);
+  line += " cut, ";
+  AppendNumber(line, tally.leftOut);
+  line += " left out)";
+  return line;
+}
+
+std::string UnpackProgressLine(const UnpackTally& done,
+                               const UnpackTally& total) {
+  std::string line = "wadextract: ";
+  AppendNumber(line, done.lumps);
+  line += " of ";
+  AppendNumber(line, total.lumps);
+  line += " lumps, ";
+  AppendNumber(line, done.bytes);
+  line += " of ";
+  AppendNumber(line, total.bytes);
+  line += " bytes";
+  return line;
+}
+
+void RunUnpackCommand(PathFileHost& paths, StandardStreams& streams,
+                      const ByteString& wadPath, const ByteString& folderPath,
+                      std::string_view separator) {
+  Unpacker(paths, streams, wadPath, folderPath, separator).Run();
+}
