@@ -20,7 +20,7 @@ namespace {
 // written from it: lumps lie mostly one after another, so most need no read
 // of their own. The dialogue's 32000-byte chunks are the PC's; this mode
 // has no such bound.
-constexpr std::size_t ReadPartSize = std::size_t{1} << 20;
+constexpr std::size_t ReadPartSize = std::size_t{1} << 18;
 
 constexpr std::string_view ListFileName = "LUMPS.LST";
 constexpr std::string_view NotesFileName = "NOTES.TXT";
