@@ -1,6 +1,9 @@
 # The program built for a POSIX system: the portable form of its host, the
 # demo folder, the Debian package, the benchmarks, the fuzz targets and the
 # tests.
+# --help names the page of the source tree when the program is not installed.
+target_compile_definitions(wad_host_posix PRIVATE
+  WADEXTRACT_MANUAL_SOURCE="${CMAKE_SOURCE_DIR}/doc/wadextract.1")
 if(WADEXTRACT_PORTABLE)
   target_compile_definitions(wad_host_posix PUBLIC WADEXTRACT_PORTABLE=1)
   target_compile_definitions(wad_host_posix_files PUBLIC WADEXTRACT_PORTABLE=1)

@@ -20,6 +20,7 @@ constexpr const char* Synopsis =
     "wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
     "[EXTENSION]]]";
 constexpr const char* ListSynopsis = "wadextract --list WAD-FILE [LIST-FILE]";
+constexpr const char* UnpackSynopsis = "wadextract --unpack WAD-FILE [FOLDER]";
 
 CommandLine UsageError(std::string problem) {
   CommandLine line;
@@ -200,35 +201,47 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
 
 namespace {
 
-// The help with LF line ends, up to the line about the manual.
+// The help with LF line ends, up to the line about the manual. --unpack
+// comes first: it is what someone with a WAD wants.
 std::string HelpLines() {
-  return std::string("usage: ") + Synopsis + "\n       " + ListSynopsis +
+  return std::string("usage: ") + UnpackSynopsis + "\n       " +
+         ListSynopsis + "\n       " + Synopsis +
          "\n"
          "\n"
-         "Copies the resources of a WAD file into separate files. The tool "
-         "asks\n"
-         "three questions: the WAD file, the resource data file (the name, "
-         "offset\n"
-         "and size of every resource) and the extension of the output files; "
-         "a\n"
-         "name given on the command line answers its question. Each resource "
-         "is\n"
-         "written into a file named after it, a full stop and the extension.\n"
-         "File names hold at most 8 characters, a full stop and 3.\n"
-         "\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n"
+         "  --unpack   write every lump of WAD-FILE, raw, into FOLDER/NAME.LMP, "
+         "the\n"
+         "             list of them into FOLDER/LUMPS.LST and the names "
+         "changed into\n"
+         "             FOLDER/NOTES.TXT; FOLDER is made, and by default it is "
+         "the\n"
+         "             WAD's file name without its extension:\n"
+         "               wadextract --unpack freedoom2.wad\n"
          "  --list     write the resource data file of every lump of "
          "WAD-FILE, made\n"
          "             from the WAD's own directory, into LIST-FILE (or to "
          "standard\n"
-         "             output); then extract with it:\n"
+         "             output); edit it to choose lumps, then extract with "
+         "it:\n"
          "               wadextract --list GAME.WAD GAME.LST\n"
          "               wadextract GAME.WAD GAME.LST LMP\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n"
+         "\n"
+         "Without --unpack or --list the tool asks three questions: the WAD "
+         "file,\n"
+         "the resource data file (the name, offset and size of every "
+         "resource)\n"
+         "and the extension of the output files; a name given on the command\n"
+         "line answers its question. Each resource is written into a file "
+         "named\n"
+         "after it, a full stop and the extension. These names hold at most 8\n"
+         "characters, a full stop and 3; --unpack and --list take the "
+         "system's\n"
+         "own paths.\n"
          "\n"
          "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a "
          "run-time\n"
-         "error, 2 a usage error, 1 a failure of --list.\n";
+         "error, 2 a usage error, 1 a failure of --unpack or --list.\n";
 }
 
 // `text` with each LF as `lineEnd`.
@@ -258,7 +271,7 @@ std::string VersionText(const SystemHelp& host) {
 
 std::string UsageErrorText(const std::string& problem) {
   return "wadextract: " + problem + "; usage: " + Synopsis + ", or " +
-         ListSynopsis + "\n";
+         ListSynopsis + ", or " + UnpackSynopsis + "\n";
 }
 
 std::string UnwrittenOutputText(std::string_view what) {

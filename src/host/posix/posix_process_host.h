@@ -1,7 +1,10 @@
 // This process on a POSIX system.
 #pragma once
 
+#include <string>
+
 #include "host/common/process_constants.h"
+#include "host/posix/manual_location.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_screen_view.h"
 #include "host/process_host.h"
@@ -20,10 +23,15 @@ class PosixProcessHost : public ProcessHost {
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
-  SystemHelp Help() override { return {"\n", "The manual: man wadextract."}; }
+  // The manual's line is looked up once, at the first call.
+  SystemHelp Help() override {
+    if (manual_.empty()) manual_ = ThisProgramsManualLine();
+    return {"\n", manual_};
+  }
 
  private:
   Terminal& terminal_;
   TerminalScreenView& screen_;
   StandardStreams& streams_;
+  std::string manual_;
 };
