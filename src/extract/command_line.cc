@@ -58,70 +58,52 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   return "";
 }
 
-// The names of --list, each taken as its question would take it.
-CommandLine ListCommand(const std::vector<ByteString>& names) {
-  if (names.empty()) return UsageError("--list needs the name of a WAD file");
-  CommandLine line;
-  line.action = CommandLine::Action::List;
-  for (std::size_t n = 0; n < names.size(); ++n) {
-    TakenAnswer taken = TakeAnswer(names[n]);
-    if (taken.somethingLeft) {
-      return UsageError("name " + std::to_string(n + 1) +
-                        " would be answered with \"Redo from start\"");
-    }
-    line.answers.push_back(std::move(taken.answer));
-  }
-  return line;
-}
-
-// The command-line modes, which ask nothing and take their own names.
+// The command-line modes, which ask nothing and take paths for names.
 enum class Mode { Dialogue, List, Unpack };
 
-Mode ModeOfOption(const ByteString& given) {
+Mode ModeOfOption(std::string_view given) {
   if (given == "--list") return Mode::List;
   if (given == "--unpack") return Mode::Unpack;
   return Mode::Dialogue;
 }
 
-// Whether a mode's option stands among the options after `from`: --help
-// and --version answer at once, but not beside a mode.
-std::string ModeAmongOptions(const std::vector<CommandArgument>& arguments,
-                             const CommandArgument* from) {
+std::string OptionOf(Mode mode) {
+  return mode == Mode::List ? "--list" : "--unpack";
+}
+
+// The mode whose option stands among the options after `from`: --help and
+// --version answer at once, but not beside a mode.
+Mode ModeAmongOptions(const std::vector<CommandArgument>& arguments,
+                      const CommandArgument* from) {
   for (const CommandArgument* a = from + 1;
        a != arguments.data() + arguments.size(); ++a) {
     if (a->given == "--" || a->given.size() < 2 || a->given[0] != '-') break;
-    if (ModeOfOption(a->given) != Mode::Dialogue) return a->given;
+    if (Mode mode = ModeOfOption(a->given); mode != Mode::Dialogue) return mode;
   }
-  return "";
+  return Mode::Dialogue;
 }
 
-// The names of --unpack: paths, taken as the system gave them.
-CommandLine UnpackCommand(const std::vector<const CommandArgument*>& names,
-                          std::string_view separators) {
-  if (names.empty()) {
+// --unpack's names: WAD-FILE, and FOLDER given or made from WAD-FILE's name.
+CommandLine UnpackCommand(CommandLine line, std::string_view separators) {
+  if (line.paths.empty()) {
     return UsageError("--unpack needs the name of a WAD file");
   }
-  if (names.size() > 2) {
-    return UsageError("--unpack takes at most two names (\"" +
-                      Shown(*names[2]) + "\" is a third)");
-  }
-  for (const CommandArgument* name : names) {
-    if (name->given.find_first_not_of(' ') == ByteString::npos) {
+  for (const ByteString& path : line.paths) {
+    if (path.find_first_not_of(' ') == ByteString::npos) {
       return UsageError("--unpack takes no empty name");
     }
   }
-  CommandLine line;
-  line.action = CommandLine::Action::Unpack;
-  line.wadPath = names[0]->given;
-  if (names.size() == 2) {
-    line.folderPath = names[1]->given;
-  } else {
-    line.folderPath = DefaultUnpackFolder(line.wadPath, separators);
-    if (line.folderPath.empty()) {
-      return UsageError("--unpack needs FOLDER: \"" + Shown(*names[0]) +
-                        "\" has no extension to drop for the folder's name");
+  if (line.paths.size() == 1) {
+    ByteString folder = DefaultUnpackFolder(line.paths[0], separators);
+    if (folder.empty()) {
+      return UsageError(
+          "--unpack needs FOLDER: \"" +
+          ShowOutsideText(line.paths[0], ShownForm::Utf8Text) +
+          "\" has no extension to drop for the folder's name");
     }
+    line.paths.push_back(std::move(folder));
   }
+  line.action = CommandLine::Action::Unpack;
   return line;
 }
 
@@ -147,7 +129,6 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
   CommandLine line;
   bool options = true;
   Mode mode = Mode::Dialogue;
-  std::vector<const CommandArgument*> unpackNames;
   for (const CommandArgument& argument : arguments) {
     const ByteString& given = argument.given;
     if (options && given.size() > 1 && given[0] == '-') {
@@ -156,37 +137,36 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
         continue;
       }
       if (mode != Mode::Dialogue) {
-        return UsageError(std::string(mode == Mode::List ? "--list"
-                                                         : "--unpack") +
-                          " takes no other option");
+        return UsageError(OptionOf(mode) + " takes no other option");
       }
       if (Mode option = ModeOfOption(given); option != Mode::Dialogue) {
         mode = option;
         continue;
       }
       if (given == "--help" || given == "--version") {
-        if (std::string beside = ModeAmongOptions(arguments, &argument);
-            !beside.empty()) {
-          return UsageError(beside + " takes no other option");
+        if (Mode beside = ModeAmongOptions(arguments, &argument);
+            beside != Mode::Dialogue) {
+          return UsageError(OptionOf(beside) + " takes no other option");
         }
-        return CommandLine{given == "--help" ? CommandLine::Action::Help
-                                             : CommandLine::Action::Version,
-                           {},
-                           {}};
+        CommandLine answered;
+        answered.action = given == "--help" ? CommandLine::Action::Help
+                                            : CommandLine::Action::Version;
+        return answered;
       }
       return UsageError("unknown option " + Shown(argument));
     }
     options = false;
-    if (mode == Mode::Unpack) {
-      unpackNames.push_back(&argument);
+    if (mode != Mode::Dialogue) {
+      if (line.paths.size() == MostListNames) {
+        return UsageError(OptionOf(mode) + " takes at most two names (\"" +
+                          Shown(argument) + "\" is a third)");
+      }
+      line.paths.push_back(given);
       continue;
     }
-    const bool list = mode == Mode::List;
-    if (line.answers.size() == (list ? MostListNames : MostNames)) {
-      return UsageError(list ? "--list takes at most two names (\"" +
-                                   Shown(argument) + "\" is a third)"
-                             : "too many names (\"" + Shown(argument) +
-                                   "\" is a fourth)");
+    if (line.answers.size() == MostNames) {
+      return UsageError("too many names (\"" + Shown(argument) +
+                        "\" is a fourth)");
     }
     if (std::string problem = ProblemOf(argument, line.answers.size());
         !problem.empty()) {
@@ -194,9 +174,23 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
     }
     line.answers.push_back(argument.text);
   }
-  if (mode == Mode::Unpack) return UnpackCommand(unpackNames, separators);
-  if (mode == Mode::List) return ListCommand(line.answers);
+  if (mode == Mode::Unpack) return UnpackCommand(std::move(line), separators);
+  if (mode == Mode::List) {
+    if (line.paths.empty()) {
+      return UsageError("--list needs the name of a WAD file");
+    }
+    line.action = CommandLine::Action::List;
+  }
   return line;
+}
+
+bool AsksForCommandMode(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--" || argument.size() < 2 || argument[0] != '-') break;
+    if (ModeOfOption(argument) != Mode::Dialogue) return true;
+  }
+  return false;
 }
 
 namespace {

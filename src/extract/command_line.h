@@ -18,25 +18,22 @@ struct CommandLine {
   enum class Action { Run, Help, Version, List, Unpack, UsageError };
   Action action = Action::Run;
   // Run: the answers given, in the order of the questions (0 to 3).
-  // List: the WAD file's name and, when given, the list file's (1 or 2),
-  // each as the first question takes its answer.
   std::vector<ByteString> answers;
   // UsageError: what is wrong, for the one line on standard error.
   std::string problem;
-  // Unpack: WAD-FILE and FOLDER (given, or made from WAD-FILE's name) as
-  // the system gave them: paths, not PC names.
-  ByteString wadPath{};
-  ByteString folderPath{};
+  // List: the WAD file's path and, when given, the list file's (1 or 2).
+  // Unpack: the WAD file's path and FOLDER's, given or made from the WAD's
+  // name (2). The system's own paths as the arguments gave them (UTF-8).
+  std::vector<ByteString> paths;
 };
 
 // Options count only before the first name; "--" ends them and a lone "-"
 // is a name. A name may hold no byte below 32 and at most 255 characters.
-// --list takes no other option, and its names must each be one answer: a
-// name that its question would refuse with "Redo from start" is a usage
-// error. --unpack takes no other option either; its names are paths, and
-// without FOLDER, WAD-FILE's name must have an extension to drop (the folder
-// would otherwise take the WAD's own name). `separators` are the characters
-// that end a folder's name in a path on this system.
+// --list and --unpack take no other option; their names are paths, taken
+// as they are. Without FOLDER, --unpack's WAD-FILE must have an extension
+// to drop (the folder would otherwise take the WAD's own name).
+// `separators` are the characters that end a folder's name in a path on
+// this system.
 CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
                              std::string_view separators = "/");
 
@@ -47,6 +44,11 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
 // stop, such as ".wad") or when the path ends in a separator.
 ByteString DefaultUnpackFolder(std::string_view wadPath,
                                std::string_view separators);
+
+// Whether the arguments ask for a command-line mode (--list, --unpack), found without
+// taking any memory, so that a set-up failure before the command line can
+// be read is still reported as that mode reports its failures.
+bool AsksForCommandMode(int argc, const char* const* argv);
 
 // What --help and --version write, each line ended as the system ends
 // them; the help's last line says where the system's manual is.

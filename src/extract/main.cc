@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         return ParseCommandLine(SystemCommandArguments(argc, argv),
                                 host.process.Help().pathSeparators);
       },
-      RunExtraction);
+      RunExtraction, AsksForCommandMode(argc, argv));
 }

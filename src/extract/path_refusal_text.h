@@ -1,6 +1,6 @@
-// What a refused call on a system path says to the user: the tool's own
-// fixed texts, the same on every system, rather than the system's localized
-// messages.
+// What a user reads for each refusal of a file named by a system path: the
+// tool's own fixed texts, the same on every host, never the system's own
+// (localized) messages.
 #pragma once
 
 #include <string_view>

@@ -6,10 +6,10 @@
 #include <utility>
 #include <string_view>
 #include <variant>
-#include <vector>
 
+#include "base/ascii_text.h"
 #include "base/shown_text.h"
-#include "extract/mode_failure.h"
+#include "extract/command_mode.h"
 #include "extract/path_refusal_text.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
@@ -26,13 +26,9 @@ constexpr std::string_view ListFileName = "LUMPS.LST";
 constexpr std::string_view NotesFileName = "NOTES.TXT";
 constexpr std::string_view LumpExtension = ".LMP";
 
-std::string Shown(std::string_view path) {
-  return ShowOutsideText(path, ShownForm::Utf8Text);
-}
-
-std::string LineStart(std::string_view path) {
-  return "wadextract: " + Shown(path) + ": ";
-}
+// The directory's entries are taken apart this many at a time, so that
+// only its raw bytes are held whole.
+constexpr std::size_t EntriesAtOnce = 4096;
 
 void AppendNumber(std::string& text, std::int64_t number) {
   char digits[24];
@@ -101,66 +97,92 @@ class Unpacker {
     if (wad.refusal != PathRefusal::None) FailOn(wadPath_, wad.refusal);
     HeldHandle wadHandle(paths_, wad.handle);
     wad_ = wad.handle;
-    const MadeList made = ReadList();
-    for (std::string_view list = made.text; !list.empty();) {
-      total_.bytes += TakeLump(list).size;
-      ++total_.lumps;
-    }
-    total_.renamed = made.counts.renamed;
-    total_.cut = made.counts.cut;
-    total_.leftOut = made.counts.leftOut;
-    const bool notes = !made.noteParts.empty();
+    MakeList();
 
     const bool madeFolder = OpenFolder();
     HeldHandle folderHandle(paths_, folder_);
-    if (!madeFolder) CheckNamesBeforeWriting(made.text, notes);
+    if (!madeFolder) CheckNamesBeforeWriting();
 
     buffer_.resize(ReadPartSize);
-    for (std::string_view list = made.text; !list.empty();) {
+    for (std::string_view list = list_; !list.empty();) {
       const Lump lump = TakeLump(list);
       WriteLump(lump);
       ++done_.lumps;
       done_.bytes += lump.size;
       ShowProgress();
     }
-    WriteFile(ByteString(ListFileName), {std::string_view(made.text)});
-    if (notes) {
-      WriteFile(ByteString(NotesFileName),
-                {made.noteParts.begin(), made.noteParts.end()});
-    }
+    WriteFile(ByteString(ListFileName), list_);
+    if (!notes_.empty()) WriteFile(ByteString(NotesFileName), notes_);
 
     folderHandle.Close();
     wadHandle.Close();
-    if (!console_) {
-      for (const std::string& part : made.noteParts) streams_.WriteError(part);
-    }
+    if (!console_) streams_.WriteError(notes_);
     EndProgressLine();
     streams_.WriteError(UnpackSummaryLine(wadPath_, folderPath_, total_) +
                         "\n");
   }
 
  private:
-  // The WAD's list, as --list makes it; a damaged WAD or one whose entries
-  // cannot all be named fails here, before anything is made.
-  MadeList ReadList() {
+  // The WAD's list and notes, as --list makes them, and what they hold for
+  // the summary. A damaged WAD or one whose entries cannot all be named
+  // fails here, before anything is made.
+  void MakeList() {
     const PathLengthResult length = paths_.Length(wad_);
-    if (length.refusal != PathRefusal::None) FailOn(wadPath_, length.refusal);
+    if (length.refusal != PathRefusal::None) {
+      RaisePathRefusal(wadPath_, length.refusal);
+    }
     wadLength_ = length.length;
-    const std::string first = ReadWad(
-        0, std::min<std::int64_t>(wadLength_, WadHeaderSize));
+    const std::string first =
+        ReadWad(0, std::min<std::int64_t>(wadLength_, WadHeaderSize));
     const auto header = ReadWadHeader(first, wadLength_);
     if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
-      RaiseModeFailure(LineStart(wadPath_) + damage->what + "\n");
+      RaiseCommandFailure(wadPath_, damage->what);
     }
     const WadHeader& found = std::get<WadHeader>(header);
-    MadeList made = MakeResourceList(
-        ReadWadEntries(found,
-                       ReadWad(found.directoryOffset, found.directorySize)),
-        wadLength_, LineStart(wadPath_));
-    if (made.failure) {
-      RaiseModeFailure(LineStart(wadPath_) + *made.failure + "\n");
+    const std::string directory =
+        ReadWad(found.directoryOffset, found.directorySize);
+    ResourceListMaker maker(static_cast<std::size_t>(found.entryCount),
+                            wadLength_, CommandLineStart(wadPath_));
+    ForEachEntry(found, directory,
+                 [&](const WadEntry& entry) { maker.Survey(entry); });
+    ForEachEntry(found, directory, [&](const WadEntry& entry) {
+      const std::size_t listed = list_.size();
+      if (std::optional<std::string> failure =
+              maker.Add(entry, list_, notes_)) {
+        RaiseCommandFailure(wadPath_, *failure);
+      }
+      Count(entry, std::string_view(list_).substr(listed));
+    });
+  }
+
+  // Every entry of the directory in order.
+  template <typename Visit>
+  static void ForEachEntry(const WadHeader& header, std::string_view directory,
+                           Visit visit) {
+    if (header.entryCount == 0) return;
+    const std::size_t entrySize =
+        directory.size() / static_cast<std::size_t>(header.entryCount);
+    for (std::size_t at = 0; at < directory.size();
+         at += EntriesAtOnce * entrySize) {
+      for (const WadEntry& entry :
+           ReadWadEntries(header, directory.substr(at, EntriesAtOnce * entrySize))) {
+        visit(entry);
+      }
     }
-    return made;
+  }
+
+  // The entry in the summary's counts, from the line the list gave it (none
+  // when it is left out).
+  void Count(const WadEntry& entry, std::string_view line) {
+    if (line.empty()) {
+      ++total_.leftOut;
+      return;
+    }
+    const Lump lump = TakeLump(line);
+    ++total_.lumps;
+    total_.bytes += lump.size;
+    if (lump.name != UpperCaseAscii(entry.storedName)) ++total_.renamed;
+    if (lump.size != entry.size) ++total_.cut;
   }
 
   // `count` bytes of the WAD from `offset` on, which the header's checks
@@ -180,9 +202,7 @@ class Unpacker {
   std::size_t ReadWadSome(char* data, std::size_t count, std::int64_t offset) {
     const PathTransferResult read = paths_.ReadAt(wad_, data, count, offset);
     if (read.refusal != PathRefusal::None) FailOn(wadPath_, read.refusal);
-    if (read.count == 0) {
-      Fail(LineStart(wadPath_) + "the file got shorter while it was read");
-    }
+    if (read.count == 0) Fail(wadPath_, "the file got shorter while it was read");
     return read.count;
   }
 
@@ -205,11 +225,13 @@ class Unpacker {
   // Every name the run will write in a folder that was there already, looked
   // at before anything is written: the run stops at the first it may not
   // replace, with nothing changed.
-  void CheckNamesBeforeWriting(std::string_view list, bool notes) {
+  void CheckNamesBeforeWriting() {
     const std::optional<HostFileIdentity> wad = paths_.Identity(wad_);
-    while (!list.empty()) CheckName(LumpFileName(TakeLump(list)), wad);
+    for (std::string_view list = list_; !list.empty();) {
+      CheckName(LumpFileName(TakeLump(list)), wad);
+    }
     CheckName(ByteString(ListFileName), wad);
-    if (notes) CheckName(ByteString(NotesFileName), wad);
+    if (!notes_.empty()) CheckName(ByteString(NotesFileName), wad);
   }
 
   void CheckName(const ByteString& leaf,
@@ -224,7 +246,7 @@ class Unpacker {
           return;
         case PathKind::File:
           if (wad && entry.identity == wad) {
-            why = "this is the WAD file itself";
+            why = "Is the WAD file itself";
           } else if (entry.readOnly) {
             why = PathRefusalText(PathRefusal::ReadOnly);
           } else {
@@ -244,7 +266,7 @@ class Unpacker {
           break;
       }
     }
-    Fail(LineStart(InFolder(leaf)) + std::string(why));
+    Fail(InFolder(leaf), why);
   }
 
   ByteString LumpFileName(const Lump& lump) const {
@@ -342,10 +364,9 @@ class Unpacker {
     partEnd_ = offset + static_cast<std::int64_t>(count);
   }
 
-  void WriteFile(const ByteString& leaf,
-                 const std::vector<std::string_view>& parts) {
+  void WriteFile(const ByteString& leaf, std::string_view bytes) {
     OutputFile output(*this, leaf);
-    for (std::string_view part : parts) output.Write(part.data(), part.size());
+    output.Write(bytes.data(), bytes.size());
     output.Close();
   }
 
@@ -374,12 +395,13 @@ class Unpacker {
     }
   }
 
-  [[noreturn]] void FailOn(const ByteString& path, PathRefusal refusal) {
-    Fail(LineStart(path) + std::string(PathRefusalText(refusal)));
+  [[noreturn]] void FailOn(std::string_view path, PathRefusal refusal) {
+    Fail(path, PathRefusalText(refusal));
   }
 
   // The failure's line; once lumps are written, it says how many stay.
-  [[noreturn]] void Fail(std::string line) {
+  [[noreturn]] void Fail(std::string_view path, std::string_view what) {
+    std::string line(what);
     if (done_.lumps > 0) {
       line += "; ";
       AppendNumber(line, done_.lumps);
@@ -388,8 +410,8 @@ class Unpacker {
       line += " lumps written";
     }
     // On the console the progress line stays as it was, above the failure.
-    if (progressShown_ > 0) line = "\n" + line;
-    RaiseModeFailure(line + "\n");
+    if (progressShown_ > 0) streams_.WriteError("\n");
+    RaiseCommandFailure(path, line);
   }
 
   PathFileHost& paths_;
@@ -400,6 +422,8 @@ class Unpacker {
   const bool console_;
   int wad_ = -1;
   std::int64_t wadLength_ = 0;
+  std::string list_;   // as --list writes it
+  std::string notes_;  // as --list writes them on standard error
   int folder_ = -1;
   // The part of the WAD in the buffer: bytes partStart_ to partEnd_.
   std::string buffer_;
@@ -416,12 +440,12 @@ class Unpacker {
 std::string UnpackSummaryLine(std::string_view wadPath,
                               std::string_view folderPath,
                               const UnpackTally& tally) {
-  std::string line = LineStart(wadPath);
+  std::string line = CommandLineStart(wadPath);
   AppendNumber(line, tally.lumps);
   line += tally.lumps == 1 ? " lump, " : " lumps, ";
   AppendNumber(line, tally.bytes);
   line += tally.bytes == 1 ? " byte into " : " bytes into ";
-  line += Shown(folderPath);
+  line += ShowOutsideText(folderPath, ShownForm::Utf8Path);
   line += " (";
   AppendNumber(line, tally.renamed);
   line += " renamed, ";

@@ -198,21 +198,21 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
          fs::create_symlink("../victim", d.Path("out/A_B.LMP"));
        },
        {"g.wad", "out"},
-       "wadextract: out/A_B.LMP: Is a link, not followed\n"},
+       "wadextract: out/A_B.LMP: Link or \"..\" leads outside the folder\n"},
       {"a lump that would be the WAD itself",
        [](const TempDir& d) {
          fs::create_directory(d.Path("out"));
          fs::rename(d.Path("g.wad"), d.Path("out/THINGS1.LMP"));
        },
        {"out/THINGS1.LMP", "out"},
-       "wadextract: out/THINGS1.LMP: this is the WAD file itself\n"},
+       "wadextract: out/THINGS1.LMP: Is the WAD file itself\n"},
       {"the WAD linked in as the list",
        [](const TempDir& d) {
          fs::create_directory(d.Path("out"));
          fs::create_hard_link(d.Path("g.wad"), d.Path("out/LUMPS.LST"));
        },
        {"g.wad", "out"},
-       "wadextract: out/LUMPS.LST: this is the WAD file itself\n"},
+       "wadextract: out/LUMPS.LST: Is the WAD file itself\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "extract/command_line.h"
-#include "extract/mode_failure.h"
+#include "extract/command_mode.h"
 #include "support/fake_host.h"
 #include "support/memory_path_file_host.h"
 #include "support/temp_dir.h"
@@ -57,8 +57,9 @@ TEST(UnpackFolder, TheCommandLineGivesPathsAsTheyCame) {
   CommandLine line = ParseCommandLine(
       Arguments({"--unpack", "/usr/share/games/doom/freedoom2.wad"}));
   EXPECT_EQ(line.action, CommandLine::Action::Unpack);
-  EXPECT_EQ(line.wadPath, "/usr/share/games/doom/freedoom2.wad");
-  EXPECT_EQ(line.folderPath, "freedoom2");
+  EXPECT_EQ(line.paths, (std::vector<ByteString>{
+                            "/usr/share/games/doom/freedoom2.wad",
+                            "freedoom2"}));
 
   // Not PC names: no upper case, any length, characters beyond the PC's.
   const std::string longName(300, 'x');
@@ -67,8 +68,7 @@ TEST(UnpackFolder, TheCommandLineGivesPathsAsTheyCame) {
   arguments[2].fault = CommandArgument::Fault::NoPcCharacter;
   line = ParseCommandLine(arguments);
   EXPECT_EQ(line.action, CommandLine::Action::Unpack);
-  EXPECT_EQ(line.wadPath, "-dé.wad");
-  EXPECT_EQ(line.folderPath, longName);
+  EXPECT_EQ(line.paths, (std::vector<ByteString>{"-dé.wad", longName}));
 
   const struct {
     std::vector<std::string> arguments;
@@ -126,7 +126,7 @@ struct UnpackRig {
   std::string Run(const std::string& wad, const std::string& folder) {
     try {
       RunUnpackCommand(paths, streams, wad, folder, "/");
-    } catch (const ModeFailure& failure) {
+    } catch (const CommandFailure& failure) {
       EXPECT_EQ(paths.OpenHandles(), 0u);
       return failure.line;
     }
@@ -208,12 +208,12 @@ TEST(UnpackRun, AFolderThereAlreadyIsLookedAtBeforeAnythingIsWritten) {
   const Case cases[] = {
       {"the WAD itself under a lump's name",
        [](MemoryPathFileHost& p) { p.nodes["OUT/A_B.LMP"] = p.nodes["G.WAD"]; },
-       "wadextract: OUT/A_B.LMP: this is the WAD file itself\n"},
+       "wadextract: OUT/A_B.LMP: Is the WAD file itself\n"},
       {"the WAD itself as the list",
        [](MemoryPathFileHost& p) {
          p.nodes["OUT/LUMPS.LST"] = p.nodes["G.WAD"];
        },
-       "wadextract: OUT/LUMPS.LST: this is the WAD file itself\n"},
+       "wadextract: OUT/LUMPS.LST: Is the WAD file itself\n"},
       {"a read-only lump",
        [](MemoryPathFileHost& p) {
          p.PutFile("OUT/THINGS.LMP", "old");
@@ -221,7 +221,7 @@ TEST(UnpackRun, AFolderThereAlreadyIsLookedAtBeforeAnythingIsWritten) {
        },
        "wadextract: OUT/THINGS.LMP: Read-only file, not replaced\n"},
       {"a link", [](MemoryPathFileHost& p) { p.Put("OUT/MAP01.LMP", PathKind::Link); },
-       "wadextract: OUT/MAP01.LMP: Is a link, not followed\n"},
+       "wadextract: OUT/MAP01.LMP: Link or \"..\" leads outside the folder\n"},
       {"a folder",
        [](MemoryPathFileHost& p) { p.Put("OUT/NOTES.TXT", PathKind::Folder); },
        "wadextract: OUT/NOTES.TXT: Is a directory\n"},

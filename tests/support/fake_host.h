@@ -30,6 +30,10 @@ class FakeStreams : public StandardStreams {
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
   bool ErrorIsConsole() override { return errorIsConsole; }
+  std::optional<HostFileIdentity> outputIdentity;
+  std::optional<HostFileIdentity> OutputIdentity() override {
+    return outputIdentity;
+  }
   int ReadInputByte() override {
     if (inputRead >= input.size()) return -1;
     return static_cast<unsigned char>(input[inputRead++]);
