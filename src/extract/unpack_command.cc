@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "base/ascii_text.h"
