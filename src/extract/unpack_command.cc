@@ -257,7 +257,8 @@ class Unpacker {
           why = PathRefusalText(PathRefusal::IsAFolder);
           break;
         case PathKind::Link:
-          why = PathRefusalText(PathRefusal::LeadsOutside);
+          // Wherever it leads: the run writes through no link.
+          why = "Is a link, not followed";
           break;
         case PathKind::Pipe:
         case PathKind::Device:
@@ -289,6 +290,9 @@ class Unpacker {
       PathFileHost& paths = unpacker.paths_;
       PathOpenResult opened = paths.CreateNew(unpacker.folder_, leaf);
       if (opened.refusal == PathRefusal::Exists) {
+        // Something came to stand at the name after the folder was looked
+        // at (or made): looked at in its turn before it is emptied.
+        unpacker.CheckName(leaf, paths.Identity(unpacker.wad_));
         opened = paths.OpenExistingForWriting(unpacker.folder_, leaf);
       }
       if (opened.refusal != PathRefusal::None) {

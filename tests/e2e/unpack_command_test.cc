@@ -198,7 +198,7 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
          fs::create_symlink("../victim", d.Path("out/A_B.LMP"));
        },
        {"g.wad", "out"},
-       "wadextract: out/A_B.LMP: Link or \"..\" leads outside the folder\n"},
+       "wadextract: out/A_B.LMP: Is a link, not followed\n"},
       {"a lump that would be the WAD itself",
        [](const TempDir& d) {
          fs::create_directory(d.Path("out"));

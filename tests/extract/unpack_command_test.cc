@@ -221,7 +221,7 @@ TEST(UnpackRun, AFolderThereAlreadyIsLookedAtBeforeAnythingIsWritten) {
        },
        "wadextract: OUT/THINGS.LMP: Read-only file, not replaced\n"},
       {"a link", [](MemoryPathFileHost& p) { p.Put("OUT/MAP01.LMP", PathKind::Link); },
-       "wadextract: OUT/MAP01.LMP: Link or \"..\" leads outside the folder\n"},
+       "wadextract: OUT/MAP01.LMP: Is a link, not followed\n"},
       {"a folder",
        [](MemoryPathFileHost& p) { p.Put("OUT/NOTES.TXT", PathKind::Folder); },
        "wadextract: OUT/NOTES.TXT: Is a directory\n"},
