@@ -15,6 +15,18 @@ std::size_t SlotOf(std::uint64_t key, std::size_t slots) {
                                   (64 - bits));
 }
 
+// The slot of a name: its last character is added to the hash of the rest,
+// so that names that differ only there (THI10000 to THI10009, which the
+// numbered search hands out one after the other) lie side by side, in one
+// or two cache lines rather than ten.
+std::size_t NameSlotOf(std::uint64_t key, std::size_t slots) {
+  const int last = (63 - std::countl_zero(key)) / 8 * 8;
+  const std::uint64_t lastCharacter = key >> last;
+  const std::uint64_t rest = key & ~(std::uint64_t{0xFF} << last);
+  return (SlotOf(rest, slots) + static_cast<std::size_t>(lastCharacter)) &
+         (slots - 1);
+}
+
 // Slots for `count` keys at a load of at most three quarters: a power of
 // two, so that probing wraps with a mask.
 std::size_t SlotsFor(std::size_t count) {
@@ -53,13 +65,14 @@ std::uint64_t& NameAllocator::NameSlot(std::uint64_t key) {
     old.swap(names_);
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      std::size_t at = SlotOf(slot & ~FlagBits, names_.size());
+      std::size_t at = NameSlotOf(slot & ~FlagBits, names_.size());
       while (names_[at] != 0) at = (at + 1) & (names_.size() - 1);
       names_[at] = slot;
     }
   }
   const std::size_t mask = names_.size() - 1;
-  for (std::size_t at = SlotOf(key, names_.size());; at = (at + 1) & mask) {
+  for (std::size_t at = NameSlotOf(key, names_.size());;
+       at = (at + 1) & mask) {
     std::uint64_t& slot = names_[at];
     if ((slot & ~FlagBits) == key) return slot;
     if (slot == 0) {

@@ -25,7 +25,7 @@
 #include "support/expect_error.h"
 #include "support/fake_host.h"
 #include "support/native_file_host.h"
-#include "host/posix_files/posix_path_file_host.h"
+#include "support/native_path_file_host.h"
 #include "support/refusing_path_file_host.h"
 #include "support/temp_dir.h"
 #include "support/wad_round_trip.h"
@@ -508,6 +508,14 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
     std::string output;
     std::string error;
   };
+  {
+    NativePathFileHost paths;
+    const PathOpenResult folder = paths.OpenFolder(dir.path(), false);
+    if (folder.refusal != PathRefusal::None) {
+      GTEST_SKIP() << "this system's files by path are not built yet";
+    }
+    paths.Close(folder.handle);
+  }
   const std::vector<Case> cases = {
       {"to standard output", {wad}, {}, 0, list, note},
       {"into a list file", {wad, listFile}, {}, 0, "", note},
@@ -541,7 +549,7 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
     fake.streams.outputRoom = SIZE_MAX;
     screen.Clear();
     if (c.setUp) c.setUp();
-    PosixPathFileHost paths;
+    NativePathFileHost paths;
     Host host{files, fake.streams, screen, keyboard, fake.process, paths};
     bool ran = false;
     const int code = RunProcess(
