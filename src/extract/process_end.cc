@@ -195,7 +195,7 @@ int RunListMode(Host& host, const std::vector<ByteString>& paths) {
 int RunUnpackMode(Host& host, const std::vector<ByteString>& paths) {
   return RunCommandMode(host, [&](Host& modeHost) {
     RunUnpackCommand(modeHost.paths, modeHost.streams, paths[0], paths[1],
-                     modeHost.process.Help().pathSeparators.substr(0, 1));
+                     modeHost.process.PathSeparators().substr(0, 1));
   });
 }
 

@@ -11,12 +11,10 @@ struct SystemVersion {
 
 // What the system's own texts for a person look like: the line end of the
 // help and the version, and the help's last line, which says where the
-// manual is; and the characters that end a folder's name in a path, the
-// first of them the one the system writes.
+// manual is.
 struct SystemHelp {
   std::string_view lineEnd;
   std::string_view manual;
-  std::string_view pathSeparators = "/";
 };
 
 class ProcessHost {
@@ -37,4 +35,8 @@ class ProcessHost {
   // The segment at which the code was loaded: may differ between runs.
   virtual std::uint16_t LoadSegment() = 0;
   virtual SystemHelp Help() = 0;
+  // The characters that end a folder's name in a path, the first of them
+  // the one the system writes. Taken without memory: the command line is
+  // read with it.
+  virtual std::string_view PathSeparators() { return "/"; }
 };

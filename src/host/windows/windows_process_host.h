@@ -33,10 +33,11 @@ class WindowsProcessHost : public ProcessHost {
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
   // Text for Notepad; the manual is the texts of the zip.
   SystemHelp Help() override {
-    // A drive's letter and its colon also end a path's folder part
-    // ("C:DOOM2.WAD").
-    return {"\r\n", "More in README.txt, beside wadextract.exe.", "\\/:"};
+    return {"\r\n", "More in README.txt, beside wadextract.exe."};
   }
+  // A drive's letter and its colon also end a path's folder part
+  // ("C:DOOM2.WAD").
+  std::string_view PathSeparators() override { return "\\/:"; }
 
   // The console's input modes as found.
   void PutConsoleBack();
