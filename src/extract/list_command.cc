@@ -11,6 +11,7 @@
 #include "base/chunk_size.h"
 #include "base/field_text.h"
 #include "extract/command_mode.h"
+#include "extract/path_handle.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
@@ -25,27 +26,6 @@ constexpr std::int64_t AlwaysNamed = 90'000'000;
 
 // How much of the list or of the notes is gathered before it is written.
 constexpr std::size_t WrittenAtOnce = ChunkSize;
-
-// A handle closed when its owner goes, also as a failure unwinds.
-class PathHandle {
- public:
-  PathHandle(PathFileHost& paths, int handle)
-      : paths_(paths), handle_(handle) {}
-  ~PathHandle() {
-    if (handle_ >= 0) paths_.Close(handle_);
-  }
-  PathHandle(const PathHandle&) = delete;
-  PathHandle& operator=(const PathHandle&) = delete;
-  int get() const { return handle_; }
-  PathRefusal Close() {
-    const int handle = std::exchange(handle_, -1);
-    return paths_.Close(handle);
-  }
-
- private:
-  PathFileHost& paths_;
-  int handle_;
-};
 
 int Opened(const PathOpenResult& result, std::string_view name) {
   if (result.refusal != PathRefusal::None) RaisePathRefusal(name, result.refusal);

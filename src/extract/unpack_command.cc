@@ -10,6 +10,7 @@
 #include "base/ascii_text.h"
 #include "base/shown_text.h"
 #include "extract/command_mode.h"
+#include "extract/path_handle.h"
 #include "extract/path_refusal_text.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
@@ -59,26 +60,6 @@ Lump TakeLump(std::string_view& list) {
   return lump;
 }
 
-// A handle of the paths, closed when it goes out of scope (also when a
-// failure passes through), its refusal then of no interest.
-class HeldHandle {
- public:
-  HeldHandle(PathFileHost& paths, int handle)
-      : paths_(paths), handle_(handle) {}
-  HeldHandle(const HeldHandle&) = delete;
-  HeldHandle& operator=(const HeldHandle&) = delete;
-  ~HeldHandle() {
-    if (handle_ >= 0) paths_.Close(handle_);
-  }
-  int get() const { return handle_; }
-  // Closes it now, for the answer.
-  PathRefusal Close() { return paths_.Close(std::exchange(handle_, -1)); }
-
- private:
-  PathFileHost& paths_;
-  int handle_;
-};
-
 // One unpack: the WAD open, the folder open, the file being written.
 class Unpacker {
  public:
@@ -95,12 +76,12 @@ class Unpacker {
   void Run() {
     const PathOpenResult wad = paths_.OpenForReading(wadPath_);
     if (wad.refusal != PathRefusal::None) FailOn(wadPath_, wad.refusal);
-    HeldHandle wadHandle(paths_, wad.handle);
+    PathHandle wadHandle(paths_, wad.handle);
     wad_ = wad.handle;
     MakeList();
 
     const bool madeFolder = OpenFolder();
-    HeldHandle folderHandle(paths_, folder_);
+    PathHandle folderHandle(paths_, folder_);
     if (!madeFolder) CheckNamesBeforeWriting();
 
     buffer_.resize(ReadPartSize);
@@ -164,8 +145,8 @@ class Unpacker {
         directory.size() / static_cast<std::size_t>(header.entryCount);
     for (std::size_t at = 0; at < directory.size();
          at += EntriesAtOnce * entrySize) {
-      for (const WadEntry& entry :
-           ReadWadEntries(header, directory.substr(at, EntriesAtOnce * entrySize))) {
+      for (const WadEntry& entry : ReadWadEntries(
+               header, directory.substr(at, EntriesAtOnce * entrySize))) {
         visit(entry);
       }
     }
@@ -202,7 +183,8 @@ class Unpacker {
   std::size_t ReadWadSome(char* data, std::size_t count, std::int64_t offset) {
     const PathTransferResult read = paths_.ReadAt(wad_, data, count, offset);
     if (read.refusal != PathRefusal::None) FailOn(wadPath_, read.refusal);
-    if (read.count == 0) Fail(wadPath_, "the file got shorter while it was read");
+    if (read.count == 0)
+      Fail(wadPath_, "the file got shorter while it was read");
     return read.count;
   }
 

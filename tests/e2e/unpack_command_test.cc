@@ -106,18 +106,35 @@ TEST(Unpack, EveryFormOfPath) {
     std::string folder;                  // where the files land
   };
   const std::vector<Case> cases = {
-      {"relative, FOLDER by default", "", "wads/Game.wad", {"wads/Game.wad"},
+      {"relative, FOLDER by default",
+       "",
+       "wads/Game.wad",
+       {"wads/Game.wad"},
        "Game"},
-      {"absolute", "work", "wads/GAME.WAD", {"@/wads/GAME.WAD", "@/out"},
+      {"absolute",
+       "work",
+       "wads/GAME.WAD",
+       {"@/wads/GAME.WAD", "@/out"},
        "out"},
-      {"..", "work/deeper", "wads/g.wad", {"../../wads/g.wad", "../out"},
+      {"..",
+       "work/deeper",
+       "wads/g.wad",
+       {"../../wads/g.wad", "../out"},
        "work/out"},
-      {"spaces", "", "My WADs/Game One.wad", {"My WADs/Game One.wad"},
+      {"spaces",
+       "",
+       "My WADs/Game One.wad",
+       {"My WADs/Game One.wad"},
        "Game One"},
-      {"non-ASCII", "", "Jeux/Über Doom.wad",
-       {"Jeux/Über Doom.wad", "Dossier é"}, "Dossier é"},
+      {"non-ASCII",
+       "",
+       "Jeux/Über Doom.wad",
+       {"Jeux/Über Doom.wad", "Dossier é"},
+       "Dossier é"},
       {"FOLDER ending in /", "", "a.wad", {"a.wad", "x/"}, "x"},
-      {"a long name", "", "a wad with a name far longer than eight.wad",
+      {"a long name",
+       "",
+       "a wad with a name far longer than eight.wad",
        {"a wad with a name far longer than eight.wad"},
        "a wad with a name far longer than eight"},
   };
@@ -171,16 +188,20 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
        [](const TempDir& d) { d.Write("bad.wad", "PWAD\x10\0\0\0"); },
        {"bad.wad"},
        "wadextract: bad.wad: too short for a header\n"},
-      {"a missing WAD", [](const TempDir&) {}, {"none.wad"},
+      {"a missing WAD",
+       [](const TempDir&) {},
+       {"none.wad"},
        "wadextract: none.wad: No such file or directory\n"},
       {"WAD-FILE a folder",
        [](const TempDir& d) { fs::create_directory(d.Path("dir.wad")); },
        {"dir.wad", "out"},
        "wadextract: dir.wad: Is a directory\n"},
-      {"FOLDER a file", [](const TempDir& d) { d.Write("out", "mine"); },
+      {"FOLDER a file",
+       [](const TempDir& d) { d.Write("out", "mine"); },
        {"g.wad", "out"},
        "wadextract: out: Not a directory\n"},
-      {"FOLDER's parent missing", [](const TempDir&) {},
+      {"FOLDER's parent missing",
+       [](const TempDir&) {},
        {"g.wad", "no/out"},
        "wadextract: no/out: No such file or directory\n"},
       {"a read-only file in FOLDER",
@@ -234,9 +255,10 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
 // one that did not fit is removed, and the line says how many were written.
 TEST(Unpack, AFullDiskKeepsTheLumpsWrittenAndSaysHowMany) {
   TempDir dir;
-  const std::string wad = MakeWad(WadFormat::Iwad, {{"SMALL", PatternBytes(100)},
-                                                    {"LARGE", PatternBytes(70000)},
-                                                    {"NEVER", PatternBytes(10)}});
+  const std::string wad =
+      MakeWad(WadFormat::Iwad, {{"SMALL", PatternBytes(100)},
+                                {"LARGE", PatternBytes(70000)},
+                                {"NEVER", PatternBytes(10)}});
   dir.Write("g.wad", wad);
   ToolRun run = RunToolWith(dir.path(), {"--unpack", "g.wad"}, "", [] {
     rlimit limit{50000, 50000};

@@ -30,9 +30,9 @@ TEST(UnpackFolder, IsTheWadsNameWithoutItsExtension) {
       {"../My Games/Doom II.WAD", "/", "Doom II"},
       {"pack.tar.wad", "/", "pack.tar"},
       {"name.", "/", "name"},
-      {"DOOM2", "/", ""},       // the folder would be the WAD itself
+      {"DOOM2", "/", ""},  // the folder would be the WAD itself
       {"games.d/DOOM2", "/", ""},
-      {".wad", "/", ""},        // a hidden file has no extension
+      {".wad", "/", ""},  // a hidden file has no extension
       {"dir/", "/", ""},
       {"..", "/", ""},
       {"a\\b.wad", "/", "a\\b"},  // a backslash is a name's on POSIX
@@ -57,9 +57,9 @@ TEST(UnpackFolder, TheCommandLineGivesPathsAsTheyCame) {
   CommandLine line = ParseCommandLine(
       Arguments({"--unpack", "/usr/share/games/doom/freedoom2.wad"}));
   EXPECT_EQ(line.action, CommandLine::Action::Unpack);
-  EXPECT_EQ(line.paths, (std::vector<ByteString>{
-                            "/usr/share/games/doom/freedoom2.wad",
-                            "freedoom2"}));
+  EXPECT_EQ(line.paths,
+            (std::vector<ByteString>{"/usr/share/games/doom/freedoom2.wad",
+                                     "freedoom2"}));
 
   // Not PC names: no upper case, any length, characters beyond the PC's.
   const std::string longName(300, 'x');
@@ -146,8 +146,7 @@ TEST(UnpackRun, WritesEveryLumpTheListAndTheNotes) {
     const std::vector<std::string> lumps = DoomLumpBytes(wad);
     const std::vector<std::string> names = ListedNames(SmallWadList);
     for (std::size_t i = 0; i < lumps.size(); ++i) {
-      EXPECT_EQ(rig.paths.nodes.at("OUT/" + names[i] + ".LMP").bytes,
-                lumps[i]);
+      EXPECT_EQ(rig.paths.nodes.at("OUT/" + names[i] + ".LMP").bytes, lumps[i]);
     }
     EXPECT_EQ(rig.paths.nodes.at("OUT/LUMPS.LST").bytes, SmallWadList);
     EXPECT_EQ(rig.paths.nodes.at("OUT/NOTES.TXT").bytes, SmallWadNotes);
@@ -162,9 +161,9 @@ TEST(UnpackRun, WritesEveryLumpTheListAndTheNotes) {
                                std::string(progress.size(), ' ') + "\r" +
                                summary;
       ASSERT_GE(rig.streams.error.size(), last.size());
-      EXPECT_EQ(rig.streams.error.substr(rig.streams.error.size() -
-                                         last.size()),
-                last);
+      EXPECT_EQ(
+          rig.streams.error.substr(rig.streams.error.size() - last.size()),
+          last);
       EXPECT_EQ(rig.streams.error.find("entry"), std::string::npos);
     } else {
       EXPECT_EQ(rig.streams.error, SmallWadNotes + summary);
@@ -220,7 +219,8 @@ TEST(UnpackRun, AFolderThereAlreadyIsLookedAtBeforeAnythingIsWritten) {
          p.nodes["OUT/THINGS.LMP"].readOnly = true;
        },
        "wadextract: OUT/THINGS.LMP: Read-only file, not replaced\n"},
-      {"a link", [](MemoryPathFileHost& p) { p.Put("OUT/MAP01.LMP", PathKind::Link); },
+      {"a link",
+       [](MemoryPathFileHost& p) { p.Put("OUT/MAP01.LMP", PathKind::Link); },
        "wadextract: OUT/MAP01.LMP: Is a link, not followed\n"},
       {"a folder",
        [](MemoryPathFileHost& p) { p.Put("OUT/NOTES.TXT", PathKind::Folder); },

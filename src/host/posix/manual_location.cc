@@ -52,10 +52,9 @@ std::string ThisProgramsManualLine() {
   const std::string program =
       length > 0 ? std::string(path.data(), static_cast<std::size_t>(length))
                  : "";
-  return ManualLine(program, WADEXTRACT_MANUAL_SOURCE,
-                    [](const std::string& file) {
-                      struct stat status;
-                      return stat(file.c_str(), &status) == 0 &&
-                             S_ISREG(status.st_mode);
-                    });
+  return ManualLine(
+      program, WADEXTRACT_MANUAL_SOURCE, [](const std::string& file) {
+        struct stat status;
+        return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+      });
 }
