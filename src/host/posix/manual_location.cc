@@ -43,18 +43,23 @@ std::string ManualLine(std::string_view program, std::string_view sourcePage,
   return "The manual: README.md, beside the sources.";
 }
 
-std::string ThisProgramsManualLine() {
-  std::array<char, PATH_MAX> path{};
-  // Linux names the running program here; elsewhere nothing is found, and
-  // the line names the source's page or the README.
-  const ssize_t length =
-      readlink("/proc/self/exe", path.data(), path.size() - 1);
-  const std::string program =
-      length > 0 ? std::string(path.data(), static_cast<std::size_t>(length))
-                 : "";
-  return ManualLine(
-      program, WADEXTRACT_MANUAL_SOURCE, [](const std::string& file) {
-        struct stat status;
-        return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-      });
+std::string_view ThisProgramsManualLine() {
+  // Made once: the help's texts are views that outlive the host, as the
+  // literals of the other hosts do.
+  static const std::string line = [] {
+    std::array<char, PATH_MAX> path{};
+    // Linux names the running program here; elsewhere nothing is found,
+    // and the line names the source's page or the README.
+    const ssize_t length =
+        readlink("/proc/self/exe", path.data(), path.size() - 1);
+    const std::string program =
+        length > 0 ? std::string(path.data(), static_cast<std::size_t>(length))
+                   : "";
+    return ManualLine(
+        program, WADEXTRACT_MANUAL_SOURCE, [](const std::string& file) {
+          struct stat status;
+          return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        });
+  }();
+  return line;
 }

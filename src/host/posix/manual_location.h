@@ -15,5 +15,6 @@
 std::string ManualLine(std::string_view program, std::string_view sourcePage,
                        const std::function<bool(const std::string&)>& exists);
 
-// The same for this process.
-std::string ThisProgramsManualLine();
+// The same for this process, looked up at the first call and kept for the
+// process's life.
+std::string_view ThisProgramsManualLine();

@@ -1,8 +1,6 @@
 // This process on a POSIX system.
 #pragma once
 
-#include <string>
-
 #include "host/common/process_constants.h"
 #include "host/posix/manual_location.h"
 #include "host/posix/terminal.h"
@@ -23,15 +21,10 @@ class PosixProcessHost : public ProcessHost {
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
-  // The manual's line is looked up once, at the first call.
-  SystemHelp Help() override {
-    if (manual_.empty()) manual_ = ThisProgramsManualLine();
-    return {"\n", manual_};
-  }
+  SystemHelp Help() override { return {"\n", ThisProgramsManualLine()}; }
 
  private:
   Terminal& terminal_;
   TerminalScreenView& screen_;
   StandardStreams& streams_;
-  std::string manual_;
 };
