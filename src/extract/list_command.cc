@@ -28,7 +28,8 @@ constexpr std::int64_t AlwaysNamed = 90'000'000;
 constexpr std::size_t WrittenAtOnce = ChunkSize;
 
 int Opened(const PathOpenResult& result, std::string_view name) {
-  if (result.refusal != PathRefusal::None) RaisePathRefusal(name, result.refusal);
+  if (result.refusal != PathRefusal::None)
+    RaisePathRefusal(name, result.refusal);
   return result.handle;
 }
 
@@ -37,9 +38,9 @@ void ReadExactly(PathFileHost& paths, int wad, std::string_view wadName,
   bytes.resize(count);
   std::size_t done = 0;
   while (done < count) {
-    const PathTransferResult read = paths.ReadAt(
-        wad, bytes.data() + done, count - done,
-        offset + static_cast<std::int64_t>(done));
+    const PathTransferResult read =
+        paths.ReadAt(wad, bytes.data() + done, count - done,
+                     offset + static_cast<std::int64_t>(done));
     if (read.refusal != PathRefusal::None) {
       RaisePathRefusal(wadName, read.refusal);
     }
@@ -62,9 +63,8 @@ void ForEachEntry(PathFileHost& paths, int wad, std::string_view wadName,
   std::string part;
   for (std::int64_t at = 0; at < header.directorySize;
        at += static_cast<std::int64_t>(partSize)) {
-    const std::size_t count = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(partSize),
-                               header.directorySize - at));
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(partSize), header.directorySize - at));
     ReadExactly(paths, wad, wadName, header.directoryOffset + at, part, count);
     for (const WadEntry& entry : ReadWadEntries(header, part)) visit(entry);
     if (part.size() < count) return;
@@ -101,7 +101,8 @@ class FileList : public ListOutput {
     while (!bytes.empty()) {
       const PathTransferResult put =
           paths_.Write(handle_, bytes.data(), bytes.size());
-      if (put.refusal != PathRefusal::None) RaisePathRefusal(name_, put.refusal);
+      if (put.refusal != PathRefusal::None)
+        RaisePathRefusal(name_, put.refusal);
       if (put.count == 0) RaisePathRefusal(name_, PathRefusal::NoSpace);
       bytes.remove_prefix(put.count);
     }
@@ -145,7 +146,8 @@ class NewListFile {
   // Synced before the rename, so that a power cut after it cannot leave an
   // empty or partial list at the name.
   void PutInPlace() {
-    if (PathRefusal synced = paths_.Sync(handle_); synced != PathRefusal::None) {
+    if (PathRefusal synced = paths_.Sync(handle_);
+        synced != PathRefusal::None) {
       RaisePathRefusal(listName_, synced);
     }
     const PathRefusal closed = paths_.Close(std::exchange(handle_, -1));
@@ -194,7 +196,9 @@ void MakeList(PathFileHost& paths, int wad, std::string_view wadName,
   if (streams && !notes.empty()) streams->WriteError(notes);
 }
 
-bool IsBlank(const ByteString& name) { return TrimFieldText(name).value.empty(); }
+bool IsBlank(const ByteString& name) {
+  return TrimFieldText(name).value.empty();
+}
 
 }  // namespace
 
@@ -211,7 +215,8 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
     RaiseCommandFailure(wadName, "Is also standard output");
   }
   const PathLengthResult length = paths.Length(wad.get());
-  if (length.refusal != PathRefusal::None) RaisePathRefusal(wadName, length.refusal);
+  if (length.refusal != PathRefusal::None)
+    RaisePathRefusal(wadName, length.refusal);
   std::string first;
   ReadExactly(paths, wad.get(), wadName, 0, first,
               static_cast<std::size_t>(
@@ -224,7 +229,8 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
 
   if (!request.list) {
     if (found.entryCount > AlwaysNamed) {
-      MakeList(paths, wad.get(), wadName, found, length.length, nullptr, nullptr);
+      MakeList(paths, wad.get(), wadName, found, length.length, nullptr,
+               nullptr);
     }
     StandardOutputList list(streams);
     MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
@@ -233,9 +239,11 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
 
   const std::string_view listName = *request.list;
   ByteString leaf;
-  PathHandle folder(paths, Opened(paths.OpenParentFolder(*request.list, leaf), listName));
+  PathHandle folder(
+      paths, Opened(paths.OpenParentFolder(*request.list, leaf), listName));
   const PathEntry there = paths.Inspect(folder.get(), leaf);
-  if (there.refusal != PathRefusal::None) RaisePathRefusal(listName, there.refusal);
+  if (there.refusal != PathRefusal::None)
+    RaisePathRefusal(listName, there.refusal);
   if (there.identity && there.identity == wadIdentity) {
     RaiseCommandFailure(listName, "Is the WAD file itself");
   }
@@ -254,9 +262,12 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
       break;
     case PathKind::Device: {
       // Nothing to replace: a device takes the list as it is written.
-      PathHandle device(paths, Opened(paths.OpenExistingForWriting(folder.get(), leaf), listName));
+      PathHandle device(
+          paths,
+          Opened(paths.OpenExistingForWriting(folder.get(), leaf), listName));
       FileList list(paths, device.get(), listName);
-      MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
+      MakeList(paths, wad.get(), wadName, found, length.length, &list,
+               &streams);
       if (PathRefusal closed = device.Close(); closed != PathRefusal::None) {
         RaisePathRefusal(listName, closed);
       }
