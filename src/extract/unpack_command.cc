@@ -8,10 +8,12 @@
 #include <variant>
 
 #include "base/ascii_text.h"
+#include "base/chunk_size.h"
 #include "base/shown_text.h"
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
 #include "extract/path_refusal_text.h"
+#include "extract/wad_entries.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
@@ -27,9 +29,8 @@ constexpr std::string_view ListFileName = "LUMPS.LST";
 constexpr std::string_view NotesFileName = "NOTES.TXT";
 constexpr std::string_view LumpExtension = ".LMP";
 
-// The directory's entries are taken apart this many at a time, so that
-// only its raw bytes are held whole.
-constexpr std::size_t EntriesAtOnce = 4096;
+// How much of the list or of the notes is gathered before it is written.
+constexpr std::size_t WrittenAtOnce = ChunkSize;
 
 void AppendNumber(std::string& text, std::int64_t number) {
   char digits[24];
@@ -78,104 +79,139 @@ class Unpacker {
     if (wad.refusal != PathRefusal::None) FailOn(wadPath_, wad.refusal);
     PathHandle wadHandle(paths_, wad.handle);
     wad_ = wad.handle;
-    MakeList();
+    ReadHeader();
 
-    const bool madeFolder = OpenFolder();
-    PathHandle folderHandle(paths_, folder_);
-    if (!madeFolder) CheckNamesBeforeWriting();
+    // The folder is only looked at here: it is made once the whole list is
+    // known to be made, so that a WAD that cannot be listed makes nothing.
+    const PathOpenResult found = paths_.OpenFolder(folderPath_, false);
+    if (found.refusal != PathRefusal::None &&
+        found.refusal != PathRefusal::NotFound) {
+      FailOn(folderPath_, found.refusal);
+    }
+    const bool existed = found.refusal == PathRefusal::None;
+    std::optional<PathHandle> folderHandle;
+    if (existed) folderHandle.emplace(paths_, folder_ = found.handle);
+    const bool notes = Plan(existed);
+    if (existed) {
+      CheckName(ByteString(ListFileName), wadIdentity_);
+      if (notes) CheckName(ByteString(NotesFileName), wadIdentity_);
+    } else {
+      const PathOpenResult made = paths_.OpenFolder(folderPath_, true);
+      if (made.refusal != PathRefusal::None) FailOn(folderPath_, made.refusal);
+      folderHandle.emplace(paths_, folder_ = made.handle);
+    }
 
     buffer_.resize(ReadPartSize);
-    for (std::string_view list = list_; !list.empty();) {
-      const Lump lump = TakeLump(list);
-      WriteLump(lump);
-      ++done_.lumps;
-      done_.bytes += lump.size;
-      ShowProgress();
-    }
-    WriteFile(ByteString(ListFileName), list_);
-    if (!notes_.empty()) WriteFile(ByteString(NotesFileName), notes_);
+    WriteEverything();
 
-    folderHandle.Close();
+    folderHandle->Close();
     wadHandle.Close();
-    if (!console_) streams_.WriteError(notes_);
     EndProgressLine();
     streams_.WriteError(UnpackSummaryLine(wadPath_, folderPath_, total_) +
                         "\n");
   }
 
  private:
-  // The WAD's list and notes, as --list makes them, and what they hold for
-  // the summary. A damaged WAD or one whose entries cannot all be named
-  // fails here, before anything is made.
-  void MakeList() {
+  // The header, checked against the file's length before anything of the
+  // directory is read: a damaged WAD fails here.
+  void ReadHeader() {
     const PathLengthResult length = paths_.Length(wad_);
     if (length.refusal != PathRefusal::None) {
       RaisePathRefusal(wadPath_, length.refusal);
     }
     wadLength_ = length.length;
-    const std::string first =
-        ReadWad(0, std::min<std::int64_t>(wadLength_, WadHeaderSize));
+    wadIdentity_ = paths_.Identity(wad_);
+    std::string first;
+    ReadExactly(paths_, wad_, wadPath_, 0, first,
+                static_cast<std::size_t>(
+                    std::min<std::int64_t>(wadLength_, WadHeaderSize)));
     const auto header = ReadWadHeader(first, wadLength_);
     if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
       RaiseCommandFailure(wadPath_, damage->what);
     }
-    const WadHeader& found = std::get<WadHeader>(header);
-    const std::string directory =
-        ReadWad(found.directoryOffset, found.directorySize);
-    ResourceListMaker maker(static_cast<std::size_t>(found.entryCount),
+    header_ = std::get<WadHeader>(header);
+  }
+
+  // Gives every line of the list, and its notes, to `take` in directory
+  // order, each with its entry, as --list makes them: the list maker's two
+  // passes over the directory, read from the WAD each time, so that neither
+  // the directory nor the list is held whole.
+  template <typename Take>
+  void ForEachLine(Take take) {
+    ResourceListMaker maker(static_cast<std::size_t>(header_.entryCount),
                             wadLength_, CommandLineStart(wadPath_));
-    ForEachEntry(found, directory,
+    ForEachEntry(paths_, wad_, wadPath_, header_,
                  [&](const WadEntry& entry) { maker.Survey(entry); });
-    ForEachEntry(found, directory, [&](const WadEntry& entry) {
-      const std::size_t listed = list_.size();
-      if (std::optional<std::string> failure =
-              maker.Add(entry, list_, notes_)) {
+    std::string line;
+    std::string notes;
+    ForEachEntry(paths_, wad_, wadPath_, header_, [&](const WadEntry& entry) {
+      line.clear();
+      notes.clear();
+      if (std::optional<std::string> failure = maker.Add(entry, line, notes)) {
         RaiseCommandFailure(wadPath_, *failure);
       }
-      Count(entry, std::string_view(list_).substr(listed));
+      take(entry, line, notes);
     });
   }
 
-  // Every entry of the directory in order.
-  template <typename Visit>
-  static void ForEachEntry(const WadHeader& header, std::string_view directory,
-                           Visit visit) {
-    if (header.entryCount == 0) return;
-    const std::size_t entrySize =
-        directory.size() / static_cast<std::size_t>(header.entryCount);
-    for (std::size_t at = 0; at < directory.size();
-         at += EntriesAtOnce * entrySize) {
-      for (const WadEntry& entry : ReadWadEntries(
-               header, directory.substr(at, EntriesAtOnce * entrySize))) {
-        visit(entry);
+  // The first time through the list, before anything is written: the
+  // totals of the summary, a name that cannot be made, and, in a folder
+  // that was there already, every lump's name looked at. Returns whether
+  // there are notes.
+  bool Plan(bool folderExisted) {
+    bool notes = false;
+    ForEachLine([&](const WadEntry& entry, std::string_view line,
+                    std::string_view lineNotes) {
+      notes = notes || !lineNotes.empty();
+      if (line.empty()) {
+        ++total_.leftOut;
+        return;
       }
-    }
+      const Lump lump = TakeLump(line);
+      ++total_.lumps;
+      total_.bytes += lump.size;
+      if (lump.name != UpperCaseAscii(entry.storedName)) ++total_.renamed;
+      if (lump.size != entry.size) ++total_.cut;
+      if (folderExisted) CheckName(LumpFileName(lump), wadIdentity_);
+    });
+    return notes;
   }
 
-  // The entry in the summary's counts, from the line the list gave it (none
-  // when it is left out).
-  void Count(const WadEntry& entry, std::string_view line) {
-    if (line.empty()) {
-      ++total_.leftOut;
-      return;
-    }
-    const Lump lump = TakeLump(line);
-    ++total_.lumps;
-    total_.bytes += lump.size;
-    if (lump.name != UpperCaseAscii(entry.storedName)) ++total_.renamed;
-    if (lump.size != entry.size) ++total_.cut;
-  }
-
-  // `count` bytes of the WAD from `offset` on, which the header's checks
-  // have found inside the file.
-  std::string ReadWad(std::int64_t offset, std::int64_t count) {
-    std::string bytes(static_cast<std::size_t>(count), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      got += ReadWadSome(bytes.data() + got, bytes.size() - got,
-                         offset + static_cast<std::int64_t>(got));
-    }
-    return bytes;
+  // The second time through: every lump into its file, the list into
+  // LUMPS.LST and the notes into NOTES.TXT (and, redirected, onto standard
+  // error), each written in parts as it grows.
+  void WriteEverything() {
+    OutputFile listFile(*this, ByteString(ListFileName));
+    std::optional<OutputFile> notesFile;
+    std::string lines;
+    std::string notes;
+    auto writeNotes = [&] {
+      if (notes.empty()) return;
+      if (!notesFile) notesFile.emplace(*this, ByteString(NotesFileName));
+      notesFile->Write(notes.data(), notes.size());
+      if (!console_) streams_.WriteError(notes);
+      notes.clear();
+    };
+    ForEachLine([&](const WadEntry&, std::string_view line,
+                    std::string_view lineNotes) {
+      notes += lineNotes;
+      if (notes.size() >= WrittenAtOnce) writeNotes();
+      if (line.empty()) return;
+      lines += line;
+      const Lump lump = TakeLump(line);
+      WriteLump(lump);
+      ++done_.lumps;
+      done_.bytes += lump.size;
+      ShowProgress();
+      if (lines.size() >= WrittenAtOnce) {
+        listFile.Write(lines.data(), lines.size());
+        lines.clear();
+      }
+    });
+    writeNotes();
+    listFile.Write(lines.data(), lines.size());
+    listFile.Close();
+    if (notesFile) notesFile->Close();
   }
 
   // One read of the WAD; the file ending sooner than it did at the start
@@ -188,34 +224,9 @@ class Unpacker {
     return read.count;
   }
 
-  // Opens FOLDER, made when it is missing. Returns whether it was made here:
-  // a new folder holds nothing the run could meet.
-  bool OpenFolder() {
-    PathOpenResult folder = paths_.OpenFolder(folderPath_, false);
-    bool made = false;
-    if (folder.refusal == PathRefusal::NotFound) {
-      folder = paths_.OpenFolder(folderPath_, true);
-      made = true;
-    }
-    if (folder.refusal != PathRefusal::None) {
-      FailOn(folderPath_, folder.refusal);
-    }
-    folder_ = folder.handle;
-    return made;
-  }
-
-  // Every name the run will write in a folder that was there already, looked
-  // at before anything is written: the run stops at the first it may not
-  // replace, with nothing changed.
-  void CheckNamesBeforeWriting() {
-    const std::optional<HostFileIdentity> wad = paths_.Identity(wad_);
-    for (std::string_view list = list_; !list.empty();) {
-      CheckName(LumpFileName(TakeLump(list)), wad);
-    }
-    CheckName(ByteString(ListFileName), wad);
-    if (!notes_.empty()) CheckName(ByteString(NotesFileName), wad);
-  }
-
+  // Whether the run may write `leaf` in a folder that was there already: a
+  // file there is replaced only when it is a writable plain file other than
+  // the WAD.
   void CheckName(const ByteString& leaf,
                  const std::optional<HostFileIdentity>& wad) {
     const PathEntry entry = paths_.Inspect(folder_, leaf);
@@ -274,7 +285,7 @@ class Unpacker {
       if (opened.refusal == PathRefusal::Exists) {
         // Something came to stand at the name after the folder was looked
         // at (or made): looked at in its turn before it is emptied.
-        unpacker.CheckName(leaf, paths.Identity(unpacker.wad_));
+        unpacker.CheckName(leaf, unpacker.wadIdentity_);
         opened = paths.OpenExistingForWriting(unpacker.folder_, leaf);
       }
       if (opened.refusal != PathRefusal::None) {
@@ -408,8 +419,8 @@ class Unpacker {
   const bool console_;
   int wad_ = -1;
   std::int64_t wadLength_ = 0;
-  std::string list_;   // as --list writes it
-  std::string notes_;  // as --list writes them on standard error
+  std::optional<HostFileIdentity> wadIdentity_;
+  WadHeader header_{};
   int folder_ = -1;
   // The part of the WAD in the buffer: bytes partStart_ to partEnd_.
   std::string buffer_;
