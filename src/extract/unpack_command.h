@@ -4,8 +4,9 @@
 // size 0 gives an empty file), the list itself into FOLDER/LUMPS.LST, and
 // the list maker's notes, when there are any, into FOLDER/NOTES.TXT.
 //
-// Nothing is made before the WAD's directory has been read whole, so a
-// damaged WAD leaves no folder behind. FOLDER is made when it is missing (its
+// Nothing is made before every entry of the directory has been named, so a
+// damaged WAD leaves no folder behind; as with --list, neither the directory
+// nor the list is ever held whole. FOLDER is made when it is missing (its
 // parent must exist); when it was there already, every name about to be
 // written in it is looked at first, and a name that is the WAD itself, a
 // read-only file, a link, a folder or anything else but a file stops the
@@ -14,7 +15,7 @@
 //
 // Standard error: on the console one progress line, rewritten in place, and
 // a summary line at the end; otherwise the notes, exactly as --list writes
-// them, then the summary line. A failure is raised as one ModeFailure line
+// them, then the summary line. A failure is raised as one CommandFailure line
 // that names the file and, once lumps have been written, how many; the lumps
 // written before it stay, and the file it failed in is removed.
 #pragma once
