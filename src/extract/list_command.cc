@@ -77,6 +77,9 @@ class FileList : public ListOutput {
   std::string_view name_;
 };
 
+// The new file's name where LIST-FILE's own with ".new" is too long.
+constexpr std::string_view ShortStem = "wadextract-list.new";
+
 // The new file made beside LIST-FILE: put in its place once the list is in
 // it whole and on the disk, removed on every other way out.
 class NewListFile {
@@ -85,12 +88,20 @@ class NewListFile {
               std::string_view listName)
       : paths_(paths), folder_(folder), leaf_(leaf), listName_(listName) {
     // A name no file has: one left by a run that was killed is not reused.
+    // LIST-FILE's own name with ".new" may be longer than the system takes;
+    // then a short name serves.
+    ByteString stem = leaf + ".new";
     for (int n = 0;; ++n) {
-      name_ = leaf + ".new" + (n == 0 ? std::string() : std::to_string(n));
+      name_ = stem + (n == 0 ? std::string() : std::to_string(n));
       const PathOpenResult made = paths_.CreateNew(folder_, name_);
       if (made.refusal == PathRefusal::None) {
         handle_ = made.handle;
         return;
+      }
+      if (made.refusal == PathRefusal::NameTooLong && stem != ShortStem) {
+        stem = ShortStem;
+        n = -1;
+        continue;
       }
       if (made.refusal != PathRefusal::Exists) {
         RaisePathRefusal(listName_, made.refusal);

@@ -353,6 +353,14 @@ TEST(ListCommand, TheListFileIsReplacedNotWrittenInPlace) {
   EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link itself is replaced";
   EXPECT_EQ(dir.Read("VICTIM.LST"), "keep me");
   EXPECT_EQ(dir.Read("KEPT.LST"), "the old list");
+  // A name as long as the system takes: the new file beside it gets a
+  // short name of its own.
+  const std::string longest(255, 'L');
+  ToolRun toLongest =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", longest}, "");
+  EXPECT_EQ(toLongest.exitCode, 0) << toLongest.error;
+  EXPECT_EQ(dir.Read(longest), SmallPwadList);
+  EXPECT_FALSE(dir.Exists("wadextract-list.new"));
   // A character device is written as it is, never replaced.
   ToolRun toNull =
       RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
