@@ -36,8 +36,10 @@ need wine wine
 need /usr/lib/wine/wine64 wine64
 need nroff groff-base
 need col bsdextrautils
-# Real WADs for the round trip of --list and the extraction.
+# Real WADs for the round trip of --list and the extraction, and for
+# --unpack.
 need /usr/share/games/doom/freedoom1.wad freedoom
+need /usr/share/games/doom/freedm.wad freedm
 if [ "${1:-}" = fuzz ]; then
   need clang++ clang
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
