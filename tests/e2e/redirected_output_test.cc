@@ -174,6 +174,8 @@ TEST(RedirectedOutput, StandardOutputThatIsTheWadOrTheListIsRefused) {
             0u)
       << written;
   EXPECT_FALSE(dir.Exists("A.RAW"));
+}
+
 // With standard input redirected as well, a run in the foreground still
 // clears the screen and draws the key label line on it; only the text goes
 // to the file.

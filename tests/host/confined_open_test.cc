@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +35,8 @@ std::string ErrnoName(int error) {
       return "EISDIR";
     case EACCES:
       return "EACCES";
+    case EAGAIN:
+      return "EAGAIN";
   }
   return std::to_string(error);
 }
@@ -177,6 +181,35 @@ TEST_F(ConfinedOpenTest, WalkLeavesNoDescriptorOpen) {
     if (fd >= 0) close(fd);
   }
   EXPECT_EQ(descriptors(), before);
+}
+
+// The kernel's confined open gives up (EAGAIN) on a ".." when anything is
+// renamed anywhere on the machine meanwhile; such a name must still open.
+TEST_F(ConfinedOpenTest, NamesWithDotDotOpenWhileSomethingElseIsRenamed) {
+  outer_.Write("SPIN.A", "");
+  const std::string a = outer_.Path("SPIN.A"), b = outer_.Path("SPIN.B");
+  const pid_t renamer = fork();
+  ASSERT_GE(renamer, 0);
+  if (renamer == 0) {
+    for (;;) {
+      rename(a.c_str(), b.c_str());
+      rename(b.c_str(), a.c_str());
+    }
+  }
+  ConfinedOpener opener;
+  int refused = 0, lastError = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int fd = opener.Open(root_, "SUB/../SUB/../FILE.RAW", O_RDONLY, 0);
+    if (fd < 0) {
+      ++refused;
+      lastError = errno;
+    } else {
+      close(fd);
+    }
+  }
+  kill(renamer, SIGKILL);
+  waitpid(renamer, nullptr, 0);
+  EXPECT_EQ(refused, 0) << "last refusal: " << ErrnoName(lastError);
 }
 
 }  // namespace

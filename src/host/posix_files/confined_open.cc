@@ -145,6 +145,11 @@ int ConfinedOpener::Open(int root, const std::string& path, int flags,
                          mode_t mode) {
   if (!walkOnly_) {
     int fd = OpenBeneathBySystem(root, path, flags, mode);
+    // EAGAIN: the path has a ".." and something was renamed somewhere on the
+    // machine while it was resolved, so the kernel could not be sure of
+    // staying beneath. The walk is safe whatever is renamed: it takes over
+    // for this one open rather than refusing a harmless name.
+    if (fd < 0 && errno == EAGAIN) return WalkBeneath(root, path, flags, mode);
     if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
     if (errno == ENOSYS) {
       walkOnly_ = true;
