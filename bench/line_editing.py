@@ -13,7 +13,6 @@ import fcntl
 import os
 import pty
 import re
-import select
 import statistics
 import struct
 import sys
@@ -21,26 +20,15 @@ import tempfile
 import termios
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
+import pty_output
+
 binary = os.path.abspath(sys.argv[1])
 PROMPT = b"extract from:"
 
 
 def pump(fd, seconds, until=None):
-    out = b""
-    end = time.time() + seconds
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.01)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
-            if until is not None and until(out):
-                break
-    return out
+    return pty_output.pump(fd, seconds, until, tick=0.01)
 
 
 def start(traced, log):

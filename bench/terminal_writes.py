@@ -9,7 +9,6 @@ cost of one progress line, free of the fixed cost of the prompts and the end.
 import os
 import pty
 import re
-import select
 import struct
 import sys
 import tempfile
@@ -17,25 +16,10 @@ import time
 import fcntl
 import termios
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
+from pty_output import pump
+
 binary = os.path.abspath(sys.argv[1])
-
-
-def pump(fd, seconds, until=None):
-    out = b""
-    end = time.time() + seconds
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
-            if until and until in out:
-                break
-    return out
 
 
 def run(entries):
@@ -56,7 +40,7 @@ def run(entries):
     prompts = [b"extract from:", b"data file:", b"output files:"]
     answers = [b"GAME.WAD\r", b"LIST.TXT\r", b"RAW\r"]
     for prompt, answer in zip(prompts, answers):
-        pump(fd, 10, prompt)
+        pump(fd, 10, lambda out: prompt in out)
         os.write(fd, answer)
     deadline = time.time() + 120
     while time.time() < deadline:

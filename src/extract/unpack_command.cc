@@ -38,6 +38,13 @@ void AppendNumber(std::string& text, std::int64_t number) {
   text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// "PART of WHOLE".
+void AppendShare(std::string& text, std::int64_t part, std::int64_t whole) {
+  AppendNumber(text, part);
+  text += " of ";
+  AppendNumber(text, whole);
+}
+
 // One kept entry of the list: a line "NAME,OFFSET,SIZE".
 struct Lump {
   std::string_view name;
@@ -401,9 +408,7 @@ class Unpacker {
     std::string line(what);
     if (done_.lumps > 0) {
       line += "; ";
-      AppendNumber(line, done_.lumps);
-      line += " of ";
-      AppendNumber(line, total_.lumps);
+      AppendShare(line, done_.lumps, total_.lumps);
       line += " lumps written";
     }
     // On the console the progress line stays as it was, above the failure.
@@ -456,13 +461,9 @@ std::string UnpackSummaryLine(std::string_view wadPath,
 std::string UnpackProgressLine(const UnpackTally& done,
                                const UnpackTally& total) {
   std::string line = "wadextract: ";
-  AppendNumber(line, done.lumps);
-  line += " of ";
-  AppendNumber(line, total.lumps);
+  AppendShare(line, done.lumps, total.lumps);
   line += " lumps, ";
-  AppendNumber(line, done.bytes);
-  line += " of ";
-  AppendNumber(line, total.bytes);
+  AppendShare(line, done.bytes, total.bytes);
   line += " bytes";
   return line;
 }

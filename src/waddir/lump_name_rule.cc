@@ -49,10 +49,9 @@ bool IsWritableName(std::string_view name) {
 std::string BaseOf(std::string_view ownName) {
   std::string base(ownName.substr(0, LongestLumpName));
   for (std::size_t i = 0; i < base.size(); ++i) {
-    // The ninth character still decides whether a `~` stands before a digit.
-    const bool tilde = ownName[i] == '~' && i + 1 < ownName.size() &&
-                       IsAsciiDigit(ownName[i + 1]);
-    if (!IsAllowed(base[i]) || tilde) base[i] = '_';
+    // Asked of the uncut name: a `~` in the eighth place is replaced when a
+    // digit followed it before the cut.
+    if (!IsAllowed(base[i]) || TildeBeforeDigit(ownName, i)) base[i] = '_';
   }
   if (base.empty()) base = "_";
   return base;

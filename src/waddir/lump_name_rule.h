@@ -13,11 +13,14 @@
 
 inline constexpr std::size_t LongestLumpName = 8;
 
+// Whether `name` follows the rule.
 bool IsWritableName(std::string_view name);
 
-// What an own name (the stored name, a-z upper-cased) becomes when it does
-// not follow the rule: every character the rule refuses replaced by `_`,
-// cut to 8 characters, "_" if nothing is left.
+// The name tried for an entry whose own name (its stored name with a-z
+// upper-cased) breaks the rule: cut to 8 characters, each character the
+// rule refuses replaced by `_`, and "_" for an empty name. It may still
+// break the rule (a device name such as CON is left as it is); the caller
+// then falls back to a numbered name.
 std::string BaseOf(std::string_view ownName);
 
 // A name of 1 to 8 bytes, none of them NUL, as one number (byte i in bits

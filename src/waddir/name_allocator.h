@@ -27,11 +27,13 @@ class NameAllocator {
   // `entries`: how many names the list may need at most.
   explicit NameAllocator(std::size_t entries);
 
-  // `ownName` follows the rule and belongs to a listed entry.
+  // Reserves `ownName`, which follows the rule and belongs to a listed
+  // entry, so that no other entry's base or numbered name can take it.
   void HoldOwnName(std::string_view ownName);
 
-  // Whether an earlier listed entry had `ownName` (any own name, whether it
-  // follows the rule or not); the entry asking now counts from then on.
+  // Whether an earlier listed entry had `ownName` (whether it follows the
+  // rule or not). Records the asking entry, so later entries with the same
+  // name are repeats of it.
   bool RepeatsOwnName(std::string_view ownName);
 
   // Hands out `name` (which follows the rule) when no entry holds it or has
@@ -51,7 +53,7 @@ class NameAllocator {
   static constexpr std::uint64_t FlagBits =
       HeldForOwner | OwnerListed | Assigned;
 
-  // The slot of `key` in `names_`, added empty-flagged when missing.
+  // The slot of `key` in `names_`, added with no flags when missing.
   std::uint64_t& NameSlot(std::uint64_t key);
   // The next number to try in a family of numbered names.
   std::uint32_t& NextOfFamily(std::uint64_t family, std::uint32_t first);

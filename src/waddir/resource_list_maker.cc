@@ -14,8 +14,8 @@ namespace {
 
 enum class Inclusion { Listed, NegativePosition, NegativeSize, Unreachable };
 
-// An entry's fate before it is named: listed with its size cut at the end
-// of the file, or left out and why.
+// Whether an entry goes into the list, decided before it is named: listed,
+// with its size cut at the end of the file, or left out and why.
 struct CutEntry {
   Inclusion inclusion;
   std::int32_t size;
@@ -110,8 +110,8 @@ std::optional<std::string> ResourceListMaker::Add(const WadEntry& entry,
   std::string name = own;
   if (!writable || repeat) {
     const std::string base = BaseOf(own);
-    // A writable own name is its own base, and held: only a numbered name
-    // is left for its repeats.
+    // A repeat of a name that follows the rule gets a numbered name: its
+    // base would be the name itself, which the first entry holds.
     if (!writable && IsWritableName(base) && names_.TryAssign(base)) {
       name = base;
     } else if (std::optional<std::string> numbered =

@@ -45,8 +45,9 @@ class ResourceListMaker {
   ResourceListMaker(std::size_t entries, std::int64_t fileLength,
                     std::string_view noteStart);
 
-  // The first pass: the own names that listed entries keep are held back
-  // from every other entry's names.
+  // The first pass: reserves the own name of every listed entry whose name
+  // follows the rule, so that no other entry, not even an earlier one, is
+  // given that name.
   void Survey(const WadEntry& entry);
 
   // The second pass: appends the entry's line "NAME,OFFSET,SIZE\r\n"
@@ -73,9 +74,10 @@ class ResourceListMaker {
 // anyway.
 struct MadeList {
   std::string text;
-  // The notes; one part per line is not promised, whole lines are.
+  // The notes, in parts that each end at a line end (a part may hold
+  // several lines).
   std::vector<std::string> noteParts;
-  std::optional<std::string> failure;  // then text and notes are empty
+  std::optional<std::string> failure;  // when set, text and notes are empty
 };
 MadeList MakeResourceList(const std::vector<WadEntry>& entries,
                           std::int64_t fileLength,

@@ -215,30 +215,41 @@ HostOpenResult PosixFileHost::OpenNull(int flags) {
   return Opened(fd, true, false);
 }
 
-HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
-  if (!rootSearchable_) return Refused(ENODEV);
-  HostName name = TakeApart(fullName);
-  if (name.refusal != HostRefusal::None)
-    return HostOpenResult{-1, name.refusal};
-  if (name.nullDevice) return OpenNull(O_RDONLY);
+// Opens where `name` leads with `open`, which returns a descriptor, or -1
+// with errno set. The directory cache may be behind the disk: an entry made
+// or renamed since its directory was read is looked for again in fresh
+// reads, once, before the open is refused.
+template <typename Open>
+HostOpenResult PosixFileHost::OpenAlong(const HostName& name, Open open) {
   for (int attempt = 0;; ++attempt) {
     HostPath where = Resolve(name);
     if (where.refusal != HostRefusal::None) {
       return HostOpenResult{-1, where.refusal};
     }
-    // A FIFO without a writer is not waited for: it is then at its end.
-    int fd = openat(root_, AtPath(where.path),
-                    O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) return Opened(fd, true, false);
+    const int fd = open(where);
+    if (fd >= 0) return HostOpenResult{fd, HostRefusal::None};
     int error = SocketRefusal(where.path, errno);
-    // Made or renamed since the directories were read: look again in fresh
-    // reads, once.
     if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
       ForgetAlong(where.dir);
       continue;
     }
     return Refused(MissingAlong(where.dir, error));
   }
+}
+
+HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
+  if (!rootSearchable_) return Refused(ENODEV);
+  HostName name = TakeApart(fullName);
+  if (name.refusal != HostRefusal::None)
+    return HostOpenResult{-1, name.refusal};
+  if (name.nullDevice) return OpenNull(O_RDONLY);
+  const HostOpenResult found = OpenAlong(name, [&](const HostPath& where) {
+    // A FIFO without a writer is not waited for: it is then at its end.
+    return openat(root_, AtPath(where.path),
+                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  });
+  if (found.refusal != HostRefusal::None) return found;
+  return Opened(found.handle, true, false);
 }
 
 HostOpenResult PosixFileHost::OpenOrCreate(const ByteString& fullName) {
@@ -250,37 +261,26 @@ HostOpenResult PosixFileHost::OpenOrCreate(const ByteString& fullName) {
   if (name.last.empty()) return Refused(EISDIR);
   // Not waiting for the other end of a FIFO, which is refused.
   constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  for (int attempt = 0;; ++attempt) {
-    HostPath where = Resolve(name);
-    if (where.refusal != HostRefusal::None) {
-      return HostOpenResult{-1, where.refusal};
+  bool existed = true;
+  const HostOpenResult found = OpenAlong(name, [&](const HostPath& where) {
+    // A name the directory spells differently exists: it is opened in that
+    // spelling. Any other is made new under the full name's own spelling,
+    // or, when the system finds it in that spelling after all, opened.
+    if (where.otherSpelling) {
+      return confined_.Open(root_, where.path, Flags, 0666);
     }
-    // A name the directory holds in no other spelling is made new under the
-    // full name's own, or found by the system in that spelling.
-    bool existed = true;
-    int fd = -1;
-    if (!where.otherSpelling) {
-      fd = confined_.Open(root_, where.path, Flags | O_EXCL, 0666);
-      if (fd >= 0) {
-        existed = false;
-      } else if (errno == EEXIST) {
-        fd = confined_.Open(root_, where.path, Flags, 0666);
-      }
-    } else {
-      fd = confined_.Open(root_, where.path, Flags, 0666);
-    }
+    const int fd = confined_.Open(root_, where.path, Flags | O_EXCL, 0666);
     if (fd >= 0) {
-      if (existed) return Opened(fd, true, true);
-      handles_[fd] = Handle{};  // a new regular file
-      return HostOpenResult{fd, HostRefusal::None, false};
+      existed = false;
+      return fd;
     }
-    int error = SocketRefusal(where.path, errno);
-    if ((error == ENOENT || error == ENOTDIR) && attempt == 0) {
-      ForgetAlong(where.dir);
-      continue;
-    }
-    return Refused(MissingAlong(where.dir, error));
-  }
+    if (errno != EEXIST) return -1;
+    return confined_.Open(root_, where.path, Flags, 0666);
+  });
+  if (found.refusal != HostRefusal::None) return found;
+  if (existed) return Opened(found.handle, true, true);
+  handles_[found.handle] = Handle{};  // a new regular file
+  return HostOpenResult{found.handle, HostRefusal::None, false};
 }
 
 HostRefusal PosixFileHost::Empty(int handle) {

@@ -79,6 +79,8 @@ class PosixFileHost : public FileHost {
   };
   struct HostPath;
   HostPath Resolve(const HostName& name);
+  template <typename Open>
+  HostOpenResult OpenAlong(const HostName& name, Open open);
   void ForgetAlong(const std::string& dir);
   int MissingAlong(const std::string& dir, int error);
   int SocketRefusal(const std::string& path, int error);
