@@ -45,9 +45,10 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
 ByteString DefaultUnpackFolder(std::string_view wadPath,
                                std::string_view separators);
 
-// Whether the arguments ask for a command-line mode (--list, --unpack), found without
-// taking any memory, so that a set-up failure before the command line can
-// be read is still reported as that mode reports its failures.
+// Whether the arguments ask for a command-line mode (--list, --unpack),
+// found without taking any memory, so that a set-up failure before the
+// command line can be read is still reported as that mode reports its
+// failures.
 bool AsksForCommandMode(int argc, const char* const* argv);
 
 // What --help and --version write, each line ended as the system ends

@@ -1,5 +1,7 @@
-// A handle of the files named by system paths, closed when its owner goes,
-// also as a failure unwinds past it; a close then can report nothing more.
+// Owns a handle of the files named by system paths and closes it when it
+// goes out of scope, so that a failure unwinding past it leaves nothing
+// open. That close cannot report anything: where its answer matters, call
+// Close() first.
 #pragma once
 
 #include <utility>

@@ -23,7 +23,8 @@ namespace {
 // steps, not measured by any clock.
 constexpr std::uint32_t KeyPromptPauseSteps = 200000;
 
-// At most one close can fail per open file.
+// The bound of the close-everything loop: a close that fails takes its file
+// out of the table, so there are never more failures than open files.
 constexpr int MostOpenFiles = 255;
 
 // Which end the process is taking: the key prompt follows a failure or a
@@ -181,7 +182,7 @@ int AnswerOption(Host& host, const std::string& text, std::string_view what) {
   return ExitCode::CommandFailure;
 }
 
-// The list mode, on the host's files named by system paths.
+// --list, on the host's files named by system paths.
 int RunListMode(Host& host, const std::vector<ByteString>& paths) {
   ListRequest request{paths.front(), std::nullopt};
   if (paths.size() > 1) request.list = paths[1];

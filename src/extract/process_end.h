@@ -33,8 +33,9 @@ using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 // itself (report, closing, key prompt) takes no memory.
 // `readCommandLine` gives the command line; no memory for it is the set-up
 // failure too.
-// --list runs on its own, with no console and no terminal state: a failure is
-// one line on standard error and exit code 1 (command_mode.h); so is the
-// set-up failure when `commandModeAsked` (AsksForCommandMode).
+// --list and --unpack run on their own, with no console and no terminal
+// state: a failure is one line on standard error and exit code 1
+// (command_mode.h); so is the set-up failure when `commandModeAsked`
+// (AsksForCommandMode).
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
                const ProcessBody& body, bool commandModeAsked = false);

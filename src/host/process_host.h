@@ -28,7 +28,7 @@ class ProcessHost {
   // done is undone when the host goes out of scope.
   virtual bool SetUp() = 0;
   // The set-up of a run that touches neither the terminal nor the screen
-  // (the list mode): only that a write to a closed pipe or past the
+  // (--list, --unpack): only that a write to a closed pipe or past the
   // file-size limit is refused rather than ending the process. False when
   // it cannot be done.
   virtual bool SetUpWithoutTerminal() = 0;

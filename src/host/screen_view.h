@@ -1,7 +1,7 @@
 // Where the screen model is drawn: the controlling terminal, or nothing.
 // Rows and columns count from 1; row H is the key label row, rows 1..H-1
 // the text view. Every cell drawn has attribute 7 (the display's default
-// colours). Drawing calls collect; Flush sends them out.
+// colours). Drawing calls only collect; Flush sends them out.
 #pragma once
 
 #include <string_view>

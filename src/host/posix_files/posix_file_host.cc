@@ -97,7 +97,8 @@ PosixFileHost::PosixFileHost(const std::string& directory,
     root_ = open(directory.c_str(), OpenForSearch | O_DIRECTORY | O_CLOEXEC);
     ownRoot_ = root_ >= 0;
   }
-  // Looking up "." in it is allowed exactly when names may be looked up.
+  // Looking up "." succeeds exactly when the directory may be searched,
+  // which every look-up of a name in it needs.
   struct stat st;
   rootSearchable_ =
       root_ != -1 && fstatat(root_, ".", &st, 0) == 0 && S_ISDIR(st.st_mode);
@@ -152,7 +153,8 @@ void PosixFileHost::ForgetAlong(const std::string& dir) {
 }
 
 // The system says ENOENT alike for a missing file and a missing directory
-// on the way to it; the path is not found when `dir` is no directory.
+// on the way to it, which the PC tells apart: when `dir` is no directory,
+// the answer becomes ENOTDIR (path not found, not file not found).
 int PosixFileHost::MissingAlong(const std::string& dir, int error) {
   if (error != ENOENT || dir.empty()) return error;
   struct stat st;
@@ -162,9 +164,12 @@ int PosixFileHost::MissingAlong(const std::string& dir, int error) {
   return error;
 }
 
-// Notes what the open found; a directory is no file, and a file no one may
-// write is not opened for writing. Opened without waiting (O_NONBLOCK), a
-// file other than a regular one waits in its transfers as usual from here.
+// Records what is known of a newly opened descriptor. A directory is
+// refused (it cannot be opened as a file), and so is a regular file that no
+// one may write when it was opened for writing (the PC's read-only file).
+// The open did not wait for the other end (O_NONBLOCK); for anything but a
+// regular file the flag is cleared again, so that its transfers wait as
+// usual.
 HostOpenResult PosixFileHost::Opened(int fd, bool existed, bool forWriting) {
   struct stat st;
   Handle handle;
@@ -198,8 +203,8 @@ HostOpenResult PosixFileHost::Opened(int fd, bool existed, bool forWriting) {
 }
 
 // A socket cannot be opened by name (ENXIO on Linux, EOPNOTSUPP on the
-// BSDs): it is no device of an unknown unit but a file that refuses the
-// open.
+// BSDs). Those answers would read as a device of an unknown unit; a socket
+// is a file that refuses the open, so it is access denied.
 int PosixFileHost::SocketRefusal(const std::string& path, int error) {
   struct stat st;
   if ((error == ENXIO || error == EOPNOTSUPP) &&
