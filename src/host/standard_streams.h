@@ -23,8 +23,8 @@ class StandardStreams {
   // only --help, --version and the list mode count it.
   virtual bool WriteOutput(std::string_view bytes) = 0;
   // UTF-8 text to standard error (a usage error, output that --help or
-  // --version could not write, the command-line modes' lines); a console shows it
-  // as its characters. Each LF ends a line as the system's text does: CR LF
+  // --version could not write, the command-line modes' lines); a console
+  // shows it as its characters. Each LF ends a line as the system's text does: CR LF
   // on Windows.
   virtual void WriteError(std::string_view bytes) = 0;
   // The file standard output writes to, so that an input that is that

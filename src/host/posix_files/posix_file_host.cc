@@ -242,12 +242,25 @@ HostOpenResult PosixFileHost::OpenAlong(const HostName& name, Open open) {
   }
 }
 
-HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
+// `fullName` taken apart into `name`, or the answer of an open that needs
+// no look-up: every open by name is refused while drive C: cannot be
+// searched, a name the host cannot spell is refused as HostNameOf says, and
+// NUL opens the null device with `nullFlags`.
+std::optional<HostOpenResult> PosixFileHost::AnswerWithoutLookUp(
+    const ByteString& fullName, int nullFlags, HostName& name) {
   if (!rootSearchable_) return Refused(ENODEV);
-  HostName name = TakeApart(fullName);
+  name = TakeApart(fullName);
   if (name.refusal != HostRefusal::None)
     return HostOpenResult{-1, name.refusal};
-  if (name.nullDevice) return OpenNull(O_RDONLY);
+  if (name.nullDevice) return OpenNull(nullFlags);
+  return std::nullopt;
+}
+
+HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
+  HostName name;
+  if (auto answer = AnswerWithoutLookUp(fullName, O_RDONLY, name)) {
+    return *answer;
+  }
   const HostOpenResult found = OpenAlong(name, [&](const HostPath& where) {
     // A FIFO without a writer is not waited for: it is then at its end.
     return openat(root_, AtPath(where.path),
@@ -258,11 +271,10 @@ HostOpenResult PosixFileHost::OpenExisting(const ByteString& fullName) {
 }
 
 HostOpenResult PosixFileHost::OpenOrCreate(const ByteString& fullName) {
-  if (!rootSearchable_) return Refused(ENODEV);
-  HostName name = TakeApart(fullName);
-  if (name.refusal != HostRefusal::None)
-    return HostOpenResult{-1, name.refusal};
-  if (name.nullDevice) return OpenNull(O_RDWR);
+  HostName name;
+  if (auto answer = AnswerWithoutLookUp(fullName, O_RDWR, name)) {
+    return *answer;
+  }
   if (name.last.empty()) return Refused(EISDIR);
   // Not waiting for the other end of a FIFO, which is refused.
   constexpr int Flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;

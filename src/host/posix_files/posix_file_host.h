@@ -79,6 +79,9 @@ class PosixFileHost : public FileHost {
   };
   struct HostPath;
   HostPath Resolve(const HostName& name);
+  std::optional<HostOpenResult> AnswerWithoutLookUp(const ByteString& fullName,
+                                                    int nullFlags,
+                                                    HostName& name);
   template <typename Open>
   HostOpenResult OpenAlong(const HostName& name, Open open);
   void ForgetAlong(const std::string& dir);
