@@ -34,7 +34,8 @@ std::string Shown(const CommandArgument& argument) {
   return ShowOutsideText(argument.given, ShownForm::Utf8Text);
 }
 
-// Why `name` (the n-th name) cannot be an answer, or "" when it can.
+// Why `argument`, the name with index `n` (from 0), cannot be an answer,
+// or "" when it can.
 std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   const std::string which =
       "name " + std::to_string(n + 1) + " \"" + Shown(argument) + "\"";
@@ -58,7 +59,8 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   return "";
 }
 
-// The command-line modes, which ask nothing and take paths for names.
+// The dialogue, or one of the command-line modes, which ask nothing and
+// take paths for names.
 enum class Mode { Dialogue, List, Unpack };
 
 Mode ModeOfOption(std::string_view given) {
@@ -71,14 +73,17 @@ std::string OptionOf(Mode mode) {
   return mode == Mode::List ? "--list" : "--unpack";
 }
 
-// The mode whose option stands among the options after `from`: --help and
-// --version answer at once, but not beside a mode.
-Mode ModeAmongOptions(const std::vector<CommandArgument>& arguments,
-                      const CommandArgument* from) {
-  for (const CommandArgument* a = from + 1;
-       a != arguments.data() + arguments.size(); ++a) {
-    if (a->given == "--" || a->given.size() < 2 || a->given[0] != '-') break;
-    if (Mode mode = ModeOfOption(a->given); mode != Mode::Dialogue) return mode;
+// The mode an option asks for among arguments `from` to `count` - 1 (each
+// given by `argumentAt`), looking only as far as the options go: up to "--"
+// or the first name. Written over an accessor so that it serves both the
+// parsed arguments and the raw argv, which must be read without memory.
+template <typename ArgumentAt>
+Mode ModeAmongOptions(std::size_t from, std::size_t count,
+                      ArgumentAt argumentAt) {
+  for (std::size_t i = from; i < count; ++i) {
+    const std::string_view argument = argumentAt(i);
+    if (argument == "--" || argument.size() < 2 || argument[0] != '-') break;
+    if (Mode mode = ModeOfOption(argument); mode != Mode::Dialogue) return mode;
   }
   return Mode::Dialogue;
 }
@@ -144,7 +149,13 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
         continue;
       }
       if (given == "--help" || given == "--version") {
-        if (Mode beside = ModeAmongOptions(arguments, &argument);
+        // Answered at once, unless a mode is asked for beside it.
+        const std::size_t next =
+            static_cast<std::size_t>(&argument - arguments.data()) + 1;
+        const auto givenAt = [&](std::size_t i) {
+          return std::string_view(arguments[i].given);
+        };
+        if (Mode beside = ModeAmongOptions(next, arguments.size(), givenAt);
             beside != Mode::Dialogue) {
           return UsageError(OptionOf(beside) + " takes no other option");
         }
@@ -185,12 +196,10 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
 }
 
 bool AsksForCommandMode(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--" || argument.size() < 2 || argument[0] != '-') break;
-    if (ModeOfOption(argument) != Mode::Dialogue) return true;
-  }
-  return false;
+  const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
+  return ModeAmongOptions(1, count, [&](std::size_t i) {
+           return std::string_view(argv[i]);
+         }) != Mode::Dialogue;
 }
 
 namespace {

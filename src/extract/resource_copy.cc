@@ -36,7 +36,8 @@ void CopyResource(FileTable& files, const ByteString& outputName,
     RaiseRunTimeError(Err::OutOfStringSpace);
   }
 
-  // The product leaves the 32-bit range for sizes below -2147456000.
+  // In 64 bits: count * ChunkSize leaves the 32-bit range for sizes below
+  // -2147456000.
   const std::int64_t count = FullChunkCount(size);
   const std::int64_t remainder = std::int64_t{size} - count * ChunkSize;
 

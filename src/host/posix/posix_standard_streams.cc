@@ -18,9 +18,9 @@ bool IsControllingTerminal(int fd) {
 }  // namespace
 
 PosixStandardStreams::PosixStandardStreams() {
-  // Each closed number is the lowest free one when its turn comes, so the
-  // open takes it. Input is held write-only and output read-only: a read or
-  // a write is refused as on a closed descriptor.
+  // open() takes the lowest free number, and the numbers are filled in
+  // order, so the open lands on the closed one. Input is held write-only and
+  // output read-only, so a read or a write fails as on a closed descriptor.
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     const int held =

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Bytes taken from the terminal in one read, on the stack.
+// The most bytes one read takes from the terminal, into a buffer on the
+// stack.
 constexpr std::size_t MostBytesPerRead = 256;
 
 }  // namespace

@@ -1,17 +1,31 @@
 #include "host/posix_files/errno_refusals.h"
 
 #include <cerrno>
+#include <cstddef>
 
 namespace {
 
-struct ErrnoRefusal {
+template <typename Refusal>
+struct ErrnoRow {
   int error;
-  HostRefusal refusal;
+  Refusal refusal;
 };
 
-// One row per errno the system gives a file call for a reason of its own.
+// The refusal of `error` in `table`: None for 0, Other for an errno the
+// table has no row for.
+template <typename Refusal, std::size_t Rows>
+Refusal Lookup(const ErrnoRow<Refusal> (&table)[Rows], int error) {
+  if (error == 0) return Refusal::None;
+  for (const ErrnoRow<Refusal>& row : table) {
+    if (row.error == error) return row.refusal;
+  }
+  return Refusal::Other;
+}
+
+// One row per errno a call of the numbered files may fail with; the comment
+// says why where the class is not the obvious one.
 // clang-format off
-constexpr ErrnoRefusal ErrnoRefusals[] = {
+constexpr ErrnoRow<HostRefusal> ErrnoRefusals[] = {
   {ENOENT,       HostRefusal::FileNotFound},
   {ENOTDIR,      HostRefusal::PathNotFound},     // a directory of the path is missing
   {ENAMETOOLONG, HostRefusal::PathNotFound},
@@ -46,25 +60,9 @@ constexpr ErrnoRefusal ErrnoRefusals[] = {
 };
 // clang-format on
 
-}  // namespace
-
-HostRefusal RefusalOfErrno(int error) {
-  if (error == 0) return HostRefusal::None;
-  for (const ErrnoRefusal& row : ErrnoRefusals) {
-    if (row.error == error) return row.refusal;
-  }
-  return HostRefusal::Other;
-}
-
-namespace {
-
-struct ErrnoPathRefusal {
-  int error;
-  PathRefusal refusal;
-};
-
+// The same for the files named by system paths.
 // clang-format off
-constexpr ErrnoPathRefusal ErrnoPathRefusals[] = {
+constexpr ErrnoRow<PathRefusal> ErrnoPathRefusals[] = {
   {ENOENT,       PathRefusal::NotFound},
   {ENOTDIR,      PathRefusal::NotAFolder},
   {EISDIR,       PathRefusal::IsAFolder},
@@ -88,10 +86,8 @@ constexpr ErrnoPathRefusal ErrnoPathRefusals[] = {
 
 }  // namespace
 
+HostRefusal RefusalOfErrno(int error) { return Lookup(ErrnoRefusals, error); }
+
 PathRefusal PathRefusalOfErrno(int error) {
-  if (error == 0) return PathRefusal::None;
-  for (const ErrnoPathRefusal& row : ErrnoPathRefusals) {
-    if (row.error == error) return row.refusal;
-  }
-  return PathRefusal::Other;
+  return Lookup(ErrnoPathRefusals, error);
 }
