@@ -36,6 +36,29 @@ bool TooFull(std::size_t count, std::size_t slots) {
   return (count + 1) * 4 > slots * 3;
 }
 
+// Moves the open-addressed `table` into one of `slots` slots (a power of
+// two): every slot that `isEmpty` does not call empty goes to the first free
+// slot from where `home` puts it.
+template <typename Slot, typename IsEmpty, typename Home>
+void Rehash(std::vector<Slot>& table, std::size_t slots, IsEmpty isEmpty,
+            Home home) {
+  std::vector<Slot> old(slots);
+  old.swap(table);
+  const std::size_t mask = table.size() - 1;
+  for (const Slot& slot : old) {
+    if (isEmpty(slot)) continue;
+    std::size_t at = home(slot, table.size());
+    while (!isEmpty(table[at])) at = (at + 1) & mask;
+    table[at] = slot;
+  }
+}
+
+// The home slot of a name that breaks the rule, from both words of its key.
+std::size_t StrangerSlotOf(const std::array<std::uint64_t, 2>& key,
+                           std::size_t slots) {
+  return SlotOf(key[0] ^ (key[1] * 31), slots);
+}
+
 std::uint32_t PowerOfTen(std::size_t exponent) {
   std::uint32_t power = 1;
   for (std::size_t i = 0; i < exponent; ++i) power *= 10;
@@ -60,14 +83,11 @@ std::uint64_t& NameAllocator::NameSlot(std::uint64_t key) {
   // Every writable name of the list is one entry's, and `names_` was sized
   // for all of them; it grows only past what the caller announced.
   if (TooFull(nameCount_, names_.size())) {
-    std::vector<std::uint64_t> old(names_.size() * 2, 0);
-    old.swap(names_);
-    for (std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t at = NameSlotOf(slot & ~FlagBits, names_.size());
-      while (names_[at] != 0) at = (at + 1) & (names_.size() - 1);
-      names_[at] = slot;
-    }
+    Rehash(
+        names_, names_.size() * 2, [](std::uint64_t slot) { return slot == 0; },
+        [](std::uint64_t slot, std::size_t slots) {
+          return NameSlotOf(slot & ~FlagBits, slots);
+        });
   }
   const std::size_t mask = names_.size() - 1;
   for (std::size_t at = NameSlotOf(key, names_.size());; at = (at + 1) & mask) {
@@ -100,7 +120,7 @@ bool NameAllocator::RepeatsOwnName(std::string_view ownName) {
   if (TooFull(strangerCount_, strangers_.size())) GrowStrangers();
   const std::array<std::uint64_t, 2> key = LongKeyOf(ownName);
   const std::size_t mask = strangers_.size() - 1;
-  for (std::size_t at = SlotOf(key[0] ^ (key[1] * 31), strangers_.size());;
+  for (std::size_t at = StrangerSlotOf(key, strangers_.size());;
        at = (at + 1) & mask) {
     std::array<std::uint64_t, 2>& slot = strangers_[at];
     if (slot == key) return true;
@@ -113,16 +133,10 @@ bool NameAllocator::RepeatsOwnName(std::string_view ownName) {
 }
 
 void NameAllocator::GrowStrangers() {
-  std::vector<std::array<std::uint64_t, 2>> old(
-      std::max<std::size_t>(16, strangers_.size() * 2));
-  old.swap(strangers_);
-  const std::size_t mask = strangers_.size() - 1;
-  for (const auto& key : old) {
-    if (key[0] == 0) continue;
-    std::size_t at = SlotOf(key[0] ^ (key[1] * 31), strangers_.size());
-    while (strangers_[at][0] != 0) at = (at + 1) & mask;
-    strangers_[at] = key;
-  }
+  Rehash(
+      strangers_, std::max<std::size_t>(16, strangers_.size() * 2),
+      [](const std::array<std::uint64_t, 2>& key) { return key[0] == 0; },
+      StrangerSlotOf);
 }
 
 bool NameAllocator::TryAssign(std::string_view name) {
@@ -133,15 +147,12 @@ bool NameAllocator::TryAssign(std::string_view name) {
 }
 
 void NameAllocator::GrowFamilies() {
-  std::vector<Family> old(families_.size() * 2);
-  old.swap(families_);
-  const std::size_t mask = families_.size() - 1;
-  for (const Family& family : old) {
-    if (family.key == 0) continue;
-    std::size_t at = SlotOf(family.key, families_.size());
-    while (families_[at].key != 0) at = (at + 1) & mask;
-    families_[at] = family;
-  }
+  Rehash(
+      families_, families_.size() * 2,
+      [](const Family& family) { return family.key == 0; },
+      [](const Family& family, std::size_t slots) {
+        return SlotOf(family.key, slots);
+      });
 }
 
 std::uint32_t& NameAllocator::NextOfFamily(std::uint64_t family,
