@@ -1,19 +1,14 @@
 #include "extract/list_command.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
-#include <vector>
 
-#include "base/chunk_size.h"
 #include "base/field_text.h"
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
 #include "extract/wad_entries.h"
-#include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
 namespace {
@@ -24,9 +19,6 @@ namespace {
 // output, which cannot be taken back, waits for a first pass that names
 // every entry without writing anything.
 constexpr std::int64_t AlwaysNamed = 90'000'000;
-
-// How much of the list or of the notes is gathered before it is written.
-constexpr std::size_t WrittenAtOnce = ChunkSize;
 
 int Opened(const PathOpenResult& result, std::string_view name) {
   if (result.refusal != PathRefusal::None)
@@ -145,18 +137,15 @@ class NewListFile {
 // grow. Without `list` and `streams`, a dry run that only shows that every
 // entry can be named.
 void MakeList(PathFileHost& paths, int wad, std::string_view wadName,
-              const WadHeader& header, std::int64_t length, ListOutput* list,
+              const WadStart& start, ListOutput* list,
               StandardStreams* streams) {
-  ResourceListMaker maker(static_cast<std::size_t>(header.entryCount), length,
-                          CommandLineStart(wadName));
-  ForEachEntry(paths, wad, wadName, header,
-               [&](const WadEntry& entry) { maker.Survey(entry); });
   std::string lines;
   std::string notes;
-  ForEachEntry(paths, wad, wadName, header, [&](const WadEntry& entry) {
-    if (std::optional<std::string> failure = maker.Add(entry, lines, notes)) {
-      RaiseCommandFailure(wadName, *failure);
-    }
+  ForEachListLine(paths, wad, wadName, start,
+                  [&](const WadEntry&, std::string_view line,
+                      std::string_view lineNotes) {
+    lines += line;
+    notes += lineNotes;
     if (lines.size() >= WrittenAtOnce) {
       if (list) list->Write(lines);
       lines.clear();
@@ -188,26 +177,14 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
   if (output && wadIdentity == output) {
     RaiseCommandFailure(wadName, "Is also standard output");
   }
-  const PathLengthResult length = paths.Length(wad.get());
-  if (length.refusal != PathRefusal::None)
-    RaisePathRefusal(wadName, length.refusal);
-  std::string first;
-  ReadExactly(paths, wad.get(), wadName, 0, first,
-              static_cast<std::size_t>(
-                  std::min<std::int64_t>(length.length, WadHeaderSize)));
-  const auto header = ReadWadHeader(first, length.length);
-  if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
-    RaiseCommandFailure(wadName, damage->what);
-  }
-  const WadHeader& found = std::get<WadHeader>(header);
+  const WadStart start = ReadWadStart(paths, wad.get(), wadName);
 
   if (!request.list) {
-    if (found.entryCount > AlwaysNamed) {
-      MakeList(paths, wad.get(), wadName, found, length.length, nullptr,
-               nullptr);
+    if (start.header.entryCount > AlwaysNamed) {
+      MakeList(paths, wad.get(), wadName, start, nullptr, nullptr);
     }
     StandardOutputList list(streams);
-    MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
+    MakeList(paths, wad.get(), wadName, start, &list, &streams);
     return;
   }
 
@@ -240,8 +217,7 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
           paths,
           Opened(paths.OpenExistingForWriting(folder.get(), leaf), listName));
       FileList list(paths, device.get(), listName);
-      MakeList(paths, wad.get(), wadName, found, length.length, &list,
-               &streams);
+      MakeList(paths, wad.get(), wadName, start, &list, &streams);
       if (PathRefusal closed = device.Close(); closed != PathRefusal::None) {
         RaisePathRefusal(listName, closed);
       }
@@ -253,6 +229,6 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
   }
   NewListFile made(paths, folder.get(), leaf, listName);
   FileList list(paths, made.handle(), listName);
-  MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
+  MakeList(paths, wad.get(), wadName, start, &list, &streams);
   made.PutInPlace();
 }

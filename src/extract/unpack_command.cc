@@ -5,16 +5,13 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "base/ascii_text.h"
-#include "base/chunk_size.h"
 #include "base/shown_text.h"
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
 #include "extract/path_refusal_text.h"
 #include "extract/wad_entries.h"
-#include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
 namespace {
@@ -28,9 +25,6 @@ constexpr std::size_t ReadPartSize = std::size_t{1} << 18;
 constexpr std::string_view ListFileName = "LUMPS.LST";
 constexpr std::string_view NotesFileName = "NOTES.TXT";
 constexpr std::string_view LumpExtension = ".LMP";
-
-// How much of the list or of the notes is gathered before it is written.
-constexpr std::size_t WrittenAtOnce = ChunkSize;
 
 void AppendNumber(std::string& text, std::int64_t number) {
   char digits[24];
@@ -86,7 +80,9 @@ class Unpacker {
     if (wad.refusal != PathRefusal::None) FailOn(wadPath_, wad.refusal);
     PathHandle wadHandle(paths_, wad.handle);
     wad_ = wad.handle;
-    ReadHeader();
+    wadIdentity_ = paths_.Identity(wad_);
+    // A damaged WAD fails here, before anything of the directory is read.
+    start_ = ReadWadStart(paths_, wad_, wadPath_);
 
     // The folder is only looked at here: it is made once the whole list is
     // known to be made, so that a WAD that cannot be listed makes nothing.
@@ -119,46 +115,10 @@ class Unpacker {
   }
 
  private:
-  // The header, checked against the file's length before anything of the
-  // directory is read: a damaged WAD fails here.
-  void ReadHeader() {
-    const PathLengthResult length = paths_.Length(wad_);
-    if (length.refusal != PathRefusal::None) {
-      RaisePathRefusal(wadPath_, length.refusal);
-    }
-    wadLength_ = length.length;
-    wadIdentity_ = paths_.Identity(wad_);
-    std::string first;
-    ReadExactly(paths_, wad_, wadPath_, 0, first,
-                static_cast<std::size_t>(
-                    std::min<std::int64_t>(wadLength_, WadHeaderSize)));
-    const auto header = ReadWadHeader(first, wadLength_);
-    if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
-      RaiseCommandFailure(wadPath_, damage->what);
-    }
-    header_ = std::get<WadHeader>(header);
-  }
-
-  // Gives every line of the list, and its notes, to `take` in directory
-  // order, each with its entry, as --list makes them: the list maker's two
-  // passes over the directory, read from the WAD each time, so that neither
-  // the directory nor the list is held whole.
+  // The list as --list makes it, line by line (wad_entries.h).
   template <typename Take>
   void ForEachLine(Take take) {
-    ResourceListMaker maker(static_cast<std::size_t>(header_.entryCount),
-                            wadLength_, CommandLineStart(wadPath_));
-    ForEachEntry(paths_, wad_, wadPath_, header_,
-                 [&](const WadEntry& entry) { maker.Survey(entry); });
-    std::string line;
-    std::string notes;
-    ForEachEntry(paths_, wad_, wadPath_, header_, [&](const WadEntry& entry) {
-      line.clear();
-      notes.clear();
-      if (std::optional<std::string> failure = maker.Add(entry, line, notes)) {
-        RaiseCommandFailure(wadPath_, *failure);
-      }
-      take(entry, line, notes);
-    });
+    ForEachListLine(paths_, wad_, wadPath_, start_, take);
   }
 
   // The first time through the list, before anything is written: the
@@ -359,7 +319,7 @@ class Unpacker {
   void FillPart(std::int64_t offset) {
     partStart_ = partEnd_ = offset;
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(buffer_.size()), wadLength_ - offset));
+        static_cast<std::int64_t>(buffer_.size()), start_.length - offset));
     std::size_t got = 0;
     while (got < count) {
       got += ReadWadSome(buffer_.data() + got, count - got,
@@ -423,9 +383,8 @@ class Unpacker {
   std::string_view separator_;
   const bool console_;
   int wad_ = -1;
-  std::int64_t wadLength_ = 0;
   std::optional<HostFileIdentity> wadIdentity_;
-  WadHeader header_{};
+  WadStart start_;
   int folder_ = -1;
   // The part of the WAD in the buffer: bytes partStart_ to partEnd_.
   std::string buffer_;

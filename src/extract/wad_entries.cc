@@ -1,6 +1,6 @@
 #include "extract/wad_entries.h"
 
-#include "extract/command_mode.h"
+#include <variant>
 
 void ReadExactly(PathFileHost& paths, int wad, std::string_view wadName,
                  std::int64_t offset, std::string& bytes, std::size_t count) {
@@ -19,4 +19,20 @@ void ReadExactly(PathFileHost& paths, int wad, std::string_view wadName,
     done += read.count;
   }
   bytes.resize(done);
+}
+
+WadStart ReadWadStart(PathFileHost& paths, int wad, std::string_view wadName) {
+  const PathLengthResult length = paths.Length(wad);
+  if (length.refusal != PathRefusal::None) {
+    RaisePathRefusal(wadName, length.refusal);
+  }
+  std::string first;
+  ReadExactly(paths, wad, wadName, 0, first,
+              static_cast<std::size_t>(
+                  std::min<std::int64_t>(length.length, WadHeaderSize)));
+  const auto header = ReadWadHeader(first, length.length);
+  if (const WadDamage* damage = std::get_if<WadDamage>(&header)) {
+    RaiseCommandFailure(wadName, damage->what);
+  }
+  return WadStart{length.length, std::get<WadHeader>(header)};
 }

@@ -50,7 +50,8 @@ DirectorySpelling HostDirectoryCache::Find(int root, const std::string& dir,
       std::string entryKey = KeyOf(name);
       auto known = directory.find(entryKey);
       if (name == entryKey) {
-        // Only worth noting where another spelling is kept: it wins.
+        // The system finds this spelling itself, so it is kept only to
+        // replace another spelling of the key read before it: it wins.
         if (known != directory.end()) known->second = Spelling{name, true};
         return;
       }
@@ -63,8 +64,9 @@ DirectorySpelling HostDirectoryCache::Find(int root, const std::string& dir,
     switch (error) {
       case 0:
         break;
-      // A directory that may not be listed still finds the names spelt
-      // exactly as they are; kept so, as a read would fail again.
+      // A directory that may be searched but not listed is kept empty:
+      // every name is then tried as it is spelt, which the system still
+      // finds, and a second read would only fail again.
       case EACCES:
       case EPERM:
         directory.clear();
@@ -84,7 +86,8 @@ DirectorySpelling HostDirectoryCache::Find(int root, const std::string& dir,
   if (found == it->second.end()) return DirectorySpelling{key};
   Spelling& spelling = found->second;
   if (!spelling.keyLookedFor) {
-    // The key's own spelling may have been read before the other one.
+    // An entry spelt as the key wins, but the read kept nothing for it when
+    // it came before the other spelling: looked for once, here.
     spelling.keyLookedFor = true;
     struct stat st;
     const std::string path = dir.empty() ? key : dir + "/" + key;

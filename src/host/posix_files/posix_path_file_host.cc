@@ -121,9 +121,10 @@ PathOpenResult PosixPathFileHost::CreateNew(int folder,
 
 PathOpenResult PosixPathFileHost::OpenExistingForWriting(
     int folder, const ByteString& leaf) {
-  // The walk of confined_open would follow a link that stays inside; this
-  // call follows none. A link put in its place after this look is still
-  // kept inside by the confined open.
+  // A link is refused, not followed, even one that stays inside the folder
+  // (which the confined open's walk would follow): hence the look first. A
+  // link put in the file's place after the look is still kept inside the
+  // folder by the confined open.
   const PathEntry before = Inspect(folder, leaf);
   if (before.refusal != PathRefusal::None) return {-1, before.refusal};
   if (before.kind == PathKind::Link) return {-1, PathRefusal::LeadsOutside};
