@@ -9,6 +9,7 @@
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
 #include "extract/wad_entries.h"
+#include "extract/write_whole.h"
 #include "waddir/wad_directory.h"
 
 namespace {
@@ -53,14 +54,9 @@ class FileList : public ListOutput {
   FileList(PathFileHost& paths, int handle, std::string_view name)
       : paths_(paths), handle_(handle), name_(name) {}
   void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const PathTransferResult put =
-          paths_.Write(handle_, bytes.data(), bytes.size());
-      if (put.refusal != PathRefusal::None)
-        RaisePathRefusal(name_, put.refusal);
-      if (put.count == 0) RaisePathRefusal(name_, PathRefusal::NoSpace);
-      bytes.remove_prefix(put.count);
-    }
+    const PathRefusal refusal =
+        WriteWhole(paths_, handle_, bytes.data(), bytes.size());
+    if (refusal != PathRefusal::None) RaisePathRefusal(name_, refusal);
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "extract/path_handle.h"
 #include "extract/path_refusal_text.h"
 #include "extract/wad_entries.h"
+#include "extract/write_whole.h"
 #include "waddir/wad_directory.h"
 
 namespace {
@@ -269,17 +270,10 @@ class Unpacker {
     }
 
     void Write(const char* data, std::size_t count) {
-      while (count > 0) {
-        const PathTransferResult written =
-            unpacker_.paths_.Write(handle_, data, count);
-        if (written.refusal != PathRefusal::None || written.count == 0) {
-          unpacker_.FailOn(unpacker_.InFolder(leaf_),
-                           written.refusal == PathRefusal::None
-                               ? PathRefusal::NoSpace
-                               : written.refusal);
-        }
-        data += written.count;
-        count -= written.count;
+      const PathRefusal refusal =
+          WriteWhole(unpacker_.paths_, handle_, data, count);
+      if (refusal != PathRefusal::None) {
+        unpacker_.FailOn(unpacker_.InFolder(leaf_), refusal);
       }
     }
 
