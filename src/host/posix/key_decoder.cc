@@ -162,6 +162,8 @@ std::optional<Numbers> NumbersOf(std::string_view parameters) {
   return numbers;
 }
 
+// The key of the table that a sequence names, with the modifiers that its
+// parameters (or, from rxvt, its final byte) add; Unknown for any other.
 SpecialKey Lookup(Intro intro, std::string_view parameters, char final) {
   std::optional<Numbers> numbers = NumbersOf(parameters);
   if (!numbers) return SpecialKey::Unknown;
@@ -249,10 +251,7 @@ void KeyDecoder::Clear() {
 
 void KeyDecoder::Emit(Key key) {
   keys_.Push(key);  // the reader made room (see MostKeysPerByte)
-  state_ = State::Ground;
-  parameterCount_ = 0;
-  malformed_ = false;
-  afterEsc_ = false;
+  Clear();
 }
 
 // A byte that cannot continue the sequence: the sequence so far is one
