@@ -114,9 +114,10 @@ bool TerminalScreenView::MakeScreenMemory() {
     outCapacity_ = 0;
     return false;
   }
-  // What a smaller window shows is set by RedrawAll before it is first
-  // read, and only for the window's rows: while the window holds the whole
-  // screen those pages are never touched.
+  // Only the screen's cells are filled. `shown_` stays as malloc gave it:
+  // RedrawAll sets the window's rows of it before they are first read, so
+  // while the window holds the whole screen its pages are never touched and
+  // take no memory.
   std::fill_n(screen_.get(), cells, ' ');
   return true;
 }
