@@ -4,10 +4,11 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 # Set by `make test`: the Linux build's end-to-end tests run it under Wine too.
 WINDOWS_PROGRAM ?=
 
-.PHONY: all build build-asan build-portable windows builds test run install package bench fuzz format deps clean
+.PHONY: all build build-asan build-portable windows web builds test run install package bench fuzz format deps clean
 
 all: build
 
@@ -51,6 +52,13 @@ windows:
 	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
 	  sh cmake/wine-run.sh --init $(abspath $(WINDOWS_BUILD))/wine-prefix
 
+# The tool in one web page: $(WEB_BUILD)/wadextract.html, built with
+# emscripten, and its tests (run under node and in headless Chromium).
+web:
+	NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/web-toolchain.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
 # Only the tool and its demo folder, not the test programs.
 run: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -76,4 +84,4 @@ format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD)

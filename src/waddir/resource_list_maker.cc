@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "base/monotonic_arena.h"
 #include "base/shown_text.h"
 #include "files/file_name.h"
 #include "waddir/extraction_reach.h"
@@ -164,10 +164,16 @@ class Names {
   };
   // A name's entry lives as long as the list is made: the sets take their
   // memory in large blocks and give none back on the way.
-  std::pmr::monotonic_buffer_resource memory_;
-  std::pmr::unordered_map<std::uint64_t, Use> uses_{&memory_};
-  std::pmr::unordered_map<std::uint64_t, int> digitsOfBase_{&memory_};
-  std::pmr::unordered_map<std::uint64_t, std::int64_t> nextOfFamily_{&memory_};
+  template <typename Value>
+  using ArenaMap =
+      std::unordered_map<std::uint64_t, Value, std::hash<std::uint64_t>,
+                         std::equal_to<std::uint64_t>,
+                         ArenaAllocator<std::pair<const std::uint64_t, Value>>>;
+  MonotonicArena memory_;
+  ArenaMap<Use> uses_{ArenaMap<Use>::allocator_type(memory_)};
+  ArenaMap<int> digitsOfBase_{ArenaMap<int>::allocator_type(memory_)};
+  ArenaMap<std::int64_t> nextOfFamily_{
+      ArenaMap<std::int64_t>::allocator_type(memory_)};
 };
 
 // What the naming knows of one own name (the stored name, a-z upper-cased),
