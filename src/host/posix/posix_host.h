@@ -2,13 +2,13 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/posix/posix_path_file_host.h"
 #include "host/posix/posix_process_host.h"
 #include "host/posix/posix_standard_streams.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_keyboard.h"
 #include "host/posix/terminal_screen_view.h"
 #include "host/posix_files/posix_file_host.h"
+#include "host/posix_files/posix_path_file_host.h"
 
 class PosixHost {
  public:

@@ -55,3 +55,43 @@ HostRefusal RefusalOfErrno(int error) {
   }
   return HostRefusal::Other;
 }
+
+namespace {
+
+struct ErrnoPathRefusal {
+  int error;
+  PathRefusal refusal;
+};
+
+// clang-format off
+constexpr ErrnoPathRefusal ErrnoPathRefusals[] = {
+  {ENOENT,       PathRefusal::NotFound},
+  {ENOTDIR,      PathRefusal::NotAFolder},
+  {EISDIR,       PathRefusal::IsAFolder},
+  {EACCES,       PathRefusal::PermissionDenied},
+  {EPERM,        PathRefusal::PermissionDenied},
+  {EEXIST,       PathRefusal::Exists},
+  {ENOTEMPTY,    PathRefusal::Exists},           // a rename onto a folder
+  {EXDEV,        PathRefusal::LeadsOutside},     // confined_open's answer
+  {ENOSPC,       PathRefusal::NoSpace},
+  {EDQUOT,       PathRefusal::NoSpace},
+  {EFBIG,        PathRefusal::TooLarge},
+  {ENAMETOOLONG, PathRefusal::NameTooLong},
+  {ELOOP,        PathRefusal::TooManyLinks},
+  {EMFILE,       PathRefusal::TooManyFiles},
+  {ENFILE,       PathRefusal::TooManyFiles},
+  {EROFS,        PathRefusal::ReadOnlyFileSystem},
+  {EIO,          PathRefusal::IoError},
+  {ENXIO,        PathRefusal::NotAFile},         // a FIFO with no reader
+};
+// clang-format on
+
+}  // namespace
+
+PathRefusal PathRefusalOfErrno(int error) {
+  if (error == 0) return PathRefusal::None;
+  for (const ErrnoPathRefusal& row : ErrnoPathRefusals) {
+    if (row.error == error) return row.refusal;
+  }
+  return PathRefusal::Other;
+}
