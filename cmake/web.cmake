@@ -12,15 +12,16 @@ set(WAD_WEB_MODULE_OPTIONS
   -sALLOW_MEMORY_GROWTH -sMAXIMUM_MEMORY=4GB
   -sFORCE_FILESYSTEM -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=['FS','callMain']
-  --js-library ${WAD_WEB_DIR}/page_calls.js)
+  "SHELL:--js-library ${WAD_WEB_DIR}/page_calls.js"
+  "SHELL:--pre-js ${WAD_WEB_DIR}/memfs_fixes.js")
 set_target_properties(wadextract PROPERTIES SUFFIX .js)
 target_link_options(wadextract PRIVATE ${WAD_WEB_MODULE_OPTIONS}
   -sSINGLE_FILE -sMODULARIZE -sEXPORT_NAME=createWadExtract
   -sINVOKE_RUN=0 -sENVIRONMENT=web
-  --pre-js ${WAD_WEB_DIR}/page/page_wasm.js
-  --post-js ${WAD_WEB_DIR}/page/page_run.js)
+  "SHELL:--pre-js ${WAD_WEB_DIR}/page/page_wasm.js"
+  "SHELL:--post-js ${WAD_WEB_DIR}/page/page_run.js")
 set_property(TARGET wadextract APPEND PROPERTY LINK_DEPENDS
-  ${WAD_WEB_DIR}/page_calls.js ${WAD_WEB_DIR}/page/page_wasm.js
+  ${WAD_WEB_DIR}/page_calls.js ${WAD_WEB_DIR}/memfs_fixes.js ${WAD_WEB_DIR}/page/page_wasm.js
   ${WAD_WEB_DIR}/page/page_run.js)
 
 # The page: its HTML with the styles, the page's scripts and the module
@@ -51,3 +52,8 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/make_demo_native
   VERBATIM)
 add_custom_target(demo ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/DEMO.WAD)
+
+if(WADEXTRACT_TESTS)
+  enable_testing()
+  add_subdirectory(tests/web)
+endif()

@@ -28,6 +28,7 @@ void PageKeyboard::TakeWaiting() {
 }
 
 PageKeyboard::Wake PageKeyboard::WaitForInput() {
+  if (wad_page_screen_width() <= 0) return Wake::NoInput;
   const int woken = wad_page_wait_input();
   TakeWaiting();
   if (woken == 1) return Wake::Interrupt;

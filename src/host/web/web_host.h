@@ -1,12 +1,12 @@
 // The host of the program in a web page: the page's screen, keys and
-// streams, and files in the module's memory file system, drive C: its
-// working directory.
+// streams, and files in the module's memory file system (drive C: and the
+// command-line modes' paths alike, its working directory the drive).
 #pragma once
 
 #include "host/host.h"
 #include "host/posix_files/posix_file_host.h"
+#include "host/posix_files/posix_path_file_host.h"
 #include "host/web/page_keyboard.h"
-#include "host/web/page_path_file_host.h"
 #include "host/web/page_process_host.h"
 #include "host/web/page_screen_view.h"
 #include "host/web/page_standard_streams.h"
@@ -25,5 +25,5 @@ class WebHost {
   PageKeyboard keyboard_;
   PosixFileHost files_;
   PageProcessHost process_;
-  PagePathFileHost paths_;
+  PosixPathFileHost paths_;
 };
