@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
   return RunProcess(
       host,
       [&] { return ParseCommandLine(SystemCommandArguments(argc, argv)); },
-      RunExtraction);
+      RunExtraction, AsksForCommandMode(argc, argv));
 }

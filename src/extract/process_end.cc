@@ -12,7 +12,8 @@
 #include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
-#include "extract/file_numbers.h"
+#include "extract/command_mode.h"
+#include "extract/exit_codes.h"
 #include "extract/list_command.h"
 
 namespace {
@@ -23,13 +24,6 @@ constexpr std::uint32_t KeyPromptPauseSteps = 200000;
 
 // At most one close can fail per open file.
 constexpr int MostOpenFiles = 255;
-
-// Exit codes.
-constexpr int Success = 0;
-constexpr int Failure = 255;
-constexpr int UsageFailure = 2;
-constexpr int OutputFailure = 1;
-constexpr int ListFailure = 1;
 
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
@@ -79,7 +73,7 @@ class ProcessEnd {
   int End(Ending ending, int exitCode) {
     if (!CloseEveryFile()) {
       ending = Ending::Failure;
-      exitCode = Failure;
+      exitCode = ExitCode::RunTimeError;
     }
     if (ending != Ending::Normal && KeyPromptShown()) KeyPrompt();
     console_.RestoreConsole();
@@ -90,7 +84,7 @@ class ProcessEnd {
   int ReportBreak() {
     host_.keyboard.EmptyTypeAhead();
     Write(TextOf(NamedText::Break));
-    return End(Ending::Break, Success);
+    return End(Ending::Break, ExitCode::Success);
   }
 
   // CR LF, the message, " in module MORBEKAN at address ", the location
@@ -175,58 +169,24 @@ std::string_view SetUpFailureText() {
 // that would otherwise report success with 0.
 int EndBeforeTheRun(Host& host, std::string_view text) {
   if (!text.empty()) host.streams.WriteOutput(text);
-  return Failure;
+  return ExitCode::RunTimeError;
 }
 
 // The answer to --help or --version: `text` on standard output, or the
 // failure on standard error when standard output does not take it whole.
 int AnswerOption(Host& host, const std::string& text, std::string_view what) {
-  if (host.streams.WriteOutput(text)) return Success;
+  if (host.streams.WriteOutput(text)) return ExitCode::Success;
   host.streams.WriteError(UnwrittenOutputText(what));
-  return OutputFailure;
+  return ExitCode::CommandFailure;
 }
 
-// The list mode: no console, no terminal state, no key prompt. A failure
-// is its one line on standard error and exit code 1; the files still open
-// are closed, and what a close refuses then adds nothing to that line.
-int RunListMode(Host& host, const std::vector<ByteString>& answers) {
-  if (!host.process.SetUpWithoutTerminal()) {
-    host.streams.WriteError(
-        "wadextract: " + std::string(TextOf(NamedText::RunTimeInitialization)) +
-        "\n");
-    return ListFailure;
-  }
-  FileTable files(host.files);
-  ListCommandNames names;
-  try {
-    names.wad = answers.front();
-    if (answers.size() > 1) names.list = answers[1];
-    return RunListCommand(files, host.streams, names);
-  } catch (const RunTimeError& error) {
-    host.streams.WriteError(ListFailureLine(names.atWork, error.number));
-  } catch (const std::bad_alloc&) {
-    host.streams.WriteError(ListFailureLine(names.atWork, Err::OutOfMemory));
-  }
-  // A list file that took only part of the list (a disk that filled) is
-  // made empty again, so that no partial list is left. The WAD is still
-  // open then, so the name cannot reach it.
-  if (names.listUnfinished) {
-    try {
-      files.CloseFile(ResourceDataFile);
-      files.CreateForWriting(names.list, ResourceDataFile);
-      files.CloseFile(ResourceDataFile);
-    } catch (const RunTimeError&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  for (int failures = 0; failures <= MostOpenFiles; ++failures) {
-    try {
-      files.CloseAllFiles();
-      break;
-    } catch (const RunTimeError&) {
-    }
-  }
-  return ListFailure;
+// The list mode, on the host's files named by system paths.
+int RunListMode(Host& host, const std::vector<ByteString>& paths) {
+  ListRequest request{paths.front(), std::nullopt};
+  if (paths.size() > 1) request.list = paths[1];
+  return RunCommandMode(host, [&](Host& modeHost) {
+    RunListCommand(modeHost.paths, modeHost.streams, request);
+  });
 }
 
 // What the command line asks that needs no run (--help, --version, a usage
@@ -241,9 +201,9 @@ std::optional<int> AnswerWithoutARun(Host& host,
                           "the version");
     case CommandLine::Action::UsageError:
       host.streams.WriteError(UsageErrorText(commandLine.problem));
-      return UsageFailure;
+      return ExitCode::UsageError;
     case CommandLine::Action::List:
-      return RunListMode(host, commandLine.answers);
+      return RunListMode(host, commandLine.paths);
     case CommandLine::Action::Run:
       break;
   }
@@ -281,7 +241,7 @@ int Run(Host& host, const std::vector<ByteString>& answers,
   ProcessEnd end(host, *files, *console);
   try {
     body(*files, *console, *input);
-    return end.End(Ending::Normal, Success);
+    return end.End(Ending::Normal, ExitCode::Success);
   } catch (const RunTimeError& error) {
     end.WriteReport(error);
   } catch (const BreakRequested&) {
@@ -292,23 +252,29 @@ int Run(Host& host, const std::vector<ByteString>& answers,
     end.WriteReport(
         RunTimeError{Err::OutOfMemory, CallSiteId(CallSite::Here())});
   }
-  return end.End(Ending::Failure, Failure);
+  return end.End(Ending::Failure, ExitCode::RunTimeError);
 }
 
 }  // namespace
 
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
-               const ProcessBody& body) {
-  // No memory for the reserve or the command line is the set-up failure.
+               const ProcessBody& body, bool commandModeAsked) {
+  // No memory for the reserve or the command line is the set-up failure,
+  // told as a command-line mode tells its failures when one was asked for.
+  const auto setUpFailure = [&] {
+    if (!commandModeAsked) return EndBeforeTheRun(host, SetUpFailureText());
+    host.streams.WriteError(CommandSetUpFailureLine());
+    return ExitCode::CommandFailure;
+  };
   CommandLine commandLine;
   try {
-    if (!HoldMemoryReserve()) return EndBeforeTheRun(host, SetUpFailureText());
+    if (!HoldMemoryReserve()) return setUpFailure();
     commandLine = readCommandLine();
     if (std::optional<int> answered = AnswerWithoutARun(host, commandLine)) {
       return *answered;
     }
   } catch (const std::bad_alloc&) {
-    return EndBeforeTheRun(host, SetUpFailureText());
+    return setUpFailure();
   }
   if (std::optional<int> refused = CheckStartUp(host)) return *refused;
   return Run(host, commandLine.answers, body);

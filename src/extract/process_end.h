@@ -33,6 +33,7 @@ using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 // `readCommandLine` gives the command line; no memory for it is the set-up
 // failure too.
 // --list runs on its own, with no console and no terminal state: a failure is
-// one line on standard error and exit code 1 (see list_command.h).
+// one line on standard error and exit code 1 (command_mode.h); so is the
+// set-up failure when `commandModeAsked` (AsksForCommandMode).
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
-               const ProcessBody& body);
+               const ProcessBody& body, bool commandModeAsked = false);

@@ -30,7 +30,9 @@ bool IsLeadingBlank(unsigned char byte) {
 bool IsDecimalBlank(unsigned char byte) {
   return IsLeadingBlank(byte) || byte == '\r';
 }
-bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool IsDigit(unsigned char byte) {
+  return IsAsciiDigit(static_cast<char>(byte));
+}
 
 // The value of a digit in base 8 or 16, or -1 when it is none.
 int RadixDigit(unsigned char byte, unsigned base) {
