@@ -4,6 +4,8 @@
 // beep.
 #pragma once
 
+#include <optional>
+
 #include "host/standard_streams.h"
 
 class PageStandardStreams : public StandardStreams {
@@ -13,4 +15,9 @@ class PageStandardStreams : public StandardStreams {
   int ReadInputByte() override;
   bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+  // The page keeps a file of standard output apart from drive C:, so no
+  // input can be that file: nullopt.
+  std::optional<HostFileIdentity> OutputIdentity() override {
+    return std::nullopt;
+  }
 };
