@@ -24,16 +24,18 @@ deps:
 # UndefinedBehaviorSanitizer; and, for the tests that meet the host, built
 # with the host's portable POSIX paths only. Then the Windows program's tests
 # under Wine (its end-to-end cases run in the first, beside the Linux
-# program's). The four builds run at once.
+# program's), and the web page's under node and in headless Chromium. The
+# five builds run at once.
 test: deps
-	$(MAKE) --no-print-directory -j4 builds \
+	$(MAKE) --no-print-directory -j5 builds \
 	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure --no-tests=error
 	cd $(BUILD)-portable && ctest -j $(JOBS) --output-on-failure --no-tests=error
 	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(WEB_BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
-builds: build build-asan build-portable windows
+builds: build build-asan build-portable windows web
 
 build-asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON >/dev/null
@@ -56,7 +58,8 @@ windows:
 # emscripten, and its tests (run under node and in headless Chromium).
 web:
 	NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/web-toolchain.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/web-toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DWADEXTRACT_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Only the tool and its demo folder, not the test programs.

@@ -8,10 +8,13 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 import {PageSession, buildDir} from './page_driver.mjs';
 
-const root = path.resolve(import.meta.dirname, '../..');
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+const root = path.resolve(here, '../..');
 const linuxBuild = process.env.WADEXTRACT_LINUX_BUILD ?? path.join(root, 'build');
 const linuxProgram = path.join(linuxBuild, 'wadextract');
 const demo = path.join(buildDir, 'demo');
@@ -210,4 +213,49 @@ describe('WADs in the page', () => {
                                {stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 1 << 26});
     assert.deepEqual(made['freedoom2.LST'], [...linux]);
   });
+
+  // Waits for --unpack in the program: skipped while it does not know it.
+  const unpackKnown = (() => {
+    try {
+      return execFileSync(linuxProgram, ['--help'], {encoding: 'utf8'}).includes('--unpack');
+    } catch {
+      return false;
+    }
+  })();
+  test('freedoom2 unpacked: NAME.zip holds the Linux program\'s files',
+       {skip: !unpackKnown && 'the program has no --unpack yet'}, async () => {
+    const runs = await session.runs();
+    await session.page.click('#unpack');
+    assert.equal(await session.waitExit(runs, 60000), 0);
+    const zip = Buffer.from((await session.madeFiles())['freedoom2.zip']);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wadextract-unpack-'));
+    execFileSync(linuxProgram, ['--unpack', freedoom2, path.join(dir, 'linux')],
+                 {stdio: 'ignore'});
+    const linux = {};
+    for (const name of fs.readdirSync(path.join(dir, 'linux'))) {
+      linux['freedoom2/' + name] = fs.readFileSync(path.join(dir, 'linux', name));
+    }
+    fs.rmSync(dir, {recursive: true});
+    assert.deepEqual(storedZipEntries(zip), linux);
+  });
 });
+
+// The entries of a stored zip, by name, read by its central directory.
+function storedZipEntries(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = zip.readUInt16LE(end + 10);
+  let at = zip.readUInt32LE(end + 16);
+  const entries = {};
+  for (let i = 0; i < count; i++) {
+    assert.equal(zip.readUInt32LE(at), 0x02014b50);
+    assert.equal(zip.readUInt16LE(at + 10), 0, 'stored');
+    const size = zip.readUInt32LE(at + 24);
+    const nameLength = zip.readUInt16LE(at + 28);
+    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    const local = zip.readUInt32LE(at + 42);
+    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    entries[name] = zip.subarray(data, data + size);
+    at += 46 + nameLength + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+  }
+  return entries;
+}

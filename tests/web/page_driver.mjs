@@ -5,11 +5,14 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {execFileSync, spawn} from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
+
 export const buildDir = process.env.WADEXTRACT_WEB_BUILD ??
-    path.resolve(import.meta.dirname, '../../build-web');
+    path.resolve(here, '../../build-web');
 export const pagePath = path.join(buildDir, 'wadextract.html');
 
 function chromiumPath() {

@@ -23,7 +23,7 @@
   }
 
   var drive = new Map();  // name -> bytes: drive C: between runs
-  var made = new Map();   // name -> bytes: what the runs made
+  var made = new Map();   // name -> Blob: what the runs made
   var lastWad = null;     // the name of the WAD dropped last
   var running = null;     // the console of the run in progress
   var links = [];         // object URLs to give back
@@ -188,25 +188,39 @@
   function showMade() {
     links.forEach(function (url) { URL.revokeObjectURL(url); });
     links = [];
+    var all = $('all-as-zip');
+    all.removeAttribute('href');
     var list = $('made-files');
     list.textContent = '';
-    var files = [];
-    made.forEach(function (bytes, name) {
+    made.forEach(function (blob, name) {
       var item = document.createElement('li');
-      item.appendChild(link(name, [bytes]));
+      item.appendChild(link(name, [blob]));
       item.appendChild(document.createTextNode(
-          ' (' + bytes.length.toLocaleString('en') + ' bytes)'));
+          ' (' + blob.size.toLocaleString('en') + ' bytes)'));
       list.appendChild(item);
-      files.push({name: name, bytes: bytes});
     });
-    var all = $('all-as-zip');
-    all.hidden = files.length === 0;
-    if (files.length) {
-      var zip = link('wadextract-files.zip', StoredZip.make(files));
-      all.href = zip.href;
-      all.download = zip.download;
-    }
+    $('all-as-zip').hidden = made.size === 0;
   }
+
+  // The zip of every file made is written only when asked for: it would
+  // double the memory the files take.
+  $('all-as-zip').addEventListener('click', function (event) {
+    var a = event.currentTarget;
+    if (a.href) return;  // written already: the browser downloads it
+    event.preventDefault();
+    var names = Array.from(made.keys());
+    Promise.all(names.map(function (name) {
+      return made.get(name).arrayBuffer();
+    })).then(function (buffers) {
+      var files = names.map(function (name, i) {
+        return {name: name, bytes: new Uint8Array(buffers[i])};
+      });
+      var zip = link('wadextract-files.zip', StoredZip.make(files));
+      a.href = zip.href;
+      a.download = zip.download;
+      a.click();
+    });
+  });
 
   // --- a run ------------------------------------------------------------
   // The command line as a shell splits it: words, "quoted" or 'quoted'.
@@ -250,8 +264,11 @@
       width: ScreenWidth, height: ScreenHeight,
       input: 'console', output: 'console', error: 'console',
       draw: draw, beep: beep,
+      // A line that ends in a carriage return is rewritten in place (the
+      // progress of --unpack).
       show: function (stream, bytes) {
-        $('output').textContent += decoder.decode(bytes, {stream: true});
+        var text = $('output').textContent + decoder.decode(bytes, {stream: true});
+        $('output').textContent = text.replace(/[^\n\r]*\r(?!\n)(?=[^\n\r])/g, '');
       },
     });
     running = console_;
@@ -278,14 +295,28 @@
         .then(function (code) {
           var after = new Map();
           readDrive(module.FS, Drive, after, '');
+          var madeNow = [];
           after.forEach(function (bytes, name) {
             var node = module.FS.lookupPath(Drive + '/' + name).node;
-            if (node.contents !== given.get(name) ||
+            if (node.contents !== given.get(name) || !drive.has(name) ||
                 bytes.length !== drive.get(name).length) {
-              made.set(name, bytes);
+              madeNow.push({name: name, bytes: bytes});
             }
             drive.set(name, bytes);
           });
+          // --unpack makes a folder of every lump: it comes out as one zip
+          // of that folder, NAME.zip, rather than thousands of links.
+          var folder = args[0] === '--unpack' && args.length === 2
+              ? args[1].replace(/\.[^.\/]*$/, '') + '/' : null;
+          var unpacked = madeNow.filter(function (file) {
+            return folder && file.name.startsWith(folder);
+          });
+          madeNow.forEach(function (file) {
+            if (unpacked.indexOf(file) < 0) made.set(file.name, new Blob([file.bytes]));
+          });
+          if (unpacked.length) {
+            made.set(folder.slice(0, -1) + '.zip', new Blob(StoredZip.make(unpacked)));
+          }
           showDrive();
           showMade();
           var seconds = ((performance.now() - started) / 1000).toFixed(2);
