@@ -1,6 +1,6 @@
-// Put before the module (emscripten's --pre-js), inside its scope: two
-// ways in which emscripten 3.1.6's file system answers otherwise than
-// POSIX, put right once the file system is made and before main runs.
+// Put before the module (emscripten's --pre-js), inside its scope: where
+// emscripten 3.1.6's file system answers otherwise than POSIX, or grows a
+// file in quadratic time, put right once it is made and before main runs.
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   // A rename over an existing file leaves the file it replaced in the
   // table of names, where a later look-up finds it again once the renamed
@@ -47,5 +47,16 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
       }
       throw e;
     }
+  };
+
+  // A file written at its end grows by an eighth each time once past
+  // 1 MiB, copying all it holds: 900 MB of copies for a 100 MB file. It
+  // doubles instead, as a vector does, so the copies stay below its size.
+  MEMFS.expandFileStorage = function (node, newCapacity) {
+    var capacity = node.contents ? node.contents.length : 0;
+    if (capacity >= newCapacity) return;
+    var contents = new Uint8Array(Math.max(newCapacity, capacity * 2, 256));
+    if (node.usedBytes > 0) contents.set(node.contents.subarray(0, node.usedBytes));
+    node.contents = contents;
   };
 });

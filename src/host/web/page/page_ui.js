@@ -274,12 +274,21 @@
     running = console_;
     setButtons(true);
     screen.focus();
-    var started = performance.now();
+    // Where the time of a run goes, for the bench (bench/web_page.mjs).
+    var timings = {};
+    var mark = performance.now();
+    function took(what) {
+      var now = performance.now();
+      timings[what] = now - mark;
+      mark = now;
+    }
+    var started = mark;
     var module;
     var given = new Map();  // name -> the bytes the run's file was given
     return createWadExtract({page: console_, noInitialRun: true,
                              print: function () {}, printErr: function () {}})
         .then(function (m) {
+          took('instantiate');
           module = m;
           var FS = module.FS;
           FS.mkdir(Drive);
@@ -290,9 +299,11 @@
             given.set(name, FS.lookupPath(Drive + '/' + name).node.contents);
           });
           FS.chdir(Drive);
+          took('files');
           return module.runTool(args);
         })
         .then(function (code) {
+          took('run');
           var after = new Map();
           readDrive(module.FS, Drive, after, '');
           var madeNow = [];
@@ -319,6 +330,8 @@
           }
           showDrive();
           showMade();
+          took('collect');
+          window.wadLastTimings = timings;
           var seconds = ((performance.now() - started) / 1000).toFixed(2);
           $('status').textContent = 'The run ended with exit code ' + code +
                                     ' (' + seconds + ' s).';
