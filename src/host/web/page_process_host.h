@@ -15,7 +15,7 @@ class PageProcessHost : public ProcessHost {
   bool SetUpWithoutTerminal() override { return true; }
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
   SystemHelp Help() override {
-    return {"\n", "The manual: the README, beside this page."};
+    return {"\n", "The manual: README.md, In a web page."};
   }
 
  private:
