@@ -74,8 +74,30 @@ for (const served of [false, true]) {
       assert.deepEqual(requested, [], 'nothing requested after the page loaded');
       assert.deepEqual(session.errors, []);
     });
+
+    test('"all as zip" gives every file made, as a zip reader reads it', async () => {
+      const zip = await session.download('#all-as-zip', 'wadextract-files.zip');
+      const read = JSON.parse(execFileSync('python3', ['-c', `
+import base64, json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None, "a CRC differs"
+print(json.dumps({i.filename: list(z.read(i)) for i in z.infolist()}))`,
+          path.join(session.downloads, 'wadextract-files.zip')], {encoding: 'utf8'}));
+      assert.ok(zip.length > 0);
+      assert.deepEqual(read, linuxDemoFiles());
+    });
   });
 }
+
+// Chromium always has WebAssembly: the page is opened with it taken away.
+test('a browser without WebAssembly is told so in words', async () => {
+  const session = await PageSession.open(
+      {beforeScripts: () => { delete globalThis.WebAssembly; }});
+  assert.equal(await session.page.$eval('#no-webassembly', (e) => e.hidden), false);
+  assert.match(await session.text('#no-webassembly'), /offers no\s+WebAssembly/);
+  assert.equal(await session.page.$eval('#run', (e) => e.hidden), true);
+  await session.close();
+});
 
 describe('the dialogue in the page', () => {
   let session;

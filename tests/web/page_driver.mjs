@@ -42,7 +42,8 @@ const NamedKeys = {
 const CdpModifiers = {Alt: 1, Control: 2, Meta: 4, Shift: 8};
 
 export class PageSession {
-  static async open({served = false} = {}) {
+  // `beforeScripts`: run in the page before any of its own scripts.
+  static async open({served = false, beforeScripts = null} = {}) {
     const session = new PageSession();
     session.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wadextract-chromium-'));
     session.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'wadextract-downloads-'));
@@ -60,6 +61,7 @@ export class PageSession {
       url = `http://127.0.0.1:${session.server.port}/wadextract.html`;
     }
     session.page = await session.browser.newPage();
+    if (beforeScripts) await session.page.evaluateOnNewDocument(beforeScripts);
     session.cdp = await session.page.createCDPSession();
     session.requests = [];
     session.loaded = false;
@@ -72,7 +74,8 @@ export class PageSession {
     session.errors = [];
     session.page.on('pageerror', (error) => session.errors.push(String(error)));
     await session.page.goto(url, {waitUntil: 'load'});
-    await session.page.waitForFunction('window.wadReady === true');
+    await session.page.waitForFunction('window.wadReady !== undefined || ' +
+        '!document.getElementById("no-webassembly").hidden');
     session.loaded = true;
     return session;
   }
@@ -163,6 +166,17 @@ export class PageSession {
   async text(selector) {
     return this.page.$eval(selector, (e) => e.textContent);
   }
+  // The file a click on `selector` downloads, once it is whole.
+  async download(selector, name, timeout = 30000) {
+    await this.page.click(selector);
+    const file = path.join(this.downloads, name);
+    for (const start = Date.now(); Date.now() - start < timeout;) {
+      if (fs.existsSync(file)) return fs.readFileSync(file);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error(`${name} never came`);
+  }
+
   // The files the runs made, by name, as the page's links hold them.
   async madeFiles() {
     return this.page.evaluate(async () => {
