@@ -249,16 +249,20 @@ describe('WADs in the page', () => {
     const runs = await session.runs();
     await session.page.click('#unpack');
     assert.equal(await session.waitExit(runs, 60000), 0);
-    const zip = Buffer.from((await session.madeFiles())['freedoom2.zip']);
+    const zip = await session.madeFile('freedoom2.zip');
+    assert.ok(zip, 'freedoom2.zip among the files made');
+    // The WAD named as the page names it, for the notes that name it.
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wadextract-unpack-'));
-    execFileSync(linuxProgram, ['--unpack', freedoom2, path.join(dir, 'linux')],
-                 {stdio: 'ignore'});
-    const linux = {};
-    for (const name of fs.readdirSync(path.join(dir, 'linux'))) {
-      linux['freedoom2/' + name] = fs.readFileSync(path.join(dir, 'linux', name));
+    fs.symlinkSync(freedoom2, path.join(dir, 'freedoom2.wad'));
+    execFileSync(linuxProgram, ['--unpack', 'freedoom2.wad'], {cwd: dir, stdio: 'ignore'});
+    const linux = fs.readdirSync(path.join(dir, 'freedoom2')).sort();
+    const entries = storedZipEntries(zip);
+    assert.deepEqual(Object.keys(entries).sort(), linux.map((name) => 'freedoom2/' + name));
+    for (const name of linux) {
+      const bytes = fs.readFileSync(path.join(dir, 'freedoom2', name));
+      assert.ok(entries['freedoom2/' + name].equals(bytes), name);
     }
     fs.rmSync(dir, {recursive: true});
-    assert.deepEqual(storedZipEntries(zip), linux);
   });
 });
 

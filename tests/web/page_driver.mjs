@@ -177,6 +177,22 @@ export class PageSession {
     throw new Error(`${name} never came`);
   }
 
+  // One file the runs made, as its link holds it.
+  async madeFile(name) {
+    const base64 = await this.page.evaluate(async (wanted) => {
+      const a = [...document.querySelectorAll('#made-files a')]
+          .find((link) => link.download === wanted);
+      if (!a) return null;
+      const blob = await (await fetch(a.href)).blob();
+      return new Promise((resolve) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result.split(',')[1]);
+        reader.readAsDataURL(blob);
+      });
+    }, name);
+    return base64 === null ? null : Buffer.from(base64, 'base64');
+  }
+
   // The files the runs made, by name, as the page's links hold them.
   async madeFiles() {
     return this.page.evaluate(async () => {

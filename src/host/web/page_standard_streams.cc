@@ -1,5 +1,7 @@
 #include "host/web/page_standard_streams.h"
 
+#include <cstdint>
+
 #include "host/web/page_calls.h"
 
 namespace {
@@ -15,6 +17,13 @@ bool WriteTo(int stream, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<HostFileIdentity> PageStandardStreams::OutputIdentity() {
+  // The memory file system numbers its devices from 1 up.
+  constexpr HostFileIdentity PagesOutputFile{~std::uint64_t{0}, 1};
+  if (wad_page_stream_kind(Output) != File) return std::nullopt;
+  return PagesOutputFile;
+}
 
 bool PageStandardStreams::InputIsConsole() {
   return wad_page_stream_kind(Input) == Console;

@@ -15,9 +15,8 @@ class PageStandardStreams : public StandardStreams {
   int ReadInputByte() override;
   bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
-  // The page keeps a file of standard output apart from drive C:, so no
-  // input can be that file: nullopt.
-  std::optional<HostFileIdentity> OutputIdentity() override {
-    return std::nullopt;
-  }
+  // A file of standard output is kept by the page, apart from drive C:: it
+  // has an identity of its own, which no file of the drive has, so no
+  // input is ever refused as being it.
+  std::optional<HostFileIdentity> OutputIdentity() override;
 };
