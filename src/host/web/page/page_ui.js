@@ -122,13 +122,31 @@
   // --- drive C: ---------------------------------------------------------
   function refuse(message) { $('refusal').textContent = message; }
 
+  // The files of drive C:'s root one by one; a folder (what --unpack
+  // made) as one line.
   function showDrive() {
     var list = $('drive-files');
     list.textContent = '';
+    var folders = new Map();
     drive.forEach(function (bytes, name) {
+      var slash = name.indexOf('/');
+      if (slash >= 0) {
+        var folder = name.slice(0, slash + 1);
+        var seen = folders.get(folder) || {files: 0, bytes: 0};
+        seen.files++;
+        seen.bytes += bytes.length;
+        folders.set(folder, seen);
+        return;
+      }
       var item = document.createElement('li');
       item.textContent = name + ' (' + bytes.length.toLocaleString('en') +
                          ' bytes)';
+      list.appendChild(item);
+    });
+    folders.forEach(function (seen, folder) {
+      var item = document.createElement('li');
+      item.textContent = folder + ' (' + seen.files.toLocaleString('en') +
+                         ' files, ' + seen.bytes.toLocaleString('en') + ' bytes)';
       list.appendChild(item);
     });
   }
