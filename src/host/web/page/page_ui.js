@@ -6,9 +6,10 @@
 (function () {
   'use strict';
 
-  // The largest WAD the page takes. The WAD, the files made from it and
-  // their zip are all in the tab's memory at once, about three times the
-  // WAD; README.md says what a tab held where this was measured.
+  // The largest WAD the page takes. The WAD, the files made from it, the
+  // copies their links hold and their zip are all in the tab's memory at
+  // once, up to about five times the WAD; README.md says what a tab held
+  // where this was measured.
   var MostWadBytes = 512 * 1024 * 1024;
   var ScreenWidth = 80, ScreenHeight = 25;
   var Drive = '/C';  // drive C: in the module's file system
