@@ -11,6 +11,7 @@
 #include "base/chunk_size.h"
 #include "base/field_text.h"
 #include "extract/command_mode.h"
+#include "extract/path_handle.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
@@ -26,29 +27,9 @@ constexpr std::int64_t AlwaysNamed = 90'000'000;
 // How much of the list or of the notes is gathered before it is written.
 constexpr std::size_t WrittenAtOnce = ChunkSize;
 
-// A handle closed when its owner goes, also as a failure unwinds.
-class PathHandle {
- public:
-  PathHandle(PathFileHost& paths, int handle)
-      : paths_(paths), handle_(handle) {}
-  ~PathHandle() {
-    if (handle_ >= 0) paths_.Close(handle_);
-  }
-  PathHandle(const PathHandle&) = delete;
-  PathHandle& operator=(const PathHandle&) = delete;
-  int get() const { return handle_; }
-  PathRefusal Close() {
-    const int handle = std::exchange(handle_, -1);
-    return paths_.Close(handle);
-  }
-
- private:
-  PathFileHost& paths_;
-  int handle_;
-};
-
 int Opened(const PathOpenResult& result, std::string_view name) {
-  if (result.refusal != PathRefusal::None) RaisePathRefusal(name, result.refusal);
+  if (result.refusal != PathRefusal::None)
+    RaisePathRefusal(name, result.refusal);
   return result.handle;
 }
 
@@ -57,9 +38,9 @@ void ReadExactly(PathFileHost& paths, int wad, std::string_view wadName,
   bytes.resize(count);
   std::size_t done = 0;
   while (done < count) {
-    const PathTransferResult read = paths.ReadAt(
-        wad, bytes.data() + done, count - done,
-        offset + static_cast<std::int64_t>(done));
+    const PathTransferResult read =
+        paths.ReadAt(wad, bytes.data() + done, count - done,
+                     offset + static_cast<std::int64_t>(done));
     if (read.refusal != PathRefusal::None) {
       RaisePathRefusal(wadName, read.refusal);
     }
@@ -82,9 +63,8 @@ void ForEachEntry(PathFileHost& paths, int wad, std::string_view wadName,
   std::string part;
   for (std::int64_t at = 0; at < header.directorySize;
        at += static_cast<std::int64_t>(partSize)) {
-    const std::size_t count = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(partSize),
-                               header.directorySize - at));
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(partSize), header.directorySize - at));
     ReadExactly(paths, wad, wadName, header.directoryOffset + at, part, count);
     for (const WadEntry& entry : ReadWadEntries(header, part)) visit(entry);
     if (part.size() < count) return;
@@ -121,7 +101,8 @@ class FileList : public ListOutput {
     while (!bytes.empty()) {
       const PathTransferResult put =
           paths_.Write(handle_, bytes.data(), bytes.size());
-      if (put.refusal != PathRefusal::None) RaisePathRefusal(name_, put.refusal);
+      if (put.refusal != PathRefusal::None)
+        RaisePathRefusal(name_, put.refusal);
       if (put.count == 0) RaisePathRefusal(name_, PathRefusal::NoSpace);
       bytes.remove_prefix(put.count);
     }
@@ -133,6 +114,9 @@ class FileList : public ListOutput {
   std::string_view name_;
 };
 
+// The new file's name where LIST-FILE's own with ".new" is too long.
+constexpr std::string_view ShortStem = "wadextract-list.new";
+
 // The new file made beside LIST-FILE: put in its place once the list is in
 // it whole and on the disk, removed on every other way out.
 class NewListFile {
@@ -141,12 +125,20 @@ class NewListFile {
               std::string_view listName)
       : paths_(paths), folder_(folder), leaf_(leaf), listName_(listName) {
     // A name no file has: one left by a run that was killed is not reused.
+    // LIST-FILE's own name with ".new" may be longer than the system takes;
+    // then a short name serves.
+    ByteString stem = leaf + ".new";
     for (int n = 0;; ++n) {
-      name_ = leaf + ".new" + (n == 0 ? std::string() : std::to_string(n));
+      name_ = stem + (n == 0 ? std::string() : std::to_string(n));
       const PathOpenResult made = paths_.CreateNew(folder_, name_);
       if (made.refusal == PathRefusal::None) {
         handle_ = made.handle;
         return;
+      }
+      if (made.refusal == PathRefusal::NameTooLong && stem != ShortStem) {
+        stem = ShortStem;
+        n = -1;
+        continue;
       }
       if (made.refusal != PathRefusal::Exists) {
         RaisePathRefusal(listName_, made.refusal);
@@ -165,7 +157,8 @@ class NewListFile {
   // Synced before the rename, so that a power cut after it cannot leave an
   // empty or partial list at the name.
   void PutInPlace() {
-    if (PathRefusal synced = paths_.Sync(handle_); synced != PathRefusal::None) {
+    if (PathRefusal synced = paths_.Sync(handle_);
+        synced != PathRefusal::None) {
       RaisePathRefusal(listName_, synced);
     }
     const PathRefusal closed = paths_.Close(std::exchange(handle_, -1));
@@ -214,7 +207,9 @@ void MakeList(PathFileHost& paths, int wad, std::string_view wadName,
   if (streams && !notes.empty()) streams->WriteError(notes);
 }
 
-bool IsBlank(const ByteString& name) { return TrimFieldText(name).value.empty(); }
+bool IsBlank(const ByteString& name) {
+  return TrimFieldText(name).value.empty();
+}
 
 }  // namespace
 
@@ -231,7 +226,8 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
     RaiseCommandFailure(wadName, "Is also standard output");
   }
   const PathLengthResult length = paths.Length(wad.get());
-  if (length.refusal != PathRefusal::None) RaisePathRefusal(wadName, length.refusal);
+  if (length.refusal != PathRefusal::None)
+    RaisePathRefusal(wadName, length.refusal);
   std::string first;
   ReadExactly(paths, wad.get(), wadName, 0, first,
               static_cast<std::size_t>(
@@ -244,7 +240,8 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
 
   if (!request.list) {
     if (found.entryCount > AlwaysNamed) {
-      MakeList(paths, wad.get(), wadName, found, length.length, nullptr, nullptr);
+      MakeList(paths, wad.get(), wadName, found, length.length, nullptr,
+               nullptr);
     }
     StandardOutputList list(streams);
     MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
@@ -253,9 +250,11 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
 
   const std::string_view listName = *request.list;
   ByteString leaf;
-  PathHandle folder(paths, Opened(paths.OpenParentFolder(*request.list, leaf), listName));
+  PathHandle folder(
+      paths, Opened(paths.OpenParentFolder(*request.list, leaf), listName));
   const PathEntry there = paths.Inspect(folder.get(), leaf);
-  if (there.refusal != PathRefusal::None) RaisePathRefusal(listName, there.refusal);
+  if (there.refusal != PathRefusal::None)
+    RaisePathRefusal(listName, there.refusal);
   if (there.identity && there.identity == wadIdentity) {
     RaiseCommandFailure(listName, "Is the WAD file itself");
   }
@@ -274,9 +273,12 @@ void RunListCommand(PathFileHost& paths, StandardStreams& streams,
       break;
     case PathKind::Device: {
       // Nothing to replace: a device takes the list as it is written.
-      PathHandle device(paths, Opened(paths.OpenExistingForWriting(folder.get(), leaf), listName));
+      PathHandle device(
+          paths,
+          Opened(paths.OpenExistingForWriting(folder.get(), leaf), listName));
       FileList list(paths, device.get(), listName);
-      MakeList(paths, wad.get(), wadName, found, length.length, &list, &streams);
+      MakeList(paths, wad.get(), wadName, found, length.length, &list,
+               &streams);
       if (PathRefusal closed = device.Close(); closed != PathRefusal::None) {
         RaisePathRefusal(listName, closed);
       }

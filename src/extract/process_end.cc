@@ -29,9 +29,9 @@ constexpr int MostOpenFiles = 255;
 // break, never the normal end.
 enum class Ending { Normal, Failure, Break };
 
-// A text of the end, built in place: the end takes no memory, so that a
-// report is written whole even when none is left. Far longer than any
-// message of the table.
+// A fixed buffer for the end's messages: the end must not allocate, so
+// that a report still goes out whole when memory has run out. It is far
+// longer than the longest message.
 class EndText {
  public:
   EndText& operator<<(std::string_view text) {
@@ -62,14 +62,14 @@ void PauseBeforeTheKey() {
   while (step < KeyPromptPauseSteps) step = step + 1;
 }
 
-// The ends of one run, once its objects are built.
+// How a run ends, once its file table and console exist.
 class ProcessEnd {
  public:
   ProcessEnd(Host& host, FileTable& files, Console& console)
       : host_(host), files_(files), console_(console) {}
 
-  // The end every run takes, once; nothing of the program's own work runs
-  // after it has begun. Returns the exit code.
+  // Called exactly once per run; the program does none of its own work
+  // after it. Returns the exit code.
   int End(Ending ending, int exitCode) {
     if (!CloseEveryFile()) {
       ending = Ending::Failure;
@@ -80,7 +80,7 @@ class ProcessEnd {
     return exitCode;
   }
 
-  // The break end: the cursor already stands after the typed text.
+  // Ctrl-C at a question. The cursor is already after the typed text.
   int ReportBreak() {
     host_.keyboard.EmptyTypeAhead();
     Write(TextOf(NamedText::Break));
@@ -189,8 +189,27 @@ int RunListMode(Host& host, const std::vector<ByteString>& paths) {
   });
 }
 
-// What the command line asks that needs no run (--help, --version, a usage
-// error, --list) answered: its exit code. Nullopt for the run.
+// The WAD file or the resource data file given on the command line that is
+// the file standard output writes to: "" when neither is. Found before the
+// first question, which would already be written into it.
+std::string GivenNameThatIsStandardOutput(
+    Host& host, const std::vector<ByteString>& answers) {
+  const std::optional<HostFileIdentity> output = host.streams.OutputIdentity();
+  if (!output) return "";
+  FileTable files(host.files);
+  const char* const what[] = {"the WAD file", "the resource data file"};
+  for (std::size_t i = 0; i < 2 && i < answers.size(); ++i) {
+    if (files.NamesFile(answers[i], *output)) {
+      return std::string(what[i]) +
+             " given is the file standard output "
+             "writes to";
+    }
+  }
+  return "";
+}
+
+// Answers what needs no dialogue (--help, --version, a usage error, --list)
+// and returns its exit code; nullopt when the dialogue is to run.
 std::optional<int> AnswerWithoutARun(Host& host,
                                      const CommandLine& commandLine) {
   switch (commandLine.action) {
@@ -205,14 +224,20 @@ std::optional<int> AnswerWithoutARun(Host& host,
     case CommandLine::Action::List:
       return RunListMode(host, commandLine.paths);
     case CommandLine::Action::Run:
+      if (std::string problem =
+              GivenNameThatIsStandardOutput(host, commandLine.answers);
+          !problem.empty()) {
+        host.streams.WriteError(UsageErrorText(problem));
+        return ExitCode::UsageError;
+      }
       break;
   }
   return std::nullopt;
 }
 
-// The start-up checks, before anything of the run is built: the system's
-// version, then the process's set-up. The exit code when one fails, its
-// refusal written; nullopt when the run may begin.
+// Checks the system's version, then sets the process up, before anything of
+// the run is built. Returns the exit code when either fails (its message
+// already written), nullopt when the dialogue may start.
 std::optional<int> CheckStartUp(Host& host) {
   if (EndText refusal; !SystemVersionAccepted(host.process, refusal)) {
     return EndBeforeTheRun(host, refusal.View());
@@ -221,9 +246,9 @@ std::optional<int> CheckStartUp(Host& host) {
   return std::nullopt;
 }
 
-// The run: the open-file table, the console and the line input built (no
-// memory for them is the set-up failure), `body` on them, then the end it
-// took. Returns the exit code.
+// Builds the file table, the console and the line input (running out of
+// memory here is the set-up failure), runs `body` on them and ends the run
+// the way it ended. Returns the exit code.
 int Run(Host& host, const std::vector<ByteString>& answers,
         const ProcessBody& body) {
   std::optional<FileTable> files;
@@ -231,6 +256,7 @@ int Run(Host& host, const std::vector<ByteString>& answers,
   std::optional<LineInput> input;
   try {
     files.emplace(host.files);
+    files->KeepFromReading(host.streams.OutputIdentity());
     console.emplace(host.streams, host.screen);
     input.emplace(*console, host.keyboard, host.streams);
     input->SetAnswersGiven(answers);

@@ -1,6 +1,7 @@
-// Every end of the process: the normal end, a run-time error, a break, and
-// the start-up failures before the run. Each closes every open file first,
-// and each returns here.
+// Every way the process can end: the normal end, a run-time error, a break,
+// and the start-up failures before the run. Each closes every open file
+// first and returns to main, which returns the exit code; nothing exits
+// from deeper in the stack.
 #pragma once
 
 #include <functional>

@@ -11,8 +11,7 @@ namespace {
 // key, and a table of 2^bits slots takes the top `bits` of them.
 std::size_t SlotOf(std::uint64_t key, std::size_t slots) {
   const int bits = std::countr_zero(slots);
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >>
-                                  (64 - bits));
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
 // The slot of a name: its last character is added to the hash of the rest,
@@ -71,8 +70,7 @@ std::uint64_t& NameAllocator::NameSlot(std::uint64_t key) {
     }
   }
   const std::size_t mask = names_.size() - 1;
-  for (std::size_t at = NameSlotOf(key, names_.size());;
-       at = (at + 1) & mask) {
+  for (std::size_t at = NameSlotOf(key, names_.size());; at = (at + 1) & mask) {
     std::uint64_t& slot = names_[at];
     if ((slot & ~FlagBits) == key) return slot;
     if (slot == 0) {
@@ -90,7 +88,10 @@ void NameAllocator::HoldOwnName(std::string_view ownName) {
 bool NameAllocator::RepeatsOwnName(std::string_view ownName) {
   if (IsWritableName(ownName)) {
     std::uint64_t& slot = NameSlot(KeyOf(ownName));
-    const bool repeat = (slot & OwnerListed) != 0;
+    // Handed out already: only if the WAD changed between the two passes,
+    // and this name was not held then. Its entry gets a name of its own as
+    // a repeat does, so that no two entries share one.
+    const bool repeat = (slot & (OwnerListed | Assigned)) != 0;
     slot |= OwnerListed;
     return repeat;
   }

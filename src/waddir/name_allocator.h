@@ -48,7 +48,8 @@ class NameAllocator {
   static constexpr std::uint64_t HeldForOwner = 1ull << 7;
   static constexpr std::uint64_t OwnerListed = 1ull << 15;
   static constexpr std::uint64_t Assigned = 1ull << 23;
-  static constexpr std::uint64_t FlagBits = HeldForOwner | OwnerListed | Assigned;
+  static constexpr std::uint64_t FlagBits =
+      HeldForOwner | OwnerListed | Assigned;
 
   // The slot of `key` in `names_`, added empty-flagged when missing.
   std::uint64_t& NameSlot(std::uint64_t key);

@@ -120,8 +120,8 @@ std::optional<std::string> ResourceListMaker::Add(const WadEntry& entry,
     } else {
       std::string failure;
       AppendEntry(failure, index, own);
-      failure += " can be given no name: every numbered name of " + base +
-                 " is taken";
+      failure +=
+          " can be given no name: every numbered name of " + base + " is taken";
       return failure;
     }
     notes += noteStart_;

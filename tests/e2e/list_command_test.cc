@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -77,15 +78,14 @@ TEST(ListCommand, TakesTheSystemsOwnPaths) {
   const std::string folder = "Long Folder \xC3\xA9t\xC3\xA9";  // été
   mkdir(dir.Path(folder).c_str(), 0755);
   dir.Write(folder + "/freedoom-like game.wad", SmallPwad());
-  ToolRun run = RunToolWith(
-      dir.path(),
-      {"--list", folder + "/freedoom-like game.wad",
-       dir.Path(folder) + "/the list of lumps.lst"},
-      "");
+  ToolRun run = RunToolWith(dir.path(),
+                            {"--list", folder + "/freedoom-like game.wad",
+                             dir.Path(folder) + "/the list of lumps.lst"},
+                            "");
   EXPECT_EQ(run.exitCode, 0) << run.error;
   EXPECT_EQ(dir.Read(folder + "/the list of lumps.lst"), SmallPwadList);
-  ToolRun folded =
-      RunToolWith(dir.path(), {"--list", folder + "/FREEDOOM-LIKE GAME.WAD"}, "");
+  ToolRun folded = RunToolWith(
+      dir.path(), {"--list", folder + "/FREEDOOM-LIKE GAME.WAD"}, "");
   EXPECT_EQ(folded.exitCode, 1);
   EXPECT_EQ(folded.error, "wadextract: " + folder +
                               "/FREEDOOM-LIKE GAME.WAD: No such file or "
@@ -353,8 +353,17 @@ TEST(ListCommand, TheListFileIsReplacedNotWrittenInPlace) {
   EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link itself is replaced";
   EXPECT_EQ(dir.Read("VICTIM.LST"), "keep me");
   EXPECT_EQ(dir.Read("KEPT.LST"), "the old list");
+  // A name as long as the system takes: the new file beside it gets a
+  // short name of its own.
+  const std::string longest(255, 'L');
+  ToolRun toLongest =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", longest}, "");
+  EXPECT_EQ(toLongest.exitCode, 0) << toLongest.error;
+  EXPECT_EQ(dir.Read(longest), SmallPwadList);
+  EXPECT_FALSE(dir.Exists("wadextract-list.new"));
   // A character device is written as it is, never replaced.
-  ToolRun toNull = RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
+  ToolRun toNull =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
   EXPECT_EQ(toNull.exitCode, 0) << toNull.error;
   ASSERT_EQ(lstat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -370,13 +379,16 @@ TEST(ListCommand, StandardOutputThatIsTheWadOrTheListIsRefused) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"1<>GAME.WAD", {"--list", "GAME.WAD"},
+      {"1<>GAME.WAD",
+       {"--list", "GAME.WAD"},
        [] { dup2(open("GAME.WAD", O_RDWR), 1); },
        "wadextract: GAME.WAD: Is also standard output\n"},
-      {">>GAME.WAD", {"--list", "GAME.WAD", "GAME.LST"},
+      {">>GAME.WAD",
+       {"--list", "GAME.WAD", "GAME.LST"},
        [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); },
        "wadextract: GAME.WAD: Is also standard output\n"},
-      {">>GAME.LST", {"--list", "GAME.WAD", "GAME.LST"},
+      {">>GAME.LST",
+       {"--list", "GAME.WAD", "GAME.LST"},
        [] { dup2(open("GAME.LST", O_WRONLY | O_APPEND), 1); },
        "wadextract: GAME.LST: Is also standard output\n"},
   };
@@ -401,7 +413,8 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   // Names of their own, so that no note is written: standard error is a
   // file under the same limit.
   std::vector<Lump> lumps;
-  for (int i = 0; i < 2000; ++i) lumps.push_back({"LUMP" + std::to_string(i), ""});
+  for (int i = 0; i < 2000; ++i)
+    lumps.push_back({"LUMP" + std::to_string(i), ""});
   dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, lumps));
   const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
   ASSERT_GT(whole.output.size(), 20000u);
@@ -416,6 +429,36 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   EXPECT_EQ(run.error, "wadextract: GAME.LST: File too large\n");
   EXPECT_EQ(dir.Read("GAME.LST"), "the old list");
   EXPECT_FALSE(dir.Exists("GAME.LST.new")) << "the new file is removed";
+}
+
+// A signal that ends the run while the list is written (a timer's, at
+// several moments) leaves the old list or the whole new one, never part
+// of one.
+TEST(ListCommand, AnInterruptedRunLeavesTheOldListOrTheNewOne) {
+  TempDir dir;
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad,
+                                std::vector<Lump>(200000, {"THINGS", ""})));
+  const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+  ASSERT_EQ(whole.exitCode, 0);
+  int interrupted = 0;
+  for (int milliseconds : {5, 20, 40, 80, 160}) {
+    SCOPED_TRACE(milliseconds);
+    dir.Write("GAME.LST", "the old list");
+    const ToolRun run = RunToolWith(
+        dir.path(), {"--list", "GAME.WAD", "GAME.LST"}, "", [milliseconds] {
+          itimerval timer{};
+          timer.it_value.tv_usec = milliseconds * 1000;
+          setitimer(ITIMER_REAL, &timer, nullptr);
+        });
+    const std::string list = dir.Read("GAME.LST");
+    if (run.signal != 0) ++interrupted;
+    EXPECT_TRUE(list == "the old list" || list == whole.output)
+        << list.size() << " bytes";
+    if (run.signal == 0) {
+      EXPECT_EQ(list, whole.output);
+    }
+  }
+  EXPECT_GT(interrupted, 0) << "no timer ended a run before its end";
 }
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {

@@ -201,10 +201,10 @@ TEST(MemoryLimit, TheListModeFailsWithItsOneLine) {
     if (ran.exitCode == 1 && ran.signal == 0 && oneLine) {
       return LimitedRun{Outcome::SetUpFailed, ""};
     }
-    return LimitedRun{Outcome::Other,
-                      "exit " + std::to_string(ran.exitCode) + ", signal " +
-                          std::to_string(ran.signal) + ": " + ran.output +
-                          " | " + ran.error};
+    return LimitedRun{Outcome::Other, "exit " + std::to_string(ran.exitCode) +
+                                          ", signal " +
+                                          std::to_string(ran.signal) + ": " +
+                                          ran.output + " | " + ran.error};
   };
   const rlim_t least = LeastLoadedLimit(run);
   bool normal = false;

@@ -537,7 +537,11 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
        1,
        "",
        "wadextract: " + dir.Path("NONE.WAD") + ": No such file or directory\n"},
-      {"a blank list file", {wad, " "}, {}, 1, "",
+      {"a blank list file",
+       {wad, " "},
+       {},
+       1,
+       "",
        "wadextract: LIST-FILE is empty or blank\n"},
   };
   for (const Case& c : cases) {

@@ -82,6 +82,13 @@ constexpr const char* CasesUnderWine =
     "ListCommand.TheListFileIsReplacedNotWrittenInPlace:"
     "ListCommand.StandardOutputThatIsTheWadOrTheListIsRefused:"
     "ListCommand.AListFileTheDiskCannotHoldIsExitCode1:"
+    "ListCommand.AnInterruptedRunLeavesTheOldListOrTheNewOne:"
+    // Wine makes the standard output handle of a Unix descriptor without
+    // the rights to read its file information (GetFileInformationByHandle
+    // refuses it; FileIdInfo has no volume serial), so the Windows program
+    // cannot tell there that standard output is the WAD; on Windows the
+    // handle is the file's own.
+    "RedirectedOutput.StandardOutputThatIsTheWadOrTheListIsRefused:"
     // Freedoom's round trip under Wine runs on one WAD only
     // (windows_e2e_test.cc), beside the Linux program's list.
     "ListCommand.TheRoundTripOnFreedoom:"
