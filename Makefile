@@ -26,14 +26,22 @@ deps:
 # under Wine (its end-to-end cases run in the first, beside the Linux
 # program's), and the web page's under node and in headless Chromium. The
 # five builds run at once.
+# Every build's suite runs even after one fails; the last line says whether
+# every build passed, and which did not.
 test: deps
-	$(MAKE) --no-print-directory -j5 builds \
-	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
-	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure --no-tests=error
-	cd $(BUILD)-portable && ctest -j $(JOBS) --output-on-failure --no-tests=error
-	cd $(WINDOWS_BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
-	cd $(WEB_BUILD) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	@$(MAKE) --no-print-directory -j5 builds \
+	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe || \
+	  { echo "make test: FAILED: the builds did not complete"; exit 1; }
+	@failed=""; \
+	for dir in $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD); do \
+	  (cd $$dir && ctest -j $(JOBS) --output-on-failure --no-tests=error) || \
+	    failed="$$failed $$dir"; \
+	done; \
+	if [ -z "$$failed" ]; then \
+	  echo "make test: every build passed ($(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD))"; \
+	else \
+	  echo "make test: FAILED in:$$failed"; exit 1; \
+	fi
 
 builds: build build-asan build-portable windows web
 

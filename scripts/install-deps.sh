@@ -45,8 +45,10 @@ need emcc emscripten
 need node nodejs
 need npm npm
 need chromium chromium
-# Real WADs for the round trip of --list and the extraction.
+# Real WADs for the round trip of --list and the extraction, and for
+# --unpack.
 need /usr/share/games/doom/freedoom1.wad freedoom
+need /usr/share/games/doom/freedm.wad freedm
 if [ "${1:-}" = fuzz ]; then
   need clang++ clang
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \

@@ -20,6 +20,7 @@ constexpr const char* Synopsis =
     "wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
     "[EXTENSION]]]";
 constexpr const char* ListSynopsis = "wadextract --list WAD-FILE [LIST-FILE]";
+constexpr const char* UnpackSynopsis = "wadextract --unpack WAD-FILE [FOLDER]";
 
 CommandLine UsageError(std::string problem) {
   CommandLine line;
@@ -57,24 +58,77 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   return "";
 }
 
-// Whether "--list" stands among the options after `from`: --help and
-// --version answer at once, but not beside --list.
-bool ListAmongOptions(const std::vector<CommandArgument>& arguments,
+// The command-line modes, which ask nothing and take paths for names.
+enum class Mode { Dialogue, List, Unpack };
+
+Mode ModeOfOption(std::string_view given) {
+  if (given == "--list") return Mode::List;
+  if (given == "--unpack") return Mode::Unpack;
+  return Mode::Dialogue;
+}
+
+std::string OptionOf(Mode mode) {
+  return mode == Mode::List ? "--list" : "--unpack";
+}
+
+// The mode whose option stands among the options after `from`: --help and
+// --version answer at once, but not beside a mode.
+Mode ModeAmongOptions(const std::vector<CommandArgument>& arguments,
                       const CommandArgument* from) {
   for (const CommandArgument* a = from + 1;
        a != arguments.data() + arguments.size(); ++a) {
     if (a->given == "--" || a->given.size() < 2 || a->given[0] != '-') break;
-    if (a->given == "--list") return true;
+    if (Mode mode = ModeOfOption(a->given); mode != Mode::Dialogue) return mode;
   }
-  return false;
+  return Mode::Dialogue;
+}
+
+// --unpack's names: WAD-FILE, and FOLDER given or made from WAD-FILE's name.
+CommandLine UnpackCommand(CommandLine line, std::string_view separators) {
+  if (line.paths.empty()) {
+    return UsageError("--unpack needs the name of a WAD file");
+  }
+  for (const ByteString& path : line.paths) {
+    if (path.find_first_not_of(' ') == ByteString::npos) {
+      return UsageError("--unpack takes no empty name");
+    }
+  }
+  if (line.paths.size() == 1) {
+    ByteString folder = DefaultUnpackFolder(line.paths[0], separators);
+    if (folder.empty()) {
+      return UsageError(
+          "--unpack needs FOLDER: \"" +
+          ShowOutsideText(line.paths[0], ShownForm::Utf8Text) +
+          "\" has no extension to drop for the folder's name");
+    }
+    line.paths.push_back(std::move(folder));
+  }
+  line.action = CommandLine::Action::Unpack;
+  return line;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
+ByteString DefaultUnpackFolder(std::string_view wadPath,
+                               std::string_view separators) {
+  const std::size_t lastSeparator = wadPath.find_last_of(separators);
+  const std::string_view leaf = lastSeparator == std::string_view::npos
+                                    ? wadPath
+                                    : wadPath.substr(lastSeparator + 1);
+  const std::size_t dot = leaf.rfind('.');
+  // A full stop at the start marks a hidden file on POSIX, not an
+  // extension; "." and ".." are folders.
+  if (dot == std::string_view::npos || leaf.find_first_not_of('.') >= dot) {
+    return "";
+  }
+  return ByteString(leaf.substr(0, dot));
+}
+
+CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
+                             std::string_view separators) {
   CommandLine line;
   bool options = true;
-  bool list = false;
+  Mode mode = Mode::Dialogue;
   for (const CommandArgument& argument : arguments) {
     const ByteString& given = argument.given;
     if (options && given.size() > 1 && given[0] == '-') {
@@ -82,14 +136,17 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
         options = false;
         continue;
       }
-      if (list) return UsageError("--list takes no other option");
-      if (given == "--list") {
-        list = true;
+      if (mode != Mode::Dialogue) {
+        return UsageError(OptionOf(mode) + " takes no other option");
+      }
+      if (Mode option = ModeOfOption(given); option != Mode::Dialogue) {
+        mode = option;
         continue;
       }
       if (given == "--help" || given == "--version") {
-        if (ListAmongOptions(arguments, &argument)) {
-          return UsageError("--list takes no other option");
+        if (Mode beside = ModeAmongOptions(arguments, &argument);
+            beside != Mode::Dialogue) {
+          return UsageError(OptionOf(beside) + " takes no other option");
         }
         CommandLine answered;
         answered.action = given == "--help" ? CommandLine::Action::Help
@@ -99,9 +156,9 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
       return UsageError("unknown option " + Shown(argument));
     }
     options = false;
-    if (list) {
+    if (mode != Mode::Dialogue) {
       if (line.paths.size() == MostListNames) {
-        return UsageError("--list takes at most two names (\"" +
+        return UsageError(OptionOf(mode) + " takes at most two names (\"" +
                           Shown(argument) + "\" is a third)");
       }
       line.paths.push_back(given);
@@ -117,7 +174,8 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
     }
     line.answers.push_back(argument.text);
   }
-  if (list) {
+  if (mode == Mode::Unpack) return UnpackCommand(std::move(line), separators);
+  if (mode == Mode::List) {
     if (line.paths.empty()) {
       return UsageError("--list needs the name of a WAD file");
     }
@@ -130,45 +188,55 @@ bool AsksForCommandMode(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--" || argument.size() < 2 || argument[0] != '-') break;
-    if (argument == "--list") return true;
+    if (ModeOfOption(argument) != Mode::Dialogue) return true;
   }
   return false;
 }
 
 namespace {
 
-// The help with LF line ends, up to the line about the manual.
+// The help with LF line ends, up to the line about the manual. --unpack
+// comes first: it is what someone with a WAD wants.
 std::string HelpLines() {
-  return std::string("usage: ") + Synopsis + "\n       " + ListSynopsis +
+  return std::string("usage: ") + UnpackSynopsis + "\n       " +
+         ListSynopsis + "\n       " + Synopsis +
          "\n"
          "\n"
-         "Copies the resources of a WAD file into separate files. The tool "
-         "asks\n"
-         "three questions: the WAD file, the resource data file (the name, "
-         "offset\n"
-         "and size of every resource) and the extension of the output files; "
-         "a\n"
-         "name given on the command line answers its question. Each resource "
-         "is\n"
-         "written into a file named after it, a full stop and the extension.\n"
-         "The questions take PC file names: at most 8 characters, a full stop\n"
-         "and 3.\n"
-         "\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n"
+         "  --unpack   write every lump of WAD-FILE, raw, into FOLDER/NAME.LMP, "
+         "the\n"
+         "             list of them into FOLDER/LUMPS.LST and the names "
+         "changed into\n"
+         "             FOLDER/NOTES.TXT; FOLDER is made, and by default it is "
+         "the\n"
+         "             WAD's file name without its extension:\n"
+         "               wadextract --unpack freedoom2.wad\n"
          "  --list     write the resource data file of every lump of "
          "WAD-FILE, made\n"
          "             from the WAD's own directory, into LIST-FILE (or to "
          "standard\n"
          "             output); both are the system's own paths, and "
          "LIST-FILE is\n"
-         "             replaced whole. Then extract with it:\n"
+         "             replaced whole. Edit it to choose lumps, then extract "
+         "with it:\n"
          "               wadextract --list GAME.WAD GAME.LST\n"
          "               wadextract GAME.WAD GAME.LST LMP\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n"
+         "\n"
+         "Without --unpack or --list the tool asks three questions: the WAD "
+         "file,\n"
+         "the resource data file (the name, offset and size of every "
+         "resource)\n"
+         "and the extension of the output files; a name given on the command\n"
+         "line answers its question. Each resource is written into a file "
+         "named\n"
+         "after it, a full stop and the extension. The questions take PC file\n"
+         "names: at most 8 characters, a full stop and 3; --unpack and --list\n"
+         "take the system's own paths.\n"
          "\n"
          "Exit codes: 0 done (or ended by Ctrl-C at a question), 255 a "
          "run-time\n"
-         "error, 2 a usage error, 1 a failure of --list.\n";
+         "error, 2 a usage error, 1 a failure of --unpack or --list.\n";
 }
 
 // `text` with each LF as `lineEnd`.
@@ -198,7 +266,7 @@ std::string VersionText(const SystemHelp& host) {
 
 std::string UsageErrorText(const std::string& problem) {
   return "wadextract: " + problem + "; usage: " + Synopsis + ", or " +
-         ListSynopsis + "\n";
+         ListSynopsis + ", or " + UnpackSynopsis + "\n";
 }
 
 std::string UnwrittenOutputText(std::string_view what) {

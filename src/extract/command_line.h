@@ -2,7 +2,8 @@
 // [RESOURCE-DATA-FILE [EXTENSION]]]`. With no argument the tool asks all
 // three questions; each name given answers its own question. Or
 // `wadextract --list WAD-FILE [LIST-FILE]`: the resource data file of every
-// lump, made from the WAD's own directory, without a question.
+// lump, made from the WAD's own directory, without a question. Or
+// `wadextract --unpack WAD-FILE [FOLDER]`: every lump into a file of its own.
 #pragma once
 
 #include <string>
@@ -14,23 +15,37 @@
 #include "host/process_host.h"
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, UsageError };
+  enum class Action { Run, Help, Version, List, Unpack, UsageError };
   Action action = Action::Run;
   // Run: the answers given, in the order of the questions (0 to 3).
   std::vector<ByteString> answers;
   // UsageError: what is wrong, for the one line on standard error.
   std::string problem;
-  // List: the WAD file's path and, when given, the list file's (1 or 2),
-  // the system's own paths as the arguments gave them (UTF-8).
+  // List: the WAD file's path and, when given, the list file's (1 or 2).
+  // Unpack: the WAD file's path and FOLDER's, given or made from the WAD's
+  // name (2). The system's own paths as the arguments gave them (UTF-8).
   std::vector<ByteString> paths;
 };
 
 // Options count only before the first name; "--" ends them and a lone "-"
 // is a name. A name may hold no byte below 32 and at most 255 characters.
-// --list takes no other option; its names are paths, taken as they are.
-CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments);
+// --list and --unpack take no other option; their names are paths, taken
+// as they are. Without FOLDER, --unpack's WAD-FILE must have an extension
+// to drop (the folder would otherwise take the WAD's own name).
+// `separators` are the characters that end a folder's name in a path on
+// this system.
+CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments,
+                             std::string_view separators = "/");
 
-// Whether the arguments ask for a command-line mode (--list), found without
+// FOLDER when none is given: the last component of `wadPath` without its
+// extension, which then names a folder in the current directory
+// ("/usr/share/games/doom/freedoom2.wad" gives "freedoom2"). Empty when the
+// name has no extension to drop (also a name that only starts with a full
+// stop, such as ".wad") or when the path ends in a separator.
+ByteString DefaultUnpackFolder(std::string_view wadPath,
+                               std::string_view separators);
+
+// Whether the arguments ask for a command-line mode (--list, --unpack), found without
 // taking any memory, so that a set-up failure before the command line can
 // be read is still reported as that mode reports its failures.
 bool AsksForCommandMode(int argc, const char* const* argv);

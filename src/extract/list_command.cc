@@ -12,6 +12,7 @@
 #include "base/field_text.h"
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
+#include "extract/wad_entries.h"
 #include "waddir/resource_list_maker.h"
 #include "waddir/wad_directory.h"
 
@@ -31,44 +32,6 @@ int Opened(const PathOpenResult& result, std::string_view name) {
   if (result.refusal != PathRefusal::None)
     RaisePathRefusal(name, result.refusal);
   return result.handle;
-}
-
-void ReadExactly(PathFileHost& paths, int wad, std::string_view wadName,
-                 std::int64_t offset, std::string& bytes, std::size_t count) {
-  bytes.resize(count);
-  std::size_t done = 0;
-  while (done < count) {
-    const PathTransferResult read =
-        paths.ReadAt(wad, bytes.data() + done, count - done,
-                     offset + static_cast<std::int64_t>(done));
-    if (read.refusal != PathRefusal::None) {
-      RaisePathRefusal(wadName, read.refusal);
-    }
-    // The file shrank under the tool: what is left of the directory is
-    // what it can list.
-    if (read.count == 0) break;
-    done += read.count;
-  }
-  bytes.resize(done);
-}
-
-// Every entry of the directory in order, read in parts of whole entries.
-template <typename Visit>
-void ForEachEntry(PathFileHost& paths, int wad, std::string_view wadName,
-                  const WadHeader& header, Visit visit) {
-  if (header.entryCount == 0) return;
-  const std::size_t entrySize =
-      static_cast<std::size_t>(header.directorySize / header.entryCount);
-  const std::size_t partSize = WrittenAtOnce / entrySize * entrySize;
-  std::string part;
-  for (std::int64_t at = 0; at < header.directorySize;
-       at += static_cast<std::int64_t>(partSize)) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(partSize), header.directorySize - at));
-    ReadExactly(paths, wad, wadName, header.directoryOffset + at, part, count);
-    for (const WadEntry& entry : ReadWadEntries(header, part)) visit(entry);
-    if (part.size() < count) return;
-  }
 }
 
 // Where the list goes as it is made.

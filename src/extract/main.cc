@@ -12,8 +12,19 @@
 int main(int argc, char** argv) {
   SystemHost systemHost;
   Host host = systemHost.host();
+  // What the command line is read from, as one reference for the lambda:
+  // a std::function holds that much without memory of its own, and none
+  // may be taken before RunProcess can report its lack.
+  struct {
+    int argc;
+    char** argv;
+    std::string_view separators;
+  } const given{argc, argv, host.process.PathSeparators()};
   return RunProcess(
       host,
-      [&] { return ParseCommandLine(SystemCommandArguments(argc, argv)); },
+      [&given] {
+        return ParseCommandLine(SystemCommandArguments(given.argc, given.argv),
+                                given.separators);
+      },
       RunExtraction, AsksForCommandMode(argc, argv));
 }

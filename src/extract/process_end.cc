@@ -15,6 +15,7 @@
 #include "extract/command_mode.h"
 #include "extract/exit_codes.h"
 #include "extract/list_command.h"
+#include "extract/unpack_command.h"
 
 namespace {
 
@@ -189,6 +190,15 @@ int RunListMode(Host& host, const std::vector<ByteString>& paths) {
   });
 }
 
+// --unpack, a command-line mode like --list: the progress line on
+// standard error is the only terminal output it makes.
+int RunUnpackMode(Host& host, const std::vector<ByteString>& paths) {
+  return RunCommandMode(host, [&](Host& modeHost) {
+    RunUnpackCommand(modeHost.paths, modeHost.streams, paths[0], paths[1],
+                     modeHost.process.PathSeparators().substr(0, 1));
+  });
+}
+
 // The WAD file or the resource data file given on the command line that is
 // the file standard output writes to: "" when neither is. Found before the
 // first question, which would already be written into it.
@@ -208,8 +218,9 @@ std::string GivenNameThatIsStandardOutput(
   return "";
 }
 
-// Answers what needs no dialogue (--help, --version, a usage error, --list)
-// and returns its exit code; nullopt when the dialogue is to run.
+// Answers what needs no dialogue (--help, --version, a usage error,
+// --list, --unpack) and returns its exit code; nullopt when the dialogue
+// is to run.
 std::optional<int> AnswerWithoutARun(Host& host,
                                      const CommandLine& commandLine) {
   switch (commandLine.action) {
@@ -223,6 +234,8 @@ std::optional<int> AnswerWithoutARun(Host& host,
       return ExitCode::UsageError;
     case CommandLine::Action::List:
       return RunListMode(host, commandLine.paths);
+    case CommandLine::Action::Unpack:
+      return RunUnpackMode(host, commandLine.paths);
     case CommandLine::Action::Run:
       if (std::string problem =
               GivenNameThatIsStandardOutput(host, commandLine.answers);

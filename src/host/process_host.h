@@ -35,4 +35,8 @@ class ProcessHost {
   // The segment at which the code was loaded: may differ between runs.
   virtual std::uint16_t LoadSegment() = 0;
   virtual SystemHelp Help() = 0;
+  // The characters that end a folder's name in a path, the first of them
+  // the one the system writes. Taken without memory: the command line is
+  // read with it.
+  virtual std::string_view PathSeparators() { return "/"; }
 };

@@ -12,6 +12,9 @@ class StandardStreams {
   // Whether handle 0 / handle 1 is the console (a terminal).
   virtual bool InputIsConsole() = 0;
   virtual bool OutputIsConsole() = 0;
+  // Whether handle 2 is the console, where --unpack shows its progress.
+  // A host that cannot tell says no: then only whole lines are written.
+  virtual bool ErrorIsConsole() { return false; }
   // One byte of standard input, 0..255, or -1 at its end.
   virtual int ReadInputByte() = 0;
   // Writes the bytes to standard output whole, unbuffered, in as many

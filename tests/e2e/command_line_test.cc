@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,14 +39,24 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithLineFeeds) {
       RunToolWith(dir.path(), {"--version"}, "").output.rfind("wadextract ", 0),
       0u);
   const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
-  EXPECT_NE(help.find("usage: wadextract [--help | --version] [WAD-FILE"),
+  EXPECT_EQ(help.rfind("usage: wadextract --unpack WAD-FILE [FOLDER]\n", 0),
+            0u);
+  EXPECT_NE(help.find("wadextract [--help | --version] [WAD-FILE"),
             std::string::npos);
-  EXPECT_NE(help.find("man wadextract"), std::string::npos);
+  // The program of the build folder is not installed: its help names the
+  // page's file.
+  const std::string manual = "The manual: man -l ";
+  const std::size_t at = help.find(manual);
+  ASSERT_NE(at, std::string::npos) << help;
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      help.substr(at + manual.size(), help.size() - 1 - at - manual.size())))
+      << help;
 }
 
 const std::string Usage =
     "; usage: wadextract [--help | --version] [WAD-FILE [RESOURCE-DATA-FILE "
-    "[EXTENSION]]], or wadextract --list WAD-FILE [LIST-FILE]\n";
+    "[EXTENSION]]], or wadextract --list WAD-FILE [LIST-FILE], or "
+    "wadextract --unpack WAD-FILE [FOLDER]\n";
 
 struct UsageCase {
   std::vector<std::string> arguments;

@@ -36,7 +36,12 @@ TEST(HelpText, LinesEndAsTheSystemEndsThemAndTheLastSaysWhereTheManualIs) {
       EXPECT_EQ(text.substr(text.size() - lineEnd.size()), lineEnd);
     }
     const std::string help = HelpText(c.system);
-    EXPECT_EQ(help.rfind("usage: wadextract [--help | --version]", 0), 0u);
+    // --unpack first: it is what someone with a WAD wants.
+    EXPECT_EQ(help.rfind("usage: wadextract --unpack WAD-FILE [FOLDER]" +
+                             lineEnd,
+                         0),
+              0u);
+    EXPECT_NE(help.find("wadextract [--help | --version]"), std::string::npos);
     const std::string last = std::string(c.system.manual) + lineEnd;
     EXPECT_EQ(help.substr(help.size() - last.size()), last);
     EXPECT_EQ(VersionText(c.system).rfind("wadextract ", 0), 0u);

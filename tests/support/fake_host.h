@@ -19,6 +19,7 @@ class FakeStreams : public StandardStreams {
  public:
   bool inputIsConsole = false;
   bool outputIsConsole = false;
+  bool errorIsConsole = false;
   std::string input;  // what standard input delivers, byte by byte
   std::size_t inputRead = 0;
   std::string output;  // everything written to standard output
@@ -28,6 +29,7 @@ class FakeStreams : public StandardStreams {
 
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
+  bool ErrorIsConsole() override { return errorIsConsole; }
   std::optional<HostFileIdentity> outputIdentity;
   std::optional<HostFileIdentity> OutputIdentity() override {
     return outputIdentity;

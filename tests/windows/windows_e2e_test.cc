@@ -194,7 +194,7 @@ TEST(WindowsProgram, HelpAndVersionEndTheirLinesWithCrLfAndPointToTheReadme) {
     }
   }
   const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
-  EXPECT_NE(help.find("usage: wadextract [--help | --version]"),
+  EXPECT_NE(help.find("wadextract [--help | --version]"),
             std::string::npos);
   EXPECT_NE(help.find("README.txt"), std::string::npos) << help;
 }

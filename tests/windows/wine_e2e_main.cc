@@ -93,7 +93,10 @@ constexpr const char* CasesUnderWine =
     // (windows_e2e_test.cc), beside the Linux program's list.
     "ListCommand.TheRoundTripOnFreedoom:"
     // Wine's console writes its own set-up to the terminal.
-    "ListCommand.LeavesTheTerminalUntouched";
+    "ListCommand.LeavesTheTerminalUntouched:"
+    // The Windows host's files named by system paths are not built yet:
+    // until they are, --unpack refuses every path there.
+    "Unpack.*";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/common/process_constants.h"
+#include "host/posix/manual_location.h"
 #include "host/posix/terminal.h"
 #include "host/posix/terminal_screen_view.h"
 #include "host/process_host.h"
@@ -20,7 +21,7 @@ class PosixProcessHost : public ProcessHost {
   bool SetUp() override;
   bool SetUpWithoutTerminal() override;
   std::uint16_t LoadSegment() override { return CodeLoadSegment(); }
-  SystemHelp Help() override { return {"\n", "The manual: man wadextract."}; }
+  SystemHelp Help() override { return {"\n", ThisProgramsManualLine()}; }
 
  private:
   Terminal& terminal_;

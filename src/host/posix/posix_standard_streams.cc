@@ -33,6 +33,7 @@ bool PosixStandardStreams::InputIsConsole() { return IsControllingTerminal(0); }
 bool PosixStandardStreams::OutputIsConsole() {
   return IsControllingTerminal(1);
 }
+bool PosixStandardStreams::ErrorIsConsole() { return IsControllingTerminal(2); }
 
 int PosixStandardStreams::ReadInputByte() {
   unsigned char byte;

@@ -12,6 +12,7 @@ class PosixStandardStreams : public StandardStreams {
   PosixStandardStreams();
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
+  bool ErrorIsConsole() override;
   int ReadInputByte() override;
   bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;

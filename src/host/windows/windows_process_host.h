@@ -35,6 +35,9 @@ class WindowsProcessHost : public ProcessHost {
   SystemHelp Help() override {
     return {"\r\n", "More in README.txt, beside wadextract.exe."};
   }
+  // A drive's letter and its colon also end a path's folder part
+  // ("C:DOOM2.WAD").
+  std::string_view PathSeparators() override { return "\\/:"; }
 
   // The console's input modes as found.
   void PutConsoleBack();

@@ -39,6 +39,9 @@ bool WindowsStandardStreams::InputIsConsole() {
 bool WindowsStandardStreams::OutputIsConsole() {
   return IsConsole(STD_OUTPUT_HANDLE);
 }
+bool WindowsStandardStreams::ErrorIsConsole() {
+  return IsConsole(STD_ERROR_HANDLE);
+}
 
 int WindowsStandardStreams::ReadInputByte() {
   unsigned char byte;

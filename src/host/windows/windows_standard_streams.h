@@ -8,6 +8,7 @@ class WindowsStandardStreams : public StandardStreams {
  public:
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
+  bool ErrorIsConsole() override;
   int ReadInputByte() override;
   // On the console, processed output sounds byte 7.
   bool WriteOutput(std::string_view bytes) override;
