@@ -4,6 +4,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 # Set by `make test`: the Linux build's end-to-end tests run it under Wine too.
 WINDOWS_PROGRAM ?=
 # Set by `make test`: a compiler warning fails the build. A plain build
@@ -14,7 +15,7 @@ WERROR ?= OFF
 # otherwise leave with a warning.
 CMAKE_BUILD = MAKEFLAGS= cmake --build
 
-.PHONY: all build build-asan build-portable windows builds test run install package bench fuzz format deps clean
+.PHONY: all build build-asan build-portable windows web builds test run install package bench fuzz format deps clean
 
 all: build
 
@@ -31,25 +32,26 @@ deps:
 # UndefinedBehaviorSanitizer; and, for the tests that meet the host, built
 # with the host's portable POSIX paths only. Then the Windows program's tests
 # under Wine (its end-to-end cases run in the first, beside the Linux
-# program's). The four builds run at once.
+# program's), and the web page's under node and in headless Chromium. The
+# five builds run at once.
 # Every build's suite runs even after one fails; the last line says whether
 # every build passed, and which did not.
 test: deps
-	@$(MAKE) --no-print-directory -j4 builds WERROR=ON \
+	@$(MAKE) --no-print-directory -j5 builds WERROR=ON \
 	  WINDOWS_PROGRAM=$(abspath $(WINDOWS_BUILD))/wadextract.exe || \
 	  { echo "make test: FAILED: the builds did not complete"; exit 1; }
 	@failed=""; \
-	for dir in $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD); do \
+	for dir in $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD); do \
 	  (cd $$dir && ctest -j $(JOBS) --output-on-failure --no-tests=error) || \
 	    failed="$$failed $$dir"; \
 	done; \
 	if [ -z "$$failed" ]; then \
-	  echo "make test: every build passed ($(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD))"; \
+	  echo "make test: every build passed ($(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD))"; \
 	else \
 	  echo "make test: FAILED in:$$failed"; exit 1; \
 	fi
 
-builds: build build-asan build-portable windows
+builds: build build-asan build-portable windows web
 
 build-asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DWADEXTRACT_SANITIZE=ON \
@@ -71,6 +73,14 @@ windows:
 	$(CMAKE_BUILD) $(WINDOWS_BUILD) -j $(JOBS)
 	[ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || \
 	  sh cmake/wine-run.sh --init $(abspath $(WINDOWS_BUILD))/wine-prefix
+
+# The tool in one web page: $(WEB_BUILD)/wadextract.html, built with
+# emscripten, and its tests (run under node and in headless Chromium).
+web:
+	NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/web-toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DWADEXTRACT_LINUX_BUILD=$(abspath $(BUILD)) -DWADEXTRACT_WERROR=$(WERROR) >/dev/null
+	NODE_PATH=/usr/share/nodejs $(CMAKE_BUILD) $(WEB_BUILD) -j $(JOBS)
 
 # Only the tool and its demo folder, not the test programs.
 run: deps
@@ -98,4 +108,4 @@ format:
 	find src tests bench fuzz tools -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-portable $(WINDOWS_BUILD) $(WEB_BUILD)

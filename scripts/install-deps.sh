@@ -15,6 +15,8 @@ if [ ! -f /etc/debian_version ] || ! command -v apt-get >/dev/null 2>&1; then
   need pkg-config pkg-config
   need strace strace
   need python3 python3
+  need emcc emscripten
+  need chromium chromium
   if [ -n "$missing" ]; then
     echo "not Debian: nothing installed; these seem to be missing:$missing" >&2
     echo "(see README.md, Other systems)" >&2
@@ -36,6 +38,13 @@ need wine wine
 need /usr/lib/wine/wine64 wine64
 need nroff groff-base
 need col bsdextrautils
+# The web page: built with emscripten, its tests under node and in
+# headless Chromium, which puppeteer-core drives (installed below from the
+# lock file of tests/web/; it downloads no browser of its own).
+need emcc emscripten
+need node nodejs
+need npm npm
+need chromium chromium
 # Real WADs for the round trip of --list and the extraction, and for
 # --unpack.
 need /usr/share/games/doom/freedoom1.wad freedoom
@@ -52,4 +61,9 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   # shellcheck disable=SC2086
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+fi
+# The page's test driver, at the versions of its lock file.
+web_tests="$(dirname "$0")/../tests/web"
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --silent)
 fi

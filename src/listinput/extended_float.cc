@@ -1,6 +1,7 @@
 #include "listinput/extended_float.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -143,5 +144,9 @@ double RoundToDouble(Extended value) {
   const std::uint64_t bits =
       top >= -1022 ? (static_cast<std::uint64_t>(top + 1022) << 52) + units
                    : units;
-  return std::bit_cast<double>(bits);
+  // The bit pattern as a double (std::bit_cast, which not every C++
+  // library of C++20 offers yet).
+  double number;
+  std::memcpy(&number, &bits, sizeof number);
+  return number;
 }

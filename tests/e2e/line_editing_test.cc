@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
@@ -116,6 +120,53 @@ TEST(LineEditing, TheEditingKeysOfXtermAndOfTheLinuxConsole) {
     screen.Type(std::string(t.left) + t.left + "V\r");
     ASSERT_TRUE(RowIs(screen, 2, Second));
     EXPECT_EQ(screen.Row(1), First + "XbcZVW");
+  }
+}
+
+// The cases of support/line_editor_keys.txt, which the page's tests type
+// too, as xterm sends the keys. A lone Esc is followed by a pause, or the
+// next key would make it Alt.
+TEST(LineEditing, TheSharedTableOfEditingKeys) {
+  const std::map<std::string, std::string> xterm = {
+      {"Home", "\x1b[H"},       {"End", "\x1b[F"},      {"Insert", "\x1b[2~"},
+      {"Delete", "\x1b[3~"},    {"Left", "\x1b[D"},     {"Right", "\x1b[C"},
+      {"Up", "\x1b[A"},         {"^Left", "\x1b[1;5D"}, {"^Right", "\x1b[1;5C"},
+      {"^End", "\x1b[1;5F"},    {"F5", "\x1b[15~"},     {"Escape", "\x1b"},
+      {"Backspace", "\x7f"},
+  };
+  std::ifstream table(std::filesystem::path(__FILE__).parent_path() /
+                      "../support/line_editor_keys.txt");
+  ASSERT_TRUE(table) << "no table of cases";
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string keys = line.substr(0, tab), answer = line.substr(tab + 1);
+    SCOPED_TRACE(keys);
+    TempDir dir;
+    PtyScreen screen(dir.path());
+    ASSERT_TRUE(RowIs(screen, 1, First));
+    for (std::size_t i = 0; i < keys.size();) {
+      if (keys[i] != '{') {
+        screen.Type(keys.substr(i, 1));
+        ++i;
+        continue;
+      }
+      const std::size_t end = keys.find('}', i);
+      const std::string name = keys.substr(i + 1, end - i - 1);
+      i = end + 1;
+      if (name.size() == 2 && name[0] == '^') {
+        screen.Type(std::string(1, static_cast<char>(name[1] & 0x1f)));
+      } else {
+        ASSERT_EQ(xterm.count(name), 1u) << name;
+        screen.Type(xterm.at(name));
+        if (name == "Escape") screen.Settle(100);
+      }
+    }
+    ASSERT_TRUE(RowIs(screen, 1, First + answer));
+    screen.Type("\r");
+    ASSERT_TRUE(RowIs(screen, 2, Second));
   }
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "listinput/extended_float.h"
 #include "listinput/numeric_exact_model.h"
+#include "support/double_bits.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST(ExtendedFloat, RoundToDoubleAgreesWithExactRounding) {
         model::RoundDyadic({BigUint(significand), exponent}, 53, -1074);
     const double expected =
         std::ldexp(static_cast<double>(d.mantissa.Low64()), d.exponent);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundToDouble(x)),
-              std::bit_cast<std::uint64_t>(expected))
+    ASSERT_EQ(BitsOf(RoundToDouble(x)),
+              BitsOf(expected))
         << significand << " " << exponent;
   }
 }

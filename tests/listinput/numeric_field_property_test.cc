@@ -1,12 +1,12 @@
 // The conversion against the exact model over many generated texts.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <random>
 #include <string>
 
 #include "listinput/numeric_exact_model.h"
 #include "listinput/numeric_field.h"
+#include "support/double_bits.h"
 #include "support/expect_error.h"
 
 namespace {
@@ -193,8 +193,8 @@ TEST(NumericFieldProperty, AgreesWithTheExactModel) {
     const int error = RaisedError([&] { parsed = ParseNumber(text); });
     ASSERT_EQ(error, expected.error) << "text \"" << Escaped(text) << "\"";
     if (error != 0) continue;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(parsed),
-              std::bit_cast<std::uint64_t>(expected.value))
+    ASSERT_EQ(BitsOf(parsed),
+              BitsOf(expected.value))
         << "text \"" << Escaped(text) << "\": " << parsed << " vs "
         << expected.value;
 

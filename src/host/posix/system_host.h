@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/command_argument.h"
-#include "host/posix/command_arguments.h"
+#include "host/common/utf8_arguments.h"
 #include "host/posix/posix_host.h"
 
 using SystemHost = PosixHost;
@@ -13,5 +13,5 @@ using SystemHost = PosixHost;
 // The program's arguments, as main is given them.
 inline std::vector<CommandArgument> SystemCommandArguments(int argc,
                                                            char** argv) {
-  return CommandArguments(argc, argv);
+  return Utf8CommandArguments(argc, argv);
 }

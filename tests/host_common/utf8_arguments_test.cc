@@ -1,5 +1,5 @@
-// Arguments of this host (UTF-8) in the PC character set, and as given.
-#include "host/posix/command_arguments.h"
+// Arguments given in UTF-8, in the PC character set, and as given.
+#include "host/common/utf8_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(CommandArguments, Utf8BecomesThePcCharactersAndIsKeptAsGiven) {
     std::string program = "wadextract";
     std::string argument = c.utf8;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    const std::vector<CommandArgument> arguments = CommandArguments(2, argv);
+    const std::vector<CommandArgument> arguments = Utf8CommandArguments(2, argv);
     ASSERT_EQ(arguments.size(), 1u);
     EXPECT_EQ(arguments[0], (CommandArgument{c.text, c.fault, c.utf8}));
   }

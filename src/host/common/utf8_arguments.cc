@@ -1,4 +1,4 @@
-#include "host/posix/command_arguments.h"
+#include "host/common/utf8_arguments.h"
 
 #include <optional>
 #include <string_view>
@@ -29,7 +29,7 @@ CommandArgument ArgumentOf(std::string_view text) {
 
 }  // namespace
 
-std::vector<CommandArgument> CommandArguments(int argc, char** argv) {
+std::vector<CommandArgument> Utf8CommandArguments(int argc, char** argv) {
   std::vector<CommandArgument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(ArgumentOf(argv[i]));
   return arguments;
