@@ -40,7 +40,8 @@ class PageStandardStreamsRig : public StandardStreamsRig {
 const StandardStreamsMaker Page{
     "PageStandardStreams", []() -> std::unique_ptr<StandardStreamsRig> {
       return std::make_unique<PageStandardStreamsRig>();
-    }};
+    },
+    "\n"};
 
 INSTANTIATE_TEST_SUITE_P(Web, StandardStreamsContract, ::testing::Values(Page),
                          NameOfStandardStreams);
