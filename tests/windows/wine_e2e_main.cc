@@ -45,6 +45,10 @@ constexpr const char* CasesUnderWine =
     // the Linux console's (ESC [1~ for Home) as virtual key 0; the key table
     // is tested on console key events (tests/host_windows).
     "LineEditing.TheEditingKeysOfXtermAndOfTheLinuxConsole:"
+    // The same for the table shared with the page: Wine takes a lone Esc
+    // from the terminal as the start of a sequence, with a timeout of its
+    // own that the keys after it beat.
+    "LineEditing.TheSharedTableOfEditingKeys:"
     // Keys typed before Wine's console takes the terminal reach it through
     // the cooked settings: Enter comes as a line feed, which the console
     // gives as Ctrl-Enter (Ctrl-J), as from the keyboard.
