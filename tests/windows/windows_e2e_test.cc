@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_screen.h"
@@ -153,6 +157,104 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
     std::filesystem::remove(outer.Path("OUT/OLD.RAW"));
     EXPECT_TRUE(std::filesystem::is_empty(outer.Path("OUT")));
   }
+}
+
+// Another process exchanges two names in a loop (renameat2 with
+// RENAME_EXCHANGE), as fast as the system lets it, until destroyed.
+class ExchangeLoop {
+ public:
+  ExchangeLoop(const std::string& a, const std::string& b) : pid_(fork()) {
+    if (pid_ == 0) {
+      for (;;) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    }
+  }
+  ~ExchangeLoop() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// A folder of the list's names exchanged with a link out of the start
+// folder while the tool runs, 200 times: nothing outside is made, written
+// or emptied at any moment. A run either copies the resources or stops at
+// the name that the link stood at ("Path/File access error"). Four start
+// folders, each with its own exchange, run at once.
+TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
+  constexpr int Runners = 4;
+  constexpr int RunsEach = 50;
+  TempDir outer;
+  std::string list = "SUB\\KEEP,0,10\r\n";
+  for (int i = 0; i < 20; ++i) {
+    list += "SUB\\N" + std::to_string(i) + "," + std::to_string(i) + ",10\r\n";
+  }
+  std::vector<std::string> starts, outsides;
+  for (int r = 0; r < Runners; ++r) {
+    const std::string start = outer.Path("START" + std::to_string(r));
+    const std::string outside = outer.Path("OUT" + std::to_string(r));
+    ASSERT_EQ(mkdir(start.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((start + "/SUB").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(("../OUT" + std::to_string(r)).c_str(),
+                      (start + "/SUBLINK").c_str()),
+              0);
+    std::ofstream(outside + "/KEEP.RAW", std::ios::binary) << "precious";
+    std::ofstream(start + "/GAME.WAD", std::ios::binary) << PatternBytes(100);
+    std::ofstream(start + "/LIST.TXT", std::ios::binary) << list;
+    starts.push_back(start);
+    outsides.push_back(outside);
+  }
+  std::vector<std::unique_ptr<FolderWatch>> watches;
+  for (const std::string& outside : outsides) {
+    watches.push_back(std::make_unique<FolderWatch>(outside));
+  }
+  std::vector<int> whole(Runners), refused(Runners), other(Runners);
+  {
+    std::vector<std::unique_ptr<ExchangeLoop>> loops;
+    for (const std::string& start : starts) {
+      loops.push_back(
+          std::make_unique<ExchangeLoop>(start + "/SUB", start + "/SUBLINK"));
+    }
+    std::vector<std::thread> runners;
+    for (int r = 0; r < Runners; ++r) {
+      runners.emplace_back([&, r] {
+        for (int i = 0; i < RunsEach; ++i) {
+          ToolRun run =
+              RunTool(starts[r], Answers("GAME.WAD", "LIST.TXT", "RAW"));
+          if (run.exitCode == 0) {
+            ++whole[r];
+          } else if (run.exitCode == 255 &&
+                     HasReport(run.output, "Path/File access error")) {
+            ++refused[r];
+          } else {
+            ++other[r];
+          }
+        }
+      });
+    }
+    for (std::thread& runner : runners) runner.join();
+  }
+  int wholeRuns = 0, refusedRuns = 0, otherRuns = 0;
+  for (int r = 0; r < Runners; ++r) {
+    SCOPED_TRACE(outsides[r]);
+    EXPECT_EQ(watches[r]->Seen(), std::vector<std::string>{});
+    std::ifstream keep(outsides[r] + "/KEEP.RAW", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keep), {}),
+              "precious");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(outsides[r]))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"KEEP.RAW"});
+    wholeRuns += whole[r];
+    refusedRuns += refused[r];
+    otherRuns += other[r];
+  }
+  EXPECT_EQ(otherRuns, 0);
+  std::cout << Runners * RunsEach << " runs under the exchange: " << wholeRuns
+            << " copied every resource, " << refusedRuns
+            << " stopped at the link\n";
 }
 
 // KYBD: reads the console's key events, without echo, keys typed ahead too.
