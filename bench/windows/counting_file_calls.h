@@ -13,6 +13,8 @@ class CountingFileCalls : public Win32FileCalls {
  public:
   enum Kind {
     OpenCall,
+    OpenInCall,
+    EntryInCall,
     FinalPathCall,
     InformationCall,
     TypeCall,
@@ -21,15 +23,19 @@ class CountingFileCalls : public Win32FileCalls {
     WriteCall,
     TruncateCall,
     DeleteOnCloseCall,
+    RenameCall,
+    FlushCall,
     SerialCall,
     CloseCall,
     KindCount
   };
   static constexpr const char* Names[KindCount] = {
-      "CreateFileW",     "GetFinalPathNameByHandleW",
+      "CreateFileW",     "NtCreateFile in a folder",
+      "folder listing of a name", "GetFinalPathNameByHandleW",
       "GetFileInformationByHandle", "GetFileType",
       "GetFileSizeEx",   "ReadFile",        "WriteFile",
       "truncate",        "delete on close",
+      "rename",          "FlushFileBuffers",
       "serial",          "CloseHandle"};
 
   explicit CountingFileCalls(std::unique_ptr<Win32FileCalls> calls)
@@ -44,6 +50,16 @@ class CountingFileCalls : public Win32FileCalls {
                    DWORD flags) override {
     ++counts[OpenCall];
     return calls_->Open(path, access, disposition, flags);
+  }
+  Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
+                     DWORD disposition, DWORD options) override {
+    ++counts[OpenInCall];
+    return calls_->OpenIn(folder, name, access, disposition, options);
+  }
+  Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
+                     int looks) override {
+    ++counts[EntryInCall];
+    return calls_->EntryIn(folder, name, looks);
   }
   std::optional<std::wstring> FinalPath(HANDLE handle) override {
     ++counts[FinalPathCall];
@@ -78,6 +94,15 @@ class CountingFileCalls : public Win32FileCalls {
   DWORD DeleteOnClose(HANDLE handle) override {
     ++counts[DeleteOnCloseCall];
     return calls_->DeleteOnClose(handle);
+  }
+  DWORD RenameInto(HANDLE handle, HANDLE folder, const std::wstring& name,
+                   bool replace) override {
+    ++counts[RenameCall];
+    return calls_->RenameInto(handle, folder, name, replace);
+  }
+  DWORD Flush(HANDLE handle) override {
+    ++counts[FlushCall];
+    return calls_->Flush(handle);
   }
   DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override {
     ++counts[SerialCall];

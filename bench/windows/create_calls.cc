@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   auto system = std::make_unique<CountingFileCalls>(
       std::make_unique<SystemFileCalls>());
   CountingFileCalls& counting = *system;
-  WindowsFileHost host(L"", std::move(system));
+  WindowsFileHost host(std::wstring(), std::move(system));
   FileTable files(host);
   files.OpenForReading("GAME.WAD", 1);
   files.OpenForTextInput("LIST.TXT", 2);

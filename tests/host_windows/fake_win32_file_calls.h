@@ -103,6 +103,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
   // an open and the look that proves it.
   std::function<void(const std::wstring& name)> beforeEntry;
   bool wineLinks = false;
+  std::vector<int> entryLooks;  // the looks each listing was asked for
   std::vector<std::wstring> renamed;  // the names files were given
 
   Win32Opened Open(const std::wstring& path, DWORD access, DWORD disposition,
@@ -188,8 +189,10 @@ class FakeWin32FileCalls : public Win32FileCalls {
     }
     return NewHandle(*node, access, true);
   }
-  Win32Entry EntryIn(HANDLE folder, const std::wstring& name) override {
+  Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
+                     int looks) override {
     calls.push_back("EntryIn");
+    entryLooks.push_back(looks);
     if (beforeEntry) beforeEntry(name);
     Win32Entry entry;
     const Node* node = Find(Join(PathOfHandle(folder), name));

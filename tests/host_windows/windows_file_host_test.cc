@@ -272,7 +272,8 @@ TEST_F(WindowsFiles, ACreateMakesOneCallForANewNameAndProvesAnExistingOne) {
   const Case cases[] = {
       {"C:\\NEW.RAW", {"OpenIn"}},
       {"C:\\OLD.RAW",
-       {"OpenIn", "OpenIn", "EntryIn", "Information", "FinalPath", "Type"}},
+       {"OpenIn", "OpenIn", "Information", "EntryIn", "FinalPath", "OpenIn",
+        "Information", "FinalPath", "Close", "Type"}},
   };
   for (const Case& c : cases) {
     fake_->calls.clear();
@@ -291,12 +292,14 @@ TEST_F(WindowsFiles, ACreateAsksNoIdentityOfTheFilesAlreadyOpen) {
   FileTable files(*host_);
   files.OpenForReading("GAME.WAD", 1);
   files.OpenForTextInput("LIST.TXT", 2);
+  // The create's own questions: of the file opened, and of its second open
+  // that proves it.
   for (int i = 0; i < 3; ++i) {
     fake_->calls.clear();
     files.CreateForWriting("OLD.RAW", 3);
     files.CloseFile(3);
     EXPECT_EQ(
-        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 1);
+        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 2);
   }
   EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -177,16 +178,17 @@ class ExchangeLoop {
   pid_t pid_;
 };
 
-// A folder of the list's names exchanged with a link out of the start
-// folder while the tool runs, 200 times: nothing outside is made, written
-// or emptied at any moment. A run either copies the resources or stops at
-// the name that the link stood at ("Path/File access error"). Four start
-// folders, each with its own exchange, run at once.
-TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
+// A folder of the list's names, and an output itself, each exchanged with a
+// link out of the start folder while the tool runs, 200 times: nothing
+// outside is made, written or emptied at any moment. A run either copies
+// the resources or stops at the name that a link stood at ("Path/File
+// access error"). Four start folders, each with its own exchanges, run at
+// once.
+TEST(WindowsProgram, NamesExchangedWithLinksOutLeaveNothingOutside) {
   constexpr int Runners = 4;
   constexpr int RunsEach = 50;
   TempDir outer;
-  std::string list = "SUB\\KEEP,0,10\r\n";
+  std::string list = "SUB\\KEEP,0,10\r\nTOP,10,10\r\n";
   for (int i = 0; i < 20; ++i) {
     list += "SUB\\N" + std::to_string(i) + "," + std::to_string(i) + ",10\r\n";
   }
@@ -200,7 +202,12 @@ TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
     ASSERT_EQ(symlink(("../OUT" + std::to_string(r)).c_str(),
                       (start + "/SUBLINK").c_str()),
               0);
+    ASSERT_EQ(symlink(("../OUT" + std::to_string(r) + "/TOP.RAW").c_str(),
+                      (start + "/TOPLINK.RAW").c_str()),
+              0);
     std::ofstream(outside + "/KEEP.RAW", std::ios::binary) << "precious";
+    std::ofstream(outside + "/TOP.RAW", std::ios::binary) << "precious";
+    std::ofstream(start + "/TOP.RAW", std::ios::binary) << "inside";
     std::ofstream(start + "/GAME.WAD", std::ios::binary) << PatternBytes(100);
     std::ofstream(start + "/LIST.TXT", std::ios::binary) << list;
     starts.push_back(start);
@@ -216,6 +223,8 @@ TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
     for (const std::string& start : starts) {
       loops.push_back(
           std::make_unique<ExchangeLoop>(start + "/SUB", start + "/SUBLINK"));
+      loops.push_back(std::make_unique<ExchangeLoop>(start + "/TOP.RAW",
+                                                     start + "/TOPLINK.RAW"));
     }
     std::vector<std::thread> runners;
     for (int r = 0; r < Runners; ++r) {
@@ -240,13 +249,15 @@ TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
   for (int r = 0; r < Runners; ++r) {
     SCOPED_TRACE(outsides[r]);
     EXPECT_EQ(watches[r]->Seen(), std::vector<std::string>{});
-    std::ifstream keep(outsides[r] + "/KEEP.RAW", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keep), {}),
-              "precious");
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(outsides[r]))
+    for (const auto& entry : std::filesystem::directory_iterator(outsides[r])) {
       names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"KEEP.RAW"});
+      std::ifstream kept(entry.path(), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+                "precious");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KEEP.RAW", "TOP.RAW"}));
     wholeRuns += whole[r];
     refusedRuns += refused[r];
     otherRuns += other[r];
@@ -254,7 +265,7 @@ TEST(WindowsProgram, AFolderExchangedWithALinkOutLeavesNothingOutside) {
   EXPECT_EQ(otherRuns, 0);
   std::cout << Runners * RunsEach << " runs under the exchange: " << wholeRuns
             << " copied every resource, " << refusedRuns
-            << " stopped at the link\n";
+            << " stopped at a link\n";
 }
 
 // KYBD: reads the console's key events, without echo, keys typed ahead too.

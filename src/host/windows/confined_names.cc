@@ -2,6 +2,13 @@
 
 namespace {
 
+// How often a file's entry is listed before its open is kept. Under Wine a
+// link to a file lists as that file, and the handle's final path is read
+// from the name just after the open; a link swapped in at the open and out
+// again before the final path is read is seen only as the file's entry
+// changing, when one of these looks meets the link.
+constexpr int FileLooks = 8;
+
 // Whether `path` is spelt, case included, as `folder` or under it.
 bool SpeltUnder(const std::wstring& path, const std::wstring& folder) {
   return path.compare(0, folder.size(), folder) == 0 &&
@@ -75,21 +82,25 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
     return result;
   }
   Closer held{calls_, opened.handle};
-  const Win32Entry entry = calls_.EntryIn(folder.handle, name);
+  const std::optional<Win32FileInformation> info =
+      calls_.Information(opened.handle);
+  const bool directory = info && info->directory;
+  const Win32Entry entry =
+      calls_.EntryIn(folder.handle, name, directory ? 1 : FileLooks);
   if (entry.error != ERROR_SUCCESS) {
     result.error = entry.error;  // gone meanwhile
     return result;
   }
+  if (entry.changing) {  // a swap under way
+    result.leadsOutside = true;
+    return result;
+  }
   const std::wstring childPath = folder.finalPath + L'\\' + entry.name;
-  const std::optional<Win32FileInformation> info =
-      calls_.Information(opened.handle);
   if (!IsLink(entry) && info && info->fileIndex == entry.fileId &&
       info->volumeSerial == folder.volumeSerial) {
-    bool proven = info->directory;
-    if (!proven) {
-      std::optional<std::wstring> final = calls_.FinalPath(opened.handle);
-      proven = final && LongForm(*final) == childPath;
-    }
+    bool proven = info->directory || (FinalPathIs(opened.handle, childPath) &&
+                                      NameLeadsTo(folder, name, *info,
+                                                  childPath));
     if (proven && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       result.handle = opened.handle;
       result.info = info;
@@ -138,6 +149,29 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   }
   result.leadsOutside = true;
   return result;
+}
+
+bool ConfinedNames::FinalPathIs(HANDLE handle, const std::wstring& path) {
+  std::optional<std::wstring> final = calls_.FinalPath(handle);
+  return final && LongForm(*final) == path;
+}
+
+// The name opened once more, for a file: under Wine only the final path
+// tells a link to a file from the file, and it is read from the name just
+// after the open, so a link swapped in for the open and out again before
+// that read must also escape this second open and read.
+bool ConfinedNames::NameLeadsTo(const ConfinedFolder& folder,
+                                const std::wstring& name,
+                                const Win32FileInformation& file,
+                                const std::wstring& path) {
+  Win32Opened again =
+      calls_.OpenIn(folder.handle, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
+                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT);
+  if (again.handle == INVALID_HANDLE_VALUE) return false;
+  Closer held{calls_, again.handle};
+  std::optional<Win32FileInformation> info = calls_.Information(again.handle);
+  return info && info->volumeSerial == file.volumeSerial &&
+         info->fileIndex == file.fileIndex && FinalPathIs(again.handle, path);
 }
 
 ConfinedOpen ConfinedNames::OpenChildFolder(const ConfinedFolder& folder,

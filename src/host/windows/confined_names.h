@@ -69,6 +69,9 @@ class ConfinedNames {
 
  private:
   bool IsTop(const std::wstring& path);
+  bool FinalPathIs(HANDLE handle, const std::wstring& path);
+  bool NameLeadsTo(const ConfinedFolder& folder, const std::wstring& name,
+                   const Win32FileInformation& file, const std::wstring& path);
 
   Win32FileCalls& calls_;
   const ConfinedFolder& top_;

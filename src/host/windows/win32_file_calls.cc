@@ -93,7 +93,8 @@ Win32Opened SystemFileCalls::OpenIn(HANDLE folder, const std::wstring& name,
 // A folder handle keeps the pattern of its first listing for every later
 // one, so the folder is opened again (the same folder: an empty name
 // relative to its handle) for each look.
-Win32Entry SystemFileCalls::EntryIn(HANDLE folder, const std::wstring& name) {
+Win32Entry SystemFileCalls::EntryIn(HANDLE folder, const std::wstring& name,
+                                    int looks) {
   Win32Entry entry;
   if (name.empty() || HasWildcard(name)) {
     entry.error = ERROR_INVALID_NAME;
@@ -111,35 +112,46 @@ Win32Entry SystemFileCalls::EntryIn(HANDLE folder, const std::wstring& name) {
   // Room for one entry with a name of the longest a component may have.
   alignas(LONGLONG) char data[sizeof(FILE_ID_BOTH_DIR_INFORMATION) +
                               (MAX_PATH + 1) * sizeof(wchar_t)];
-  UNICODE_STRING pattern = Counted(name);
-  IO_STATUS_BLOCK io;
-  status = NtQueryDirectoryFile(listing, nullptr, nullptr, nullptr, &io, data,
-                                sizeof data, FileIdBothDirectoryInformation,
-                                TRUE, &pattern, TRUE);
-  CloseHandle(listing);
-  if (!NT_SUCCESS(status) || status == NoMoreFiles) {
-    entry.error = status == NoMoreFiles || status == NoSuchFile
-                      ? ERROR_FILE_NOT_FOUND
-                      : RtlNtStatusToDosError(status);
-    return entry;
-  }
   const auto* found = reinterpret_cast<FILE_ID_BOTH_DIR_INFORMATION*>(data);
-  entry.name.assign(found->FileName, found->FileNameLength / sizeof(wchar_t));
-  // The folder matched the name without regard to case, and nothing else.
-  if (CompareStringOrdinal(entry.name.c_str(),
-                           static_cast<int>(entry.name.size()), name.c_str(),
-                           static_cast<int>(name.size()),
-                           TRUE) != CSTR_EQUAL) {
-    entry.error = ERROR_FILE_NOT_FOUND;
-    return entry;
+  UNICODE_STRING pattern = Counted(name);
+  for (int look = 0; look < looks && entry.error == ERROR_SUCCESS; ++look) {
+    // Each restart reads the folder anew, with the pattern of the first.
+    IO_STATUS_BLOCK io;
+    status = NtQueryDirectoryFile(listing, nullptr, nullptr, nullptr, &io,
+                                  data, sizeof data,
+                                  FileIdBothDirectoryInformation, TRUE,
+                                  &pattern, TRUE);
+    if (!NT_SUCCESS(status) || status == NoMoreFiles) {
+      entry.error = status == NoMoreFiles || status == NoSuchFile
+                        ? ERROR_FILE_NOT_FOUND
+                        : RtlNtStatusToDosError(status);
+      break;
+    }
+    const std::uint64_t id = static_cast<std::uint64_t>(found->FileId.QuadPart);
+    if (look > 0) {
+      entry.changing = entry.changing || id != entry.fileId ||
+                       found->FileAttributes != entry.attributes;
+      continue;
+    }
+    entry.name.assign(found->FileName,
+                      found->FileNameLength / sizeof(wchar_t));
+    // The folder matched the name without regard to case, and nothing else.
+    if (CompareStringOrdinal(entry.name.c_str(),
+                             static_cast<int>(entry.name.size()), name.c_str(),
+                             static_cast<int>(name.size()),
+                             TRUE) != CSTR_EQUAL) {
+      entry.error = ERROR_FILE_NOT_FOUND;
+      break;
+    }
+    entry.attributes = found->FileAttributes;
+    // A reparse point's listing carries its tag where extended attributes'
+    // size would be.
+    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      entry.reparseTag = found->EaSize;
+    }
+    entry.fileId = id;
   }
-  entry.attributes = found->FileAttributes;
-  // A reparse point's listing carries its tag where extended attributes'
-  // size would be.
-  if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    entry.reparseTag = found->EaSize;
-  }
-  entry.fileId = static_cast<std::uint64_t>(found->FileId.QuadPart);
+  CloseHandle(listing);
   return entry;
 }
 

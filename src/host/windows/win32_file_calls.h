@@ -48,6 +48,7 @@ struct Win32Entry {
   DWORD reparseTag = 0;         // with FILE_ATTRIBUTE_REPARSE_POINT
   std::uint64_t fileId = 0;     // the file index of the entry's file
   std::wstring name;            // as the folder spells it
+  bool changing = false;        // another file came or went between looks
 };
 
 class Win32FileCalls {
@@ -67,8 +68,10 @@ class Win32FileCalls {
                              DWORD access, DWORD disposition,
                              DWORD options) = 0;
   // The entry `name` of an open folder (opened with FILE_LIST_DIRECTORY),
-  // read from a listing of its own so that no earlier look-up is replayed.
-  virtual Win32Entry EntryIn(HANDLE folder, const std::wstring& name) = 0;
+  // read from a listing of its own so that no earlier look-up is replayed;
+  // listed `looks` times over, and `changing` when the looks differ.
+  virtual Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
+                             int looks) = 0;
   // The path the handle reached, every reparse point followed, as a long
   // path; nullopt when the system cannot tell.
   virtual std::optional<std::wstring> FinalPath(HANDLE handle) = 0;
@@ -112,7 +115,8 @@ class SystemFileCalls : public Win32FileCalls {
                    DWORD flags) override;
   Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
                      DWORD disposition, DWORD options) override;
-  Win32Entry EntryIn(HANDLE folder, const std::wstring& name) override;
+  Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
+                     int looks) override;
   std::optional<std::wstring> FinalPath(HANDLE handle) override;
   std::optional<Win32FileInformation> Information(HANDLE handle) override;
   DWORD Type(HANDLE handle) override;
