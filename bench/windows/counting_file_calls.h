@@ -52,9 +52,11 @@ class CountingFileCalls : public Win32FileCalls {
     return calls_->Open(path, access, disposition, flags);
   }
   Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
-                     DWORD disposition, DWORD options) override {
+                     DWORD disposition, DWORD options,
+                     bool shareDelete) override {
     ++counts[OpenInCall];
-    return calls_->OpenIn(folder, name, access, disposition, options);
+    return calls_->OpenIn(folder, name, access, disposition, options,
+                          shareDelete);
   }
   Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
                      int looks) override {

@@ -144,7 +144,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     return NewHandle(Put(real, Node::Kind::File), access, false);
   }
   Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
-                     DWORD disposition, DWORD options) override {
+                     DWORD disposition, DWORD options, bool) override {
     calls.push_back("OpenIn");
     opens.push_back(OpenCall{Join(PathOfHandle(folder), name), access,
                              disposition, options});
@@ -228,6 +228,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     entry.attributes = node->kind == Node::Kind::Folder
                            ? FILE_ATTRIBUTE_DIRECTORY
                            : FILE_ATTRIBUTE_ARCHIVE;
+    if (node->readOnly) entry.attributes |= FILE_ATTRIBUTE_READONLY;
     if (node->reparseTag != 0) {
       entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
       entry.reparseTag = node->reparseTag;

@@ -15,15 +15,6 @@ bool SpeltUnder(const std::wstring& path, const std::wstring& folder) {
          (path.size() == folder.size() || path[folder.size()] == L'\\');
 }
 
-// A reparse point that names another file: a symbolic link, a junction, a
-// mounted folder. Wine lists a Unix link to a folder as a reparse point
-// with no tag. Other reparse points (deduplicated or cloud files) are the
-// file itself, served by a filter.
-bool IsLink(const Win32Entry& entry) {
-  if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  return entry.reparseTag == 0 || IsReparseTagNameSurrogate(entry.reparseTag);
-}
-
 std::vector<std::wstring> Components(const std::wstring& path) {
   std::vector<std::wstring> parts;
   std::size_t from = 0;
@@ -60,6 +51,12 @@ std::wstring LongForm(std::wstring path) {
   return path;
 }
 
+// Wine lists a Unix link to a folder as a reparse point with no tag.
+bool IsLinkEntry(const Win32Entry& entry) {
+  if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  return entry.reparseTag == 0 || IsReparseTagNameSurrogate(entry.reparseTag);
+}
+
 bool IsOneComponent(const std::wstring& name) {
   return !name.empty() && name != L"." && name != L".." &&
          name.find_first_of(L"\\/") == std::wstring::npos;
@@ -75,8 +72,9 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   }
   // The entry itself where the system can open one; Wine follows a Unix
   // link all the same, which the proof below finds.
-  Win32Opened opened = calls_.OpenIn(folder.handle, name, access, FILE_OPEN,
-                                     options | FILE_OPEN_REPARSE_POINT);
+  Win32Opened opened =
+      calls_.OpenIn(folder.handle, name, access, FILE_OPEN,
+                    options | FILE_OPEN_REPARSE_POINT, shareDelete_);
   if (opened.handle == INVALID_HANDLE_VALUE) {
     result.error = opened.error;
     return result;
@@ -96,7 +94,7 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
     return result;
   }
   const std::wstring childPath = folder.finalPath + L'\\' + entry.name;
-  if (!IsLink(entry) && info && info->fileIndex == entry.fileId &&
+  if (!IsLinkEntry(entry) && info && info->fileIndex == entry.fileId &&
       info->volumeSerial == folder.volumeSerial) {
     bool proven = info->directory || (FinalPathIs(opened.handle, childPath) &&
                                       NameLeadsTo(folder, name, *info,
@@ -118,8 +116,8 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   }
   calls_.Close(opened.handle);
   held.handle = INVALID_HANDLE_VALUE;
-  Win32Opened through =
-      calls_.OpenIn(folder.handle, name, access, FILE_OPEN, options);
+  Win32Opened through = calls_.OpenIn(folder.handle, name, access, FILE_OPEN,
+                                      options, shareDelete_);
   if (through.handle == INVALID_HANDLE_VALUE) {
     // A link to nothing leads wherever its target would be made.
     result.leadsOutside = through.error == ERROR_FILE_NOT_FOUND ||
@@ -131,7 +129,7 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   const std::optional<Win32FileInformation> reached =
       calls_.Information(through.handle);
   // A reparse point that is the file itself, opened through its filter.
-  if (reparse && !IsLink(entry) && reached &&
+  if (reparse && !IsLinkEntry(entry) && reached &&
       reached->fileIndex == entry.fileId &&
       reached->volumeSerial == folder.volumeSerial) {
     result.handle = through.handle;
@@ -166,7 +164,7 @@ bool ConfinedNames::NameLeadsTo(const ConfinedFolder& folder,
                                 const std::wstring& path) {
   Win32Opened again =
       calls_.OpenIn(folder.handle, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
-                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT);
+                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, true);
   if (again.handle == INVALID_HANDLE_VALUE) return false;
   Closer held{calls_, again.handle};
   std::optional<Win32FileInformation> info = calls_.Information(again.handle);

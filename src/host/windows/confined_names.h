@@ -50,8 +50,11 @@ std::wstring LongForm(std::wstring path);
 class ConfinedNames {
  public:
   // `top` stays open and owned by the caller while this object is used.
-  ConfinedNames(Win32FileCalls& calls, const ConfinedFolder& top)
-      : calls_(calls), top_(top) {}
+  // With `shareDelete` what it opens may be renamed or deleted by others
+  // while open (folders walked through never are, on Windows).
+  ConfinedNames(Win32FileCalls& calls, const ConfinedFolder& top,
+                bool shareDelete = false)
+      : calls_(calls), top_(top), shareDelete_(shareDelete) {}
 
   // The existing entry `name` of `folder` (the top or a folder this object
   // opened), with `access` and NtCreateFile's `options`. `name` is one
@@ -75,11 +78,17 @@ class ConfinedNames {
 
   Win32FileCalls& calls_;
   const ConfinedFolder& top_;
+  bool shareDelete_;
 };
 
 // Access that lets a folder be walked on from and listed.
 constexpr DWORD FolderWalkAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
+// Whether a folder's entry is a link: a reparse point that names another
+// file (a symbolic link, a junction, a mounted folder; Wine's Unix link to
+// a folder). Other reparse points are the file itself, served by a filter.
+bool IsLinkEntry(const Win32Entry& entry);
 
 // Whether `name` may be opened as one component.
 bool IsOneComponent(const std::wstring& name);

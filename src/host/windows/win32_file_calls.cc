@@ -79,10 +79,12 @@ Win32Opened SystemFileCalls::Open(const std::wstring& path, DWORD access,
 
 Win32Opened SystemFileCalls::OpenIn(HANDLE folder, const std::wstring& name,
                                     DWORD access, DWORD disposition,
-                                    DWORD options) {
+                                    DWORD options, bool shareDelete) {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  NTSTATUS status = CreateIn(folder, name, access, ShareReadWrite, disposition,
-                             options, handle);
+  NTSTATUS status = CreateIn(
+      folder, name, access,
+      ShareReadWrite | (shareDelete ? FILE_SHARE_DELETE : 0), disposition,
+      options, handle);
   if (!NT_SUCCESS(status)) {
     return Win32Opened{INVALID_HANDLE_VALUE, RtlNtStatusToDosError(status),
                        false};

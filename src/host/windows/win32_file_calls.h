@@ -59,14 +59,15 @@ class Win32FileCalls {
   virtual Win32Opened Open(const std::wstring& path, DWORD access,
                            DWORD disposition, DWORD flags) = 0;
   // NtCreateFile of one name relative to an open folder (the folder's
-  // handle as RootDirectory), without regard to case and with the same
-  // sharing: no path is parsed, so nothing but this one name is looked up.
+  // handle as RootDirectory), without regard to case: no path is parsed, so
+  // nothing but this one name is looked up. Others may read and write the
+  // file meanwhile, and with `shareDelete` rename or delete it.
   // `disposition` is FILE_OPEN or FILE_CREATE; `options` NtCreateFile's
   // (FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE, FILE_OPEN_REPARSE_POINT).
   // The error is the status as a Win32 code.
   virtual Win32Opened OpenIn(HANDLE folder, const std::wstring& name,
-                             DWORD access, DWORD disposition,
-                             DWORD options) = 0;
+                             DWORD access, DWORD disposition, DWORD options,
+                             bool shareDelete) = 0;
   // The entry `name` of an open folder (opened with FILE_LIST_DIRECTORY),
   // read from a listing of its own so that no earlier look-up is replayed;
   // listed `looks` times over, and `changing` when the looks differ.
@@ -114,7 +115,8 @@ class SystemFileCalls : public Win32FileCalls {
   Win32Opened Open(const std::wstring& path, DWORD access, DWORD disposition,
                    DWORD flags) override;
   Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
-                     DWORD disposition, DWORD options) override;
+                     DWORD disposition, DWORD options,
+                     bool shareDelete) override;
   Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
                      int looks) override;
   std::optional<std::wstring> FinalPath(HANDLE handle) override;

@@ -192,7 +192,7 @@ HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
   // to nothing, makes the create fail as existing.
   Win32Opened made = calls_->OpenIn(
       folder.handle, leaf, GENERIC_READ | GENERIC_WRITE, FILE_CREATE,
-      FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT);
+      FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, false);
   if (made.handle != INVALID_HANDLE_VALUE) {
     Handle handle;
     handle.system = made.handle;
