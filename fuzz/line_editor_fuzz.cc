@@ -26,6 +26,9 @@ class Streams : public StandardStreams {
   int ReadInputByte() override { return -1; }
   bool WriteOutput(std::string_view) override { return true; }
   void WriteError(std::string_view) override {}
+  std::optional<HostFileIdentity> OutputIdentity() override {
+    return std::nullopt;
+  }
 };
 
 class Grid : public ScreenView {

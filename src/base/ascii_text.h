@@ -13,6 +13,8 @@ inline std::string UpperCaseAscii(std::string text) {
   return text;
 }
 
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Both slashes separate the components of a path.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

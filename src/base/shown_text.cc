@@ -15,8 +15,9 @@ void AppendEscaped(std::string& shown, unsigned char byte) {
   shown += Digits[byte & 0xF];
 }
 
-bool StandsAsItIs(unsigned char byte) {
-  return byte >= 32 && byte <= 126 && byte != '\\';
+bool StandsAsItIs(unsigned char byte, ShownForm form) {
+  return byte >= 32 && byte <= 126 &&
+         (byte != '\\' || form == ShownForm::Utf8Path);
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ std::string ShowOutsideText(std::string_view bytes, ShownForm form) {
   while (!bytes.empty()) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     std::optional<Utf8Character> character;
-    if (form == ShownForm::Utf8Text && lead >= 0x80) {
+    if (form != ShownForm::PlainBytes && lead >= 0x80) {
       character = FirstUtf8Character(bytes);
     }
     const std::size_t length = character ? character->length : 0;
@@ -40,7 +41,7 @@ std::string ShowOutsideText(std::string_view bytes, ShownForm form) {
     const std::size_t escaped = length > 0 ? length : 1;
     for (std::size_t i = 0; i < escaped; ++i) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (StandsAsItIs(byte)) {
+      if (StandsAsItIs(byte, form)) {
         shown += static_cast<char>(byte);
       } else {
         AppendEscaped(shown, byte);

@@ -12,11 +12,14 @@ enum class ShownForm {
   Utf8Text,
   // Bytes of no known encoding: only 32-126 are kept.
   PlainBytes,
+  // A path as the user gave it, as Utf8Text but with `\` kept as it is:
+  // it separates a path's folders on Windows.
+  Utf8Path,
 };
 
 // `bytes` with every byte that may not stand written as \xNN (upper-case
 // hexadecimal): the control bytes 0-31 and 127, bytes of no well-formed
 // UTF-8 character (in PlainBytes form: every byte over 127), the bytes of
-// a C1 control, and the backslash itself, so that the escape is never
-// ambiguous.
+// a C1 control, and (but in Utf8Path form) the backslash itself, so that
+// the escape is never ambiguous.
 std::string ShowOutsideText(std::string_view bytes, ShownForm form);

@@ -57,22 +57,6 @@ std::string ProblemOf(const CommandArgument& argument, std::size_t n) {
   return "";
 }
 
-// The names of --list, each taken as its question would take it.
-CommandLine ListCommand(const std::vector<ByteString>& names) {
-  if (names.empty()) return UsageError("--list needs the name of a WAD file");
-  CommandLine line;
-  line.action = CommandLine::Action::List;
-  for (std::size_t n = 0; n < names.size(); ++n) {
-    TakenAnswer taken = TakeAnswer(names[n]);
-    if (taken.somethingLeft) {
-      return UsageError("name " + std::to_string(n + 1) +
-                        " would be answered with \"Redo from start\"");
-    }
-    line.answers.push_back(std::move(taken.answer));
-  }
-  return line;
-}
-
 // Whether "--list" stands among the options after `from`: --help and
 // --version answer at once, but not beside --list.
 bool ListAmongOptions(const std::vector<CommandArgument>& arguments,
@@ -107,19 +91,25 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
         if (ListAmongOptions(arguments, &argument)) {
           return UsageError("--list takes no other option");
         }
-        return CommandLine{given == "--help" ? CommandLine::Action::Help
-                                             : CommandLine::Action::Version,
-                           {},
-                           {}};
+        CommandLine answered;
+        answered.action = given == "--help" ? CommandLine::Action::Help
+                                            : CommandLine::Action::Version;
+        return answered;
       }
       return UsageError("unknown option " + Shown(argument));
     }
     options = false;
-    if (line.answers.size() == (list ? MostListNames : MostNames)) {
-      return UsageError(list ? "--list takes at most two names (\"" +
-                                   Shown(argument) + "\" is a third)"
-                             : "too many names (\"" + Shown(argument) +
-                                   "\" is a fourth)");
+    if (list) {
+      if (line.paths.size() == MostListNames) {
+        return UsageError("--list takes at most two names (\"" +
+                          Shown(argument) + "\" is a third)");
+      }
+      line.paths.push_back(given);
+      continue;
+    }
+    if (line.answers.size() == MostNames) {
+      return UsageError("too many names (\"" + Shown(argument) +
+                        "\" is a fourth)");
     }
     if (std::string problem = ProblemOf(argument, line.answers.size());
         !problem.empty()) {
@@ -127,8 +117,22 @@ CommandLine ParseCommandLine(const std::vector<CommandArgument>& arguments) {
     }
     line.answers.push_back(argument.text);
   }
-  if (list) return ListCommand(line.answers);
+  if (list) {
+    if (line.paths.empty()) {
+      return UsageError("--list needs the name of a WAD file");
+    }
+    line.action = CommandLine::Action::List;
+  }
   return line;
+}
+
+bool AsksForCommandMode(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--" || argument.size() < 2 || argument[0] != '-') break;
+    if (argument == "--list") return true;
+  }
+  return false;
 }
 
 namespace {
@@ -147,7 +151,8 @@ std::string HelpLines() {
          "name given on the command line answers its question. Each resource "
          "is\n"
          "written into a file named after it, a full stop and the extension.\n"
-         "File names hold at most 8 characters, a full stop and 3.\n"
+         "The questions take PC file names: at most 8 characters, a full stop\n"
+         "and 3.\n"
          "\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
@@ -155,7 +160,9 @@ std::string HelpLines() {
          "WAD-FILE, made\n"
          "             from the WAD's own directory, into LIST-FILE (or to "
          "standard\n"
-         "             output); then extract with it:\n"
+         "             output); both are the system's own paths, and "
+         "LIST-FILE is\n"
+         "             replaced whole. Then extract with it:\n"
          "               wadextract --list GAME.WAD GAME.LST\n"
          "               wadextract GAME.WAD GAME.LST LMP\n"
          "\n"

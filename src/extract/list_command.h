@@ -1,39 +1,30 @@
 // `wadextract --list WAD-FILE [LIST-FILE]`: the resource data file of every
-// lump, made from the WAD's own directory and written into LIST-FILE (made
-// as the extraction makes an output) or to standard output. No console and
-// no question: every line it writes on standard error starts "wadextract: "
-// and the name of the file it is about.
+// lump, made from the WAD's own directory and written into LIST-FILE or to
+// standard output, with a note on standard error for every lump whose name
+// or size the list changes. WAD-FILE and LIST-FILE are the system's own
+// paths. A command-line mode (command_mode.h): every failure is raised as
+// its one line.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "base/byte_string.h"
-#include "base/run_time_error.h"
-#include "files/file_table.h"
+#include "host/path_file_host.h"
 #include "host/standard_streams.h"
 
-// The names of one run and the one its current step works on, so that a
-// RunTimeError that a step raises is reported under that name.
-struct ListCommandNames {
+struct ListRequest {
   ByteString wad;
-  ByteString list;  // empty: standard output
-  ByteString atWork;
-  // From the list file's create until it is closed whole: a failure then
-  // leaves part of the list in it, which the end takes back.
-  bool listUnfinished = false;
+  std::optional<ByteString> list;  // none: standard output
 };
 
-// Reads the WAD's directory, makes the whole list, then writes it, then the
-// notes of the list maker on standard error, one line each. Returns the exit
-// code of an end that raised nothing: 0, or 1 after a damaged WAD, a list
-// that cannot be named or a refused write to standard output, each reported
-// in its one line; nothing of the list is written then. A failing file
-// operation raises its RunTimeError (see ListFailureLine).
-int RunListCommand(FileTable& files, StandardStreams& streams,
-                   ListCommandNames& names);
-
-// The line of a failure of the file operation on `name`:
-// "wadextract: NAME: Message", LF-ended. "Bad file name" adds how long
-// names may be.
-std::string ListFailureLine(const ByteString& name, ErrorNumber number);
+// LIST-FILE is replaced whole: the list goes into a new file beside it,
+// synced, then renamed over it, so that an interrupted run leaves the old
+// list or the new one, never part of one, and a failure removes the new
+// file. A character device there (/dev/null) is written as it is. Refused
+// before anything is written: a blank LIST-FILE, a WAD or LIST-FILE that
+// is the file standard output writes to, a LIST-FILE that is the WAD, a
+// folder, a pipe or read-only. Neither the directory nor the list is ever
+// held whole: standard output gets the list as it is made, once the
+// header has been checked.
+void RunListCommand(PathFileHost& paths, StandardStreams& streams,
+                    const ListRequest& request);

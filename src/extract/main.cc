@@ -1,7 +1,7 @@
-// The program: the host of the system it is built for, handed to the
-// end-of-process handler with the command line; the handler runs the
-// extraction and every way out of it. The host puts the terminal or the
-// console back as it goes out of scope.
+// The program's entry point: builds the host for this system and hands it,
+// with the command line, to RunProcess, which runs the dialogue and handles
+// every way it can end. The host restores the terminal or the console when
+// it goes out of scope.
 #include "extract/command_line.h"
 #include "extract/extraction_driver.h"
 #include "extract/process_end.h"
@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
   return RunProcess(
       host,
       [&] { return ParseCommandLine(SystemCommandArguments(argc, argv)); },
-      RunExtraction);
+      RunExtraction, AsksForCommandMode(argc, argv));
 }

@@ -12,7 +12,8 @@
 #include "base/memory_reserve.h"
 #include "base/message_table.h"
 #include "base/run_time_error.h"
-#include "extract/file_numbers.h"
+#include "extract/command_mode.h"
+#include "extract/exit_codes.h"
 #include "extract/list_command.h"
 
 namespace {
@@ -24,20 +25,13 @@ constexpr std::uint32_t KeyPromptPauseSteps = 200000;
 // At most one close can fail per open file.
 constexpr int MostOpenFiles = 255;
 
-// Exit codes.
-constexpr int Success = 0;
-constexpr int Failure = 255;
-constexpr int UsageFailure = 2;
-constexpr int OutputFailure = 1;
-constexpr int ListFailure = 1;
-
 // Which end the process is taking: the key prompt follows a failure or a
 // break, never the normal end.
 enum class Ending { Normal, Failure, Break };
 
-// A text of the end, built in place: the end takes no memory, so that a
-// report is written whole even when none is left. Far longer than any
-// message of the table.
+// A fixed buffer for the end's messages: the end must not allocate, so
+// that a report still goes out whole when memory has run out. It is far
+// longer than the longest message.
 class EndText {
  public:
   EndText& operator<<(std::string_view text) {
@@ -68,29 +62,29 @@ void PauseBeforeTheKey() {
   while (step < KeyPromptPauseSteps) step = step + 1;
 }
 
-// The ends of one run, once its objects are built.
+// How a run ends, once its file table and console exist.
 class ProcessEnd {
  public:
   ProcessEnd(Host& host, FileTable& files, Console& console)
       : host_(host), files_(files), console_(console) {}
 
-  // The end every run takes, once; nothing of the program's own work runs
-  // after it has begun. Returns the exit code.
+  // Called exactly once per run; the program does none of its own work
+  // after it. Returns the exit code.
   int End(Ending ending, int exitCode) {
     if (!CloseEveryFile()) {
       ending = Ending::Failure;
-      exitCode = Failure;
+      exitCode = ExitCode::RunTimeError;
     }
     if (ending != Ending::Normal && KeyPromptShown()) KeyPrompt();
     console_.RestoreConsole();
     return exitCode;
   }
 
-  // The break end: the cursor already stands after the typed text.
+  // Ctrl-C at a question. The cursor is already after the typed text.
   int ReportBreak() {
     host_.keyboard.EmptyTypeAhead();
     Write(TextOf(NamedText::Break));
-    return End(Ending::Break, Success);
+    return End(Ending::Break, ExitCode::Success);
   }
 
   // CR LF, the message, " in module MORBEKAN at address ", the location
@@ -175,62 +169,47 @@ std::string_view SetUpFailureText() {
 // that would otherwise report success with 0.
 int EndBeforeTheRun(Host& host, std::string_view text) {
   if (!text.empty()) host.streams.WriteOutput(text);
-  return Failure;
+  return ExitCode::RunTimeError;
 }
 
 // The answer to --help or --version: `text` on standard output, or the
 // failure on standard error when standard output does not take it whole.
 int AnswerOption(Host& host, const std::string& text, std::string_view what) {
-  if (host.streams.WriteOutput(text)) return Success;
+  if (host.streams.WriteOutput(text)) return ExitCode::Success;
   host.streams.WriteError(UnwrittenOutputText(what));
-  return OutputFailure;
+  return ExitCode::CommandFailure;
 }
 
-// The list mode: no console, no terminal state, no key prompt. A failure
-// is its one line on standard error and exit code 1; the files still open
-// are closed, and what a close refuses then adds nothing to that line.
-int RunListMode(Host& host, const std::vector<ByteString>& answers) {
-  if (!host.process.SetUpWithoutTerminal()) {
-    host.streams.WriteError(
-        "wadextract: " + std::string(TextOf(NamedText::RunTimeInitialization)) +
-        "\n");
-    return ListFailure;
-  }
+// The list mode, on the host's files named by system paths.
+int RunListMode(Host& host, const std::vector<ByteString>& paths) {
+  ListRequest request{paths.front(), std::nullopt};
+  if (paths.size() > 1) request.list = paths[1];
+  return RunCommandMode(host, [&](Host& modeHost) {
+    RunListCommand(modeHost.paths, modeHost.streams, request);
+  });
+}
+
+// The WAD file or the resource data file given on the command line that is
+// the file standard output writes to: "" when neither is. Found before the
+// first question, which would already be written into it.
+std::string GivenNameThatIsStandardOutput(
+    Host& host, const std::vector<ByteString>& answers) {
+  const std::optional<HostFileIdentity> output = host.streams.OutputIdentity();
+  if (!output) return "";
   FileTable files(host.files);
-  ListCommandNames names;
-  try {
-    names.wad = answers.front();
-    if (answers.size() > 1) names.list = answers[1];
-    return RunListCommand(files, host.streams, names);
-  } catch (const RunTimeError& error) {
-    host.streams.WriteError(ListFailureLine(names.atWork, error.number));
-  } catch (const std::bad_alloc&) {
-    host.streams.WriteError(ListFailureLine(names.atWork, Err::OutOfMemory));
-  }
-  // A list file that took only part of the list (a disk that filled) is
-  // made empty again, so that no partial list is left. The WAD is still
-  // open then, so the name cannot reach it.
-  if (names.listUnfinished) {
-    try {
-      files.CloseFile(ResourceDataFile);
-      files.CreateForWriting(names.list, ResourceDataFile);
-      files.CloseFile(ResourceDataFile);
-    } catch (const RunTimeError&) {
-    } catch (const std::bad_alloc&) {
+  const char* const what[] = {"the WAD file", "the resource data file"};
+  for (std::size_t i = 0; i < 2 && i < answers.size(); ++i) {
+    if (files.NamesFile(answers[i], *output)) {
+      return std::string(what[i]) +
+             " given is the file standard output "
+             "writes to";
     }
   }
-  for (int failures = 0; failures <= MostOpenFiles; ++failures) {
-    try {
-      files.CloseAllFiles();
-      break;
-    } catch (const RunTimeError&) {
-    }
-  }
-  return ListFailure;
+  return "";
 }
 
-// What the command line asks that needs no run (--help, --version, a usage
-// error, --list) answered: its exit code. Nullopt for the run.
+// Answers what needs no dialogue (--help, --version, a usage error, --list)
+// and returns its exit code; nullopt when the dialogue is to run.
 std::optional<int> AnswerWithoutARun(Host& host,
                                      const CommandLine& commandLine) {
   switch (commandLine.action) {
@@ -241,18 +220,24 @@ std::optional<int> AnswerWithoutARun(Host& host,
                           "the version");
     case CommandLine::Action::UsageError:
       host.streams.WriteError(UsageErrorText(commandLine.problem));
-      return UsageFailure;
+      return ExitCode::UsageError;
     case CommandLine::Action::List:
-      return RunListMode(host, commandLine.answers);
+      return RunListMode(host, commandLine.paths);
     case CommandLine::Action::Run:
+      if (std::string problem =
+              GivenNameThatIsStandardOutput(host, commandLine.answers);
+          !problem.empty()) {
+        host.streams.WriteError(UsageErrorText(problem));
+        return ExitCode::UsageError;
+      }
       break;
   }
   return std::nullopt;
 }
 
-// The start-up checks, before anything of the run is built: the system's
-// version, then the process's set-up. The exit code when one fails, its
-// refusal written; nullopt when the run may begin.
+// Checks the system's version, then sets the process up, before anything of
+// the run is built. Returns the exit code when either fails (its message
+// already written), nullopt when the dialogue may start.
 std::optional<int> CheckStartUp(Host& host) {
   if (EndText refusal; !SystemVersionAccepted(host.process, refusal)) {
     return EndBeforeTheRun(host, refusal.View());
@@ -261,9 +246,9 @@ std::optional<int> CheckStartUp(Host& host) {
   return std::nullopt;
 }
 
-// The run: the open-file table, the console and the line input built (no
-// memory for them is the set-up failure), `body` on them, then the end it
-// took. Returns the exit code.
+// Builds the file table, the console and the line input (running out of
+// memory here is the set-up failure), runs `body` on them and ends the run
+// the way it ended. Returns the exit code.
 int Run(Host& host, const std::vector<ByteString>& answers,
         const ProcessBody& body) {
   std::optional<FileTable> files;
@@ -271,6 +256,7 @@ int Run(Host& host, const std::vector<ByteString>& answers,
   std::optional<LineInput> input;
   try {
     files.emplace(host.files);
+    files->KeepFromReading(host.streams.OutputIdentity());
     console.emplace(host.streams, host.screen);
     input.emplace(*console, host.keyboard, host.streams);
     input->SetAnswersGiven(answers);
@@ -281,7 +267,7 @@ int Run(Host& host, const std::vector<ByteString>& answers,
   ProcessEnd end(host, *files, *console);
   try {
     body(*files, *console, *input);
-    return end.End(Ending::Normal, Success);
+    return end.End(Ending::Normal, ExitCode::Success);
   } catch (const RunTimeError& error) {
     end.WriteReport(error);
   } catch (const BreakRequested&) {
@@ -292,23 +278,29 @@ int Run(Host& host, const std::vector<ByteString>& answers,
     end.WriteReport(
         RunTimeError{Err::OutOfMemory, CallSiteId(CallSite::Here())});
   }
-  return end.End(Ending::Failure, Failure);
+  return end.End(Ending::Failure, ExitCode::RunTimeError);
 }
 
 }  // namespace
 
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
-               const ProcessBody& body) {
-  // No memory for the reserve or the command line is the set-up failure.
+               const ProcessBody& body, bool commandModeAsked) {
+  // No memory for the reserve or the command line is the set-up failure,
+  // told as a command-line mode tells its failures when one was asked for.
+  const auto setUpFailure = [&] {
+    if (!commandModeAsked) return EndBeforeTheRun(host, SetUpFailureText());
+    host.streams.WriteError(CommandSetUpFailureLine());
+    return ExitCode::CommandFailure;
+  };
   CommandLine commandLine;
   try {
-    if (!HoldMemoryReserve()) return EndBeforeTheRun(host, SetUpFailureText());
+    if (!HoldMemoryReserve()) return setUpFailure();
     commandLine = readCommandLine();
     if (std::optional<int> answered = AnswerWithoutARun(host, commandLine)) {
       return *answered;
     }
   } catch (const std::bad_alloc&) {
-    return EndBeforeTheRun(host, SetUpFailureText());
+    return setUpFailure();
   }
   if (std::optional<int> refused = CheckStartUp(host)) return *refused;
   return Run(host, commandLine.answers, body);

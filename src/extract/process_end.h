@@ -1,6 +1,7 @@
-// Every end of the process: the normal end, a run-time error, a break, and
-// the start-up failures before the run. Each closes every open file first,
-// and each returns here.
+// Every way the process can end: the normal end, a run-time error, a break,
+// and the start-up failures before the run. Each closes every open file
+// first and returns to main, which returns the exit code; nothing exits
+// from deeper in the stack.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,7 @@ using ProcessBody = std::function<void(FileTable&, Console&, LineInput&)>;
 // `readCommandLine` gives the command line; no memory for it is the set-up
 // failure too.
 // --list runs on its own, with no console and no terminal state: a failure is
-// one line on standard error and exit code 1 (see list_command.h).
+// one line on standard error and exit code 1 (command_mode.h); so is the
+// set-up failure when `commandModeAsked` (AsksForCommandMode).
 int RunProcess(Host& host, const std::function<CommandLine()>& readCommandLine,
-               const ProcessBody& body);
+               const ProcessBody& body, bool commandModeAsked = false);

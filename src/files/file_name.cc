@@ -32,8 +32,6 @@ bool IsNormalNamePart(std::string_view part, std::size_t longest) {
   return true;
 }
 
-[[noreturn]] void BadName() { RaiseRunTimeError(Err::BadFileName); }
-
 // The full name as it grows, one character of the name at a time, with the
 // state of the component being built.
 class FullName {
@@ -45,6 +43,7 @@ class FullName {
       : text_(std::move(start)), root_(root), componentStart_(text_.size()) {}
 
   void Take(char c) {
+    if (refused_) return;
     if (IsPathSeparator(c)) {
       if (EndComponent()) Append(c);  // a separator stays as written
       componentStart_ = text_.size();
@@ -55,15 +54,18 @@ class FullName {
     }
   }
 
-  ByteString Finish() {
+  // The full name, or nullopt for a name that breaks a rule.
+  std::optional<ByteString> Finish() {
+    if (refused_) return std::nullopt;
     EndComponent();
     // Wildcards are passed on to the system in directories only.
     std::size_t last = text_.find_last_of("\\/");
     last = last == ByteString::npos ? 0 : last + 1;
     if (std::any_of(text_.begin() + static_cast<std::ptrdiff_t>(last),
                     text_.end(), IsWildcard)) {
-      BadName();
+      Refuse();
     }
+    if (refused_) return std::nullopt;
     return text_;
   }
 
@@ -72,8 +74,11 @@ class FullName {
     return std::string_view(text_).substr(componentStart_);
   }
 
+  // Every rule broken ends the name: the first refusal is the answer.
+  void Refuse() { refused_ = true; }
+
   void Append(char c) {
-    if (text_.size() >= MaxFullNameLength) BadName();
+    if (text_.size() >= MaxFullNameLength) return Refuse();
     text_.push_back(c);
   }
 
@@ -86,17 +91,17 @@ class FullName {
     }
     // "...", or a second full stop, also one after the full stop put in
     // before a ninth name-part character.
-    if (component == ".." || inExtension_) BadName();
+    if (component == ".." || inExtension_) return Refuse();
     inExtension_ = true;
     Append('.');
   }
 
   void TakeCharacter(char c) {
-    if (IsRefused(c)) BadName();
+    if (IsRefused(c)) return Refuse();
     std::string_view component = Component();
     // A component that begins with a full stop is "." or "..", nothing else.
-    if (!component.empty() && component.front() == '.') BadName();
-    if (c == ' ' && component.empty()) BadName();
+    if (!component.empty() && component.front() == '.') return Refuse();
+    if (c == ' ' && component.empty()) return Refuse();
     if (!inExtension_) {
       if (nameLength_ < 8) {
         ++nameLength_;
@@ -133,7 +138,7 @@ class FullName {
   // Removes the component that ends just before componentStart_, with the
   // separator after it.
   void DropComponentBefore() {
-    if (componentStart_ <= root_) BadName();  // above the root
+    if (componentStart_ <= root_) return Refuse();  // above the root
     std::size_t start = componentStart_ - 1;
     while (start > root_ && !IsPathSeparator(text_[start - 1])) --start;
     text_.resize(start);
@@ -146,6 +151,7 @@ class FullName {
   int nameLength_ = 0;
   int extensionLength_ = 0;
   bool inExtension_ = false;
+  bool refused_ = false;
 };
 
 bool IsNetworkForm(std::string_view name) {
@@ -154,7 +160,7 @@ bool IsNetworkForm(std::string_view name) {
 
 }  // namespace
 
-ByteString NormaliseFileName(
+NormalisedName TryNormaliseFileName(
     const ByteString& name, const std::optional<ByteString>& currentDirectory) {
   std::string_view rest = name;
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\0')) {
@@ -166,13 +172,13 @@ ByteString NormaliseFileName(
   if (!IsNetworkForm(rest)) {
     if (rest.size() >= 2 && rest[1] == ':') {
       if (UpperCaseAscii(rest[0]) != OnlyDrive) {
-        RaiseRunTimeError(Err::DeviceUnavailable);
+        return {{}, Err::DeviceUnavailable};
       }
       rest.remove_prefix(2);
     }
     start = {OnlyDrive, ':'};
     if (rest.empty() || !IsPathSeparator(rest.front())) {
-      if (!currentDirectory) RaiseRunTimeError(Err::DeviceUnavailable);
+      if (!currentDirectory) return {{}, Err::DeviceUnavailable};
       start += '\\';
       if (!currentDirectory->empty()) start += *currentDirectory + '\\';
     }
@@ -181,7 +187,16 @@ ByteString NormaliseFileName(
 
   FullName full(std::move(start), root);
   for (char c : rest) full.Take(c);
-  return full.Finish();
+  std::optional<ByteString> finished = full.Finish();
+  if (!finished) return {{}, Err::BadFileName};
+  return {std::move(*finished), 0};
+}
+
+ByteString NormaliseFileName(
+    const ByteString& name, const std::optional<ByteString>& currentDirectory) {
+  NormalisedName normalised = TryNormaliseFileName(name, currentDirectory);
+  if (normalised.refusal != 0) RaiseRunTimeError(normalised.refusal);
+  return std::move(normalised.fullName);
 }
 
 bool IsNormalFileName(std::string_view component) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/byte_string.h"
+#include "base/error_number.h"
 
 // The one drive there is, and so the current drive: the directory the
 // program was started in, on every host.
@@ -22,6 +23,15 @@ inline constexpr std::size_t MaxFullNameLength = 129;
 // ("\\HOST\SHARE") gets no drive and no directory.
 ByteString NormaliseFileName(const ByteString& name,
                              const std::optional<ByteString>& currentDirectory);
+
+// The same without raising: the full name, or the error number the open
+// would raise (then `fullName` is empty).
+struct NormalisedName {
+  ByteString fullName;
+  ErrorNumber refusal = 0;
+};
+NormalisedName TryNormaliseFileName(
+    const ByteString& name, const std::optional<ByteString>& currentDirectory);
 
 // Whether `component` is a file name that NormaliseFileName keeps as it is
 // at the end of a full name: 1 to 8 characters, then optionally a full stop

@@ -125,6 +125,10 @@ int FileTable::SystemOpen(const ByteString& fullName, OpenKind how) {
     if (opened.pipe && how == OpenKind::Reading) {
       DropHandleAndRaise(opened.handle, Err::PathFileAccessError);
     }
+    if (standardOutput_ && !host_.IsCharacterDevice(opened.handle) &&
+        host_.IdentityOfHandle(opened.handle) == standardOutput_) {
+      DropHandleAndRaise(opened.handle, Err::FileAlreadyOpen);
+    }
     return opened.handle;
   }
   // Opened without emptying first, so that a file open under another name
@@ -220,6 +224,19 @@ void FileTable::CloseAfterShortWrite(FileNumber number) {
   int handle = openFiles_.at(number).handle;
   ForgetEntry(number);
   host_.Close(handle);
+}
+
+bool FileTable::NamesFile(const ByteString& name,
+                          const HostFileIdentity& identity) {
+  if (name.empty() || DeviceWordOf(name) != nullptr) return false;
+  const NormalisedName normalised =
+      TryNormaliseFileName(name, host_.CurrentDirectory());
+  if (normalised.refusal != 0) return false;
+  const HostOpenResult opened = host_.OpenExisting(normalised.fullName);
+  if (Failed(opened.refusal)) return false;
+  const bool same = host_.IdentityOfHandle(opened.handle) == identity;
+  host_.Close(opened.handle);
+  return same;
 }
 
 void FileTable::OpenForReading(const ByteString& name, FileNumber number,

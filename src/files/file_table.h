@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "base/byte_string.h"
 #include "base/call_site.h"
@@ -27,6 +28,17 @@ class FileTable {
   explicit FileTable(FileHost& host) : host_(host) {}
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
+
+  // The file standard output writes to (StandardStreams::OutputIdentity):
+  // an open for reading or for text input of that file raises 55 "File
+  // already open", since what the run writes would overwrite what it reads.
+  void KeepFromReading(std::optional<HostFileIdentity> standardOutput) {
+    standardOutput_ = standardOutput;
+  }
+
+  // Whether `name`, as an open for reading would take it, is the file of
+  // `identity`. Raises nothing: a name no open could take names no file.
+  bool NamesFile(const ByteString& name, const HostFileIdentity& identity);
 
   void OpenForReading(const ByteString& name, FileNumber number,
                       CallSite where = CallSite::Here());
@@ -96,6 +108,7 @@ class FileTable {
   void Open(const ByteString& name, FileNumber number, OpenKind how);
   void CloseAfterShortWrite(FileNumber number);
 
+  std::optional<HostFileIdentity> standardOutput_;
   FileHost& host_;
   std::map<FileNumber, OpenFile> openFiles_;
   // The entry found last: the list reader asks for the same file over and

@@ -1,7 +1,10 @@
 // Standard input and output as the console sees them.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "host/file_host.h"
 
 class StandardStreams {
  public:
@@ -20,4 +23,8 @@ class StandardStreams {
   // --version could not write, the list mode's lines); a console shows it
   // as its characters.
   virtual void WriteError(std::string_view bytes) = 0;
+  // The file standard output writes to, so that an input that is that
+  // very file is refused before a byte of it is overwritten; nullopt when
+  // it is no file (a terminal, a pipe, closed) or the system cannot tell.
+  virtual std::optional<HostFileIdentity> OutputIdentity() = 0;
 };

@@ -30,12 +30,11 @@ bool IsLeadingBlank(unsigned char byte) {
 bool IsDecimalBlank(unsigned char byte) {
   return IsLeadingBlank(byte) || byte == '\r';
 }
-bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
 // The value of a digit in base 8 or 16, or -1 when it is none.
 int RadixDigit(unsigned char byte, unsigned base) {
   int digit = -1;
-  if (IsDigit(byte)) {
+  if (IsAsciiDigit(static_cast<char>(byte))) {
     digit = byte - '0';
   } else if (byte >= 'A' && byte <= 'F') {
     digit = byte - 'A' + 10;
@@ -167,7 +166,7 @@ void ReadMantissa(Cursor& cursor, DecimalNumber& number) {
   for (;;) {
     cursor.SkipDecimalBlanks();
     const unsigned char byte = cursor.Peek();
-    if (IsDigit(byte)) {
+    if (IsAsciiDigit(static_cast<char>(byte))) {
       AddMantissaDigit(number, byte - '0');
     } else if (byte == '.' && !number.point) {
       number.point = true;
@@ -193,7 +192,7 @@ void ReadExponent(Cursor& cursor, DecimalNumber& number) {
   int value = 0;
   for (;;) {
     cursor.SkipDecimalBlanks();
-    if (!IsDigit(cursor.Peek())) break;
+    if (!IsAsciiDigit(static_cast<char>(cursor.Peek()))) break;
     value = std::min(value * 10 + (cursor.Peek() - '0'), ExponentCap);
     cursor.Advance();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,21 @@ TEST(ShowOutsideText, EscapesWhatCouldEndTheLineOrControlATerminal) {
         << c.bytes;
     EXPECT_EQ(ShowOutsideText(c.bytes, ShownForm::PlainBytes), c.plainBytes)
         << c.bytes;
+  }
+}
+
+// A path shows as Utf8Text does, but its backslashes, which separate its
+// folders on Windows, stay as they are.
+TEST(ShowOutsideText, APathKeepsItsBackslashes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"GAMES\\DOOM.WAD", "GAMES\\DOOM.WAD"},
+      {"C:\\\xc3\xa9t\xc3\xa9\\D\x90MO.WAD",
+       "C:\\\xc3\xa9t\xc3\xa9\\D\\x90MO.WAD"},
+      {"a\nb\\\x1b[2J", "a\\x0Ab\\\\x1B[2J"},
+      {"\xc2\x9b", "\\xC2\\x9B"},
+  };
+  for (const auto& [bytes, shown] : cases) {
+    EXPECT_EQ(ShowOutsideText(bytes, ShownForm::Utf8Path), shown) << bytes;
   }
 }
 

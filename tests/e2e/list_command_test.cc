@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,15 +58,38 @@ TEST(ListCommand, TheListGoesToStandardOutputOrIntoTheListFileAlike) {
                 "a repeat, after the marker \"MAP01\" (entry 0)",
                 "wadextract: GAME.WAD: entry 3 \"A.B\" written as A_B"}));
 
-  // Names as the first question takes them: case and drive C: as there.
-  ToolRun intoFile =
-      RunToolWith(dir.path(), {"--list", " c:game.wad", "\\game.lst"}, "");
+  // The system's own paths, shown as given: relative with "..", absolute.
+  ToolRun intoFile = RunToolWith(
+      dir.path(), {"--list", "./SUB/../GAME.WAD", dir.Path("GAME.LST")}, "",
+      [] { mkdir("SUB", 0755); });
   EXPECT_EQ(intoFile.exitCode, 0);
   EXPECT_EQ(intoFile.output, "");
   EXPECT_EQ(dir.Read("GAME.LST"), SmallPwadList);
   EXPECT_EQ(Lines(intoFile.error).size(), 2u);
-  EXPECT_EQ(intoFile.error.rfind("wadextract: c:game.wad: entry 2", 0), 0u)
+  EXPECT_EQ(intoFile.error.rfind("wadextract: ./SUB/../GAME.WAD: entry 2", 0),
+            0u)
       << intoFile.error;
+}
+
+// Long names, spaces and characters beyond ASCII, as any command-line tool
+// takes them, and no case folding of their own.
+TEST(ListCommand, TakesTheSystemsOwnPaths) {
+  TempDir dir;
+  const std::string folder = "Long Folder \xC3\xA9t\xC3\xA9";  // été
+  mkdir(dir.Path(folder).c_str(), 0755);
+  dir.Write(folder + "/freedoom-like game.wad", SmallPwad());
+  ToolRun run = RunToolWith(dir.path(),
+                            {"--list", folder + "/freedoom-like game.wad",
+                             dir.Path(folder) + "/the list of lumps.lst"},
+                            "");
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(dir.Read(folder + "/the list of lumps.lst"), SmallPwadList);
+  ToolRun folded = RunToolWith(
+      dir.path(), {"--list", folder + "/FREEDOOM-LIKE GAME.WAD"}, "");
+  EXPECT_EQ(folded.exitCode, 1);
+  EXPECT_EQ(folded.error, "wadextract: " + folder +
+                              "/FREEDOOM-LIKE GAME.WAD: No such file or "
+                              "directory\n");
 }
 
 TEST(ListCommand, EveryFormatAndAnEmptyDirectory) {
@@ -106,10 +130,6 @@ TEST(ListCommand, UsageErrorsAreOneLineAndExitCode2) {
       {"--version", "-x", "--list", "GAME.WAD"},
       {"--list", "--list", "GAME.WAD"},
       {"--list", "--bogus", "GAME.WAD"},
-      {"--list", "GAME.WAD,X"},             // "Redo from start" at the question
-      {"--list", "GAME.WAD", "GAME.LST,"},  // the second name too
-      {"--list", "\"GAME.WAD\" X"},
-      {"--list", "GAME\x01.WAD"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.size() > 1 ? arguments[1] : arguments[0]);
@@ -140,43 +160,72 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
       {"a missing file",
        wad,
        {"--list", "NONE.WAD", "GAME.LST"},
-       "wadextract: NONE.WAD: File not found"},
+       "wadextract: NONE.WAD: No such file or directory"},
+      // A name is shown as given: `\` stays, a control character is escaped.
       {"a missing directory",
        wad,
-       {"--list", "SUB\\GAME.WAD", "GAME.LST"},
-       "wadextract: SUB\\x5CGAME.WAD: Path not found"},
-      {"a long name",
+       {"--list", "SUB/GAME\\\x01.WAD", "GAME.LST"},
+       "wadextract: SUB/GAME\\\\x01.WAD: No such file or directory"},
+      {"a file as a directory",
        wad,
-       {"--list", "freedoom1.wad", "GAME.LST"},
-       "wadextract: freedoom1.wad: Bad file name: names have at most 8 "
-       "characters, a full stop and 3"},
-      {"another drive",
-       wad,
-       {"--list", "D:GAME.WAD", "GAME.LST"},
-       "wadextract: D:GAME.WAD: Device unavailable"},
+       {"--list", "GAME.WAD/GAME.WAD", "GAME.LST"},
+       "wadextract: GAME.WAD/GAME.WAD: Not a directory"},
       {"the list file is the WAD",
        wad,
-       {"--list", "GAME.WAD", "game.wad"},
-       "wadextract: game.wad: File already open"},
-      {"a list file with a long name",
+       {"--list", "GAME.WAD", "./GAME.WAD"},
+       "wadextract: ./GAME.WAD: Is the WAD file itself"},
+      {"the list file is a link to the WAD",
        wad,
-       {"--list", "GAME.WAD", "RESOURCES.LIST"},
-       "wadextract: RESOURCES.LIST: Bad file name: names have at most 8 "
-       "characters, a full stop and 3"},
+       {"--list", "GAME.WAD", "WADLINK"},
+       "wadextract: WADLINK: Is the WAD file itself",
+       [](const TempDir& dir) {
+         link(dir.Path("GAME.WAD").c_str(), dir.Path("WADLINK").c_str());
+       }},
       {"a list file in a missing directory",
        wad,
-       {"--list", "GAME.WAD", "SUB\\GAME.LST"},
-       "wadextract: SUB\\x5CGAME.LST: Path not found"},
+       {"--list", "GAME.WAD", "SUB/GAME.LST"},
+       "wadextract: SUB/GAME.LST: No such file or directory"},
       {"a WAD that is a directory",
        wad,
        {"--list", "SUB.WAD", "GAME.LST"},
-       "wadextract: SUB.WAD: Path/File access error",
+       "wadextract: SUB.WAD: Is a directory",
        [](const TempDir& dir) { mkdir(dir.Path("SUB.WAD").c_str(), 0755); }},
+      {"a WAD that is a FIFO",
+       wad,
+       {"--list", "FIFO.WAD", "GAME.LST"},
+       "wadextract: FIFO.WAD: Not a regular file",
+       [](const TempDir& dir) { mkfifo(dir.Path("FIFO.WAD").c_str(), 0644); }},
+      {"a list file that is a directory",
+       wad,
+       {"--list", "GAME.WAD", "SUB.LST"},
+       "wadextract: SUB.LST: Is a directory",
+       [](const TempDir& dir) { mkdir(dir.Path("SUB.LST").c_str(), 0755); }},
+      {"a list file that is a FIFO",
+       wad,
+       {"--list", "GAME.WAD", "FIFO.LST"},
+       "wadextract: FIFO.LST: Not a regular file",
+       [](const TempDir& dir) { mkfifo(dir.Path("FIFO.LST").c_str(), 0644); }},
+      {"a list file that names a folder",
+       wad,
+       {"--list", "GAME.WAD", "./"},
+       "wadextract: ./: Is a directory"},
       {"a read-only list file",
        wad,
        {"--list", "GAME.WAD", "GAME.LST"},
-       "wadextract: GAME.LST: Path/File access error",
+       "wadextract: GAME.LST: Read-only file, not replaced",
        [](const TempDir& dir) { chmod(dir.Path("GAME.LST").c_str(), 0444); }},
+      {"an empty list file name",
+       wad,
+       {"--list", "GAME.WAD", ""},
+       "wadextract: LIST-FILE is empty or blank"},
+      {"a blank list file name",
+       wad,
+       {"--list", "GAME.WAD", " "},
+       "wadextract: LIST-FILE is empty or blank"},
+      {"a list file name of two quotes",
+       wad,
+       {"--list", "GAME.WAD", "\"\""},
+       "wadextract: LIST-FILE is empty or blank"},
       {"too short for a header",
        "PWAD\1\0\0",
        {"--list", "GAME.WAD"},
@@ -214,6 +263,7 @@ TEST(ListCommand, FailuresAreOneLineExitCode1AndWriteNoList) {
     EXPECT_EQ(run.error, c.line + "\n");
     EXPECT_EQ(dir.Read("GAME.LST"), "the old list") << "never emptied";
     EXPECT_EQ(dir.Read("GAME.WAD"), c.wadBytes);
+    EXPECT_FALSE(dir.Exists("GAME.LST.new")) << "the new file is removed";
   }
 }
 
@@ -282,32 +332,93 @@ TEST(ListCommand, AFailedWriteToStandardOutputIsExitCode1) {
   }
 }
 
-// The list file is made as an output is: a link that leads out of the start
-// directory is refused, and the file it leads to kept.
-TEST(ListCommand, TheListFileStaysInTheStartDirectory) {
-  TempDir outer;
-  outer.Write("VICTIM.LST", "keep me");
-  const std::string start = outer.Path("START");
-  mkdir(start.c_str(), 0755);
-  symlink(outer.Path("VICTIM.LST").c_str(), (start + "/OUTLINK.LST").c_str());
-  outer.Write("START/GAME.WAD", SmallPwad());
-  ToolRun run = RunToolWith(start, {"--list", "GAME.WAD", "OUTLINK.LST"}, "");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output, "");
-  EXPECT_EQ(Lines(run.error).size(), 1u);
-  EXPECT_EQ(run.error.rfind("wadextract: OUTLINK.LST: ", 0), 0u) << run.error;
-  EXPECT_EQ(outer.Read("VICTIM.LST"), "keep me");
+// LIST-FILE is replaced, never written in place: a link at its name is
+// replaced rather than followed, and a hard link to the old list keeps the
+// old list.
+TEST(ListCommand, TheListFileIsReplacedNotWrittenInPlace) {
+  TempDir dir;
+  dir.Write("VICTIM.LST", "keep me");
+  dir.Write("OLD.LST", "the old list");
+  dir.Write("GAME.WAD", SmallPwad());
+  symlink(dir.Path("VICTIM.LST").c_str(), dir.Path("LINK.LST").c_str());
+  link(dir.Path("OLD.LST").c_str(), dir.Path("KEPT.LST").c_str());
+  for (const char* name : {"LINK.LST", "OLD.LST"}) {
+    SCOPED_TRACE(name);
+    ToolRun run = RunToolWith(dir.path(), {"--list", "GAME.WAD", name}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(dir.Read(name), SmallPwadList);
+  }
+  struct stat status;
+  ASSERT_EQ(lstat(dir.Path("LINK.LST").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link itself is replaced";
+  EXPECT_EQ(dir.Read("VICTIM.LST"), "keep me");
+  EXPECT_EQ(dir.Read("KEPT.LST"), "the old list");
+  // A name as long as the system takes: the new file beside it gets a
+  // short name of its own.
+  const std::string longest(255, 'L');
+  ToolRun toLongest =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", longest}, "");
+  EXPECT_EQ(toLongest.exitCode, 0) << toLongest.error;
+  EXPECT_EQ(dir.Read(longest), SmallPwadList);
+  EXPECT_FALSE(dir.Exists("wadextract-list.new"));
+  // A character device is written as it is, never replaced.
+  ToolRun toNull =
+      RunToolWith(dir.path(), {"--list", "GAME.WAD", "/dev/null"}, "");
+  EXPECT_EQ(toNull.exitCode, 0) << toNull.error;
+  ASSERT_EQ(lstat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// Standard output that is the WAD or the list: refused before a byte of
+// either is read or written, whichever way it was opened.
+TEST(ListCommand, StandardOutputThatIsTheWadOrTheListIsRefused) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> arguments;
+    std::function<void()> redirect;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"1<>GAME.WAD",
+       {"--list", "GAME.WAD"},
+       [] { dup2(open("GAME.WAD", O_RDWR), 1); },
+       "wadextract: GAME.WAD: Is also standard output\n"},
+      {">>GAME.WAD",
+       {"--list", "GAME.WAD", "GAME.LST"},
+       [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); },
+       "wadextract: GAME.WAD: Is also standard output\n"},
+      {">>GAME.LST",
+       {"--list", "GAME.WAD", "GAME.LST"},
+       [] { dup2(open("GAME.LST", O_WRONLY | O_APPEND), 1); },
+       "wadextract: GAME.LST: Is also standard output\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("GAME.WAD", SmallPwad());
+    dir.Write("GAME.LST", "the old list");
+    ToolRun run = RunToolWith(dir.path(), c.arguments, "", c.redirect);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(dir.Read("GAME.WAD"), SmallPwad());
+    EXPECT_EQ(dir.Read("GAME.LST"), "the old list");
+  }
 }
 
 // A list file that the disk cannot hold (a file-size limit stands for the
-// full disk): the one line, exit code 1, and no part of the list is left
-// in the file.
+// full disk): its line, exit code 1, the old list kept and no part of the
+// new one left.
 TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
   TempDir dir;
-  dir.Write("GAME.WAD",
-            MakeWad(WadFormat::Pwad, std::vector<Lump>(2000, {"THINGS", ""})));
+  // Names of their own, so that no note is written: standard error is a
+  // file under the same limit.
+  std::vector<Lump> lumps;
+  for (int i = 0; i < 2000; ++i)
+    lumps.push_back({"LUMP" + std::to_string(i), ""});
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, lumps));
   const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
   ASSERT_GT(whole.output.size(), 20000u);
+  dir.Write("GAME.LST", "the old list");
   ToolRun run =
       RunToolWith(dir.path(), {"--list", "GAME.WAD", "GAME.LST"}, "", [] {
         rlimit limit{20000, 20000};
@@ -315,8 +426,39 @@ TEST(ListCommand, AListFileTheDiskCannotHoldIsExitCode1) {
       });
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.error, "wadextract: GAME.LST: Disk full\n");
-  EXPECT_EQ(dir.Read("GAME.LST"), "");
+  EXPECT_EQ(run.error, "wadextract: GAME.LST: File too large\n");
+  EXPECT_EQ(dir.Read("GAME.LST"), "the old list");
+  EXPECT_FALSE(dir.Exists("GAME.LST.new")) << "the new file is removed";
+}
+
+// A signal that ends the run while the list is written (a timer's, at
+// several moments) leaves the old list or the whole new one, never part
+// of one.
+TEST(ListCommand, AnInterruptedRunLeavesTheOldListOrTheNewOne) {
+  TempDir dir;
+  dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad,
+                                std::vector<Lump>(200000, {"THINGS", ""})));
+  const ToolRun whole = RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "");
+  ASSERT_EQ(whole.exitCode, 0);
+  int interrupted = 0;
+  for (int milliseconds : {5, 20, 40, 80, 160}) {
+    SCOPED_TRACE(milliseconds);
+    dir.Write("GAME.LST", "the old list");
+    const ToolRun run = RunToolWith(
+        dir.path(), {"--list", "GAME.WAD", "GAME.LST"}, "", [milliseconds] {
+          itimerval timer{};
+          timer.it_value.tv_usec = milliseconds * 1000;
+          setitimer(ITIMER_REAL, &timer, nullptr);
+        });
+    const std::string list = dir.Read("GAME.LST");
+    if (run.signal != 0) ++interrupted;
+    EXPECT_TRUE(list == "the old list" || list == whole.output)
+        << list.size() << " bytes";
+    if (run.signal == 0) {
+      EXPECT_EQ(list, whole.output);
+    }
+  }
+  EXPECT_GT(interrupted, 0) << "no timer ended a run before its end";
 }
 
 TEST(ListCommand, LeavesTheTerminalUntouched) {

@@ -181,4 +181,41 @@ TEST(MemoryLimit, WithTheAnswersGivenEveryLimitEndsInOneOfTheThreeWays) {
   }
 }
 
+// --list under every limit from the least the loader takes to a normal end:
+// nothing on standard output but the whole list, and every failure one
+// line on standard error with exit code 1, the set-up failure included.
+TEST(MemoryLimit, TheListModeFailsWithItsOneLine) {
+  SKIP_WHEN_SANITIZED();
+  TempDir dir;
+  dir.Write("GAME.WAD", std::string("PWAD\0\0\0\0\x0C\0\0\0", 12));
+  auto run = [&](rlim_t limit) {
+    const ToolRun ran =
+        RunToolWith(dir.path(), {"--list", "GAME.WAD"}, "", LimitTo(limit));
+    if (ran.exitCode == 127) return LimitedRun{Outcome::NotLoaded, ""};
+    if (ran.exitCode == 0 && ran.output.empty() && ran.error.empty()) {
+      return LimitedRun{Outcome::Normal, ""};
+    }
+    const bool oneLine = ran.output.empty() && !ran.error.empty() &&
+                         ran.error.find('\n') == ran.error.size() - 1 &&
+                         ran.error.rfind("wadextract: ", 0) == 0;
+    if (ran.exitCode == 1 && ran.signal == 0 && oneLine) {
+      return LimitedRun{Outcome::SetUpFailed, ""};
+    }
+    return LimitedRun{Outcome::Other, "exit " + std::to_string(ran.exitCode) +
+                                          ", signal " +
+                                          std::to_string(ran.signal) + ": " +
+                                          ran.output + " | " + ran.error};
+  };
+  const rlim_t least = LeastLoadedLimit(run);
+  bool normal = false;
+  for (rlim_t limit = least; limit < least + 4096 * Page && !normal;
+       limit += Page) {
+    const LimitedRun limited = run(limit);
+    SCOPED_TRACE(limit);
+    ASSERT_NE(limited.outcome, Outcome::Other) << limited.detail;
+    normal = limited.outcome == Outcome::Normal;
+  }
+  EXPECT_TRUE(normal) << "no limit let the list be made";
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 // Standard output redirected to a file: the transcript byte for byte, and
 // what the terminal still shows meanwhile.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/pty_screen.h"
 #include "support/run_tool.h"
@@ -105,6 +109,71 @@ TEST(RedirectedOutput, TerminalShowsOnlyTheClearedScreenAndTheAnswers) {
   EXPECT_EQ(io.Read("stdout"),
             TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
                 "Extracting A.RAW\r\nExtracting B.RAW\r\n");
+}
+
+// Standard output that is the WAD file or the list: a name given on the
+// command line is refused before the first question, which would already be
+// written into that file; a typed one at its open, once the questions have
+// reached the file.
+TEST(RedirectedOutput, StandardOutputThatIsTheWadOrTheListIsRefused) {
+  const std::string wad = PatternBytes(100);
+  const std::string list = "A,0,4\r\n";
+  struct Case {
+    std::string what;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::function<void()> redirect;
+    int exitCode;
+    std::string error;  // a part of standard error
+  };
+  const std::vector<Case> cases = {
+      {"1<>GAME.WAD",
+       {"game.wad", "LIST.TXT", "RAW"},
+       "",
+       [] { dup2(open("GAME.WAD", O_RDWR), 1); },
+       2,
+       "the WAD file given is the file standard output writes to"},
+      {">>GAME.WAD",
+       {"GAME.WAD", "LIST.TXT", "RAW"},
+       "",
+       [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); },
+       2,
+       "the WAD file given is the file standard output writes to"},
+      {">>LIST.TXT",
+       {"GAME.WAD", "LIST.TXT"},
+       "RAW\r\n",
+       [] { dup2(open("LIST.TXT", O_WRONLY | O_APPEND), 1); },
+       2,
+       "the resource data file given is the file standard output writes to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("GAME.WAD", wad);
+    dir.Write("LIST.TXT", list);
+    ToolRun run = RunToolWith(dir.path(), c.arguments, c.input, c.redirect);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.error.find(c.error), std::string::npos) << run.error;
+    EXPECT_EQ(dir.Read("GAME.WAD"), wad) << "nothing written into it";
+    EXPECT_EQ(dir.Read("LIST.TXT"), list);
+    EXPECT_FALSE(dir.Exists("A.RAW"));
+  }
+
+  // Typed: the questions have reached the WAD, but nothing is read from it.
+  TempDir dir;
+  dir.Write("GAME.WAD", wad);
+  dir.Write("LIST.TXT", list);
+  ToolRun typed =
+      RunToolWith(dir.path(), {}, Answers("GAME.WAD", "LIST.TXT", "RAW"),
+                  [] { dup2(open("GAME.WAD", O_WRONLY | O_APPEND), 1); });
+  EXPECT_EQ(typed.exitCode, 255);
+  const std::string written = dir.Read("GAME.WAD").substr(wad.size());
+  EXPECT_EQ(written.rfind(TranscriptOfAnswers("GAME.WAD", "LIST.TXT", "RAW") +
+                              "\r\nFile already open in module",
+                          0),
+            0u)
+      << written;
+  EXPECT_FALSE(dir.Exists("A.RAW"));
 }
 
 }  // namespace

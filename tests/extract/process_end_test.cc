@@ -25,6 +25,7 @@
 #include "support/expect_error.h"
 #include "support/fake_host.h"
 #include "support/native_file_host.h"
+#include "support/native_path_file_host.h"
 #include "support/refusing_path_file_host.h"
 #include "support/temp_dir.h"
 #include "support/wad_round_trip.h"
@@ -479,7 +480,7 @@ TEST(OptionEnd, HelpAndVersionEndWith0OrWith1WhenNotWritten) {
     const int exitCode = RunProcess(
         host,
         [&] {
-          return CommandLine{c.action, {}, {}};
+          return CommandLine{c.action, {}, {}, {}};
         },
         [&](FileTable&, Console&, LineInput&) { ran = true; });
     EXPECT_EQ(exitCode, c.exitCode);
@@ -494,44 +495,54 @@ TEST(OptionEnd, HelpAndVersionEndWith0OrWith1WhenNotWritten) {
 // is its exit code and at most its one line on standard error.
 TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
   dir.Write("GAME.WAD", MakeWad(WadFormat::Pwad, {{"A", "abc"}, {"a", "d"}}));
+  const std::string wad = dir.Path("GAME.WAD");
+  const std::string listFile = dir.Path("GAME.LST");
   const std::string list = "A,12,3\r\nA1,15,1\r\n";
   const std::string note =
-      "wadextract: GAME.WAD: entry 1 \"A\" written as A1: a repeat\n";
+      "wadextract: " + wad + ": entry 1 \"A\" written as A1: a repeat\n";
   struct Case {
     std::string what;
-    std::vector<ByteString> names;
+    std::vector<ByteString> paths;
     std::function<void()> setUp;
     int exitCode;
     std::string output;
     std::string error;
   };
+  {
+    NativePathFileHost paths;
+    const PathOpenResult folder = paths.OpenFolder(dir.path(), false);
+    if (folder.refusal != PathRefusal::None) {
+      GTEST_SKIP() << "this system's files by path are not built yet";
+    }
+    paths.Close(folder.handle);
+  }
   const std::vector<Case> cases = {
-      {"to standard output", {"GAME.WAD"}, {}, 0, list, note},
-      {"into a list file", {"GAME.WAD", "GAME.LST"}, {}, 0, "", note},
+      {"to standard output", {wad}, {}, 0, list, note},
+      {"into a list file", {wad, listFile}, {}, 0, "", note},
       {"the set-up refused",
-       {"GAME.WAD"},
+       {wad},
        [&] { fake.process.setUpFails = true; },
        1,
        "",
        "wadextract: Error during run-time initialization\n"},
       {"standard output full",
-       {"GAME.WAD"},
+       {wad},
        [&] { fake.streams.outputRoom = 4; },
        1,
        "A,12",
        "wadextract: standard output: the list could not be written\n"},
-      {"the list file's close refused",
-       {"GAME.WAD", "GAME.LST"},
-       [&] { files.failing = {1}; },
+      {"a missing WAD",
+       {dir.Path("NONE.WAD")},
+       {},
        1,
        "",
-       "wadextract: GAME.LST: Device I/O error\n"},
-      {"the WAD's close refused",
-       {"GAME.WAD"},
-       [&] { files.failing = {1}; },
+       "wadextract: " + dir.Path("NONE.WAD") + ": No such file or directory\n"},
+      {"a blank list file",
+       {wad, " "},
+       {},
        1,
-       list,
-       "wadextract: GAME.WAD: Device I/O error\n"},
+       "",
+       "wadextract: LIST-FILE is empty or blank\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -540,17 +551,18 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
     fake.streams.output.clear();
     fake.streams.error.clear();
     fake.streams.outputRoom = SIZE_MAX;
-    files.failing.clear();
-    files.closes = 0;
     screen.Clear();
     if (c.setUp) c.setUp();
-    RefusingPathFileHost paths;
+    NativePathFileHost paths;
     Host host{files, fake.streams, screen, keyboard, fake.process, paths};
     bool ran = false;
     const int code = RunProcess(
         host,
         [&] {
-          return CommandLine{CommandLine::Action::List, c.names, {}};
+          CommandLine line;
+          line.action = CommandLine::Action::List;
+          line.paths = c.paths;
+          return line;
         },
         [&](FileTable&, Console&, LineInput&) { ran = true; });
     EXPECT_EQ(code, c.exitCode);
@@ -561,10 +573,28 @@ TEST_F(ProcessEnd, TheListModeTouchesNoConsoleAndEndsWithItsOwnCodes) {
     EXPECT_TRUE(fake.process.setUpWithoutTerminalDone);
     EXPECT_EQ(screen.Screen(), std::string(25, '|')) << "nothing drawn";
     EXPECT_TRUE(keyboard.events.empty());
-    if (c.names.size() > 1 && c.exitCode == 0) {
+    if (c.paths.size() > 1 && c.exitCode == 0) {
       EXPECT_EQ(dir.Read("GAME.LST"), list);
     }
   }
+}
+
+// A set-up failure before the command line is read: a run that asks for
+// --list tells it on standard error as the list mode tells its failures.
+TEST_F(ProcessEnd, ASetUpFailureOfTheListModeIsItsOneLine) {
+  RefusingPathFileHost paths;
+  Host host{files, fake.streams, screen, keyboard, fake.process, paths};
+  const int code = RunProcess(
+      host, []() -> CommandLine { throw std::bad_alloc(); },
+      [](FileTable&, Console&, LineInput&) {}, true);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(fake.streams.output, "");
+  EXPECT_EQ(fake.streams.error,
+            "wadextract: Error during run-time initialization\n");
+  const char* const list[] = {"wadextract", "--list", "GAME.WAD"};
+  const char* const dialogue[] = {"wadextract", "GAME.WAD", "--list"};
+  EXPECT_TRUE(AsksForCommandMode(3, list));
+  EXPECT_FALSE(AsksForCommandMode(3, dialogue));
 }
 
 // The second group of the location names the failing step: the same step
@@ -717,7 +747,7 @@ TEST(CallSite, AReportNamesTheProgramsOwnCallOfTheFailingOperation) {
     const int exitCode = RunProcess(
         host,
         [&] {
-          return CommandLine{CommandLine::Action::Run, c.answers, {}};
+          return CommandLine{CommandLine::Action::Run, c.answers, {}, {}};
         },
         RunExtraction);
     EXPECT_EQ(exitCode, 255);

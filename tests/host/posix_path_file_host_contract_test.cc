@@ -53,13 +53,12 @@ class PosixPathFileHostRig : public PathFileHostRig {
   PosixPathFileHost host_;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Posix, PathFileHostContract,
-    ::testing::Values(PathFileHostMaker{
-        "PosixPathFileHost",
-        []() -> std::unique_ptr<PathFileHostRig> {
-          return std::make_unique<PosixPathFileHostRig>();
-        }}),
-    NameOfPathFileHost);
+INSTANTIATE_TEST_SUITE_P(Posix, PathFileHostContract,
+                         ::testing::Values(PathFileHostMaker{
+                             "PosixPathFileHost",
+                             []() -> std::unique_ptr<PathFileHostRig> {
+                               return std::make_unique<PosixPathFileHostRig>();
+                             }}),
+                         NameOfPathFileHost);
 
 }  // namespace

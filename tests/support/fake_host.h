@@ -28,6 +28,10 @@ class FakeStreams : public StandardStreams {
 
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
+  std::optional<HostFileIdentity> outputIdentity;
+  std::optional<HostFileIdentity> OutputIdentity() override {
+    return outputIdentity;
+  }
   int ReadInputByte() override {
     if (inputRead >= input.size()) return -1;
     return static_cast<unsigned char>(input[inputRead++]);

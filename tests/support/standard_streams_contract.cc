@@ -1,5 +1,6 @@
 #include "support/standard_streams_contract.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,27 @@ TEST_P(StandardStreamsContract, StandardOutputTakesEveryByteUnchanged) {
   EXPECT_EQ(taken, std::vector<bool>(writes.size(), true));
   EXPECT_TRUE(outcome.output == all) << "the output differs";
   EXPECT_EQ(outcome.error, "");
+}
+
+// An input that is the very file standard output writes to is refused by
+// its identity: a file has one, a pipe or a closed stream none.
+TEST_P(StandardStreamsContract, OnlyAFileOutputHasAnIdentity) {
+  struct Case {
+    OutputTo output;
+    bool identified;
+  };
+  for (const Case& c :
+       {Case{OutputTo::File, true}, Case{OutputTo::Nothing, false},
+        Case{OutputTo::ClosedPipe, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.output));
+    std::optional<HostFileIdentity> first, second;
+    Run({"", c.output}, [&](StandardStreams& streams) {
+      first = streams.OutputIdentity();
+      second = streams.OutputIdentity();
+    });
+    EXPECT_EQ(first.has_value(), c.identified);
+    EXPECT_EQ(first, second);
+  }
 }
 
 TEST_P(StandardStreamsContract, StandardErrorTakesItsTextUnchanged) {

@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "entry 2 \"+0BUTTON\" written as _0BUTTO1: a repeat",
                   "entry 3 \"SKY_TEXTURES_01\" written as SKY_TEXT",
                   "entry 4 \"ABCDEFGHIJKLMNOP\" written as ABCDEFGH"}},
+        // Names that break the rule are told apart by all 16 bytes.
+        ListCase{"long names alike in their first eight",
+                 {{12, 4, "sky_textures_01"},
+                  {12, 4, "sky_textures_02"},
+                  {12, 4, "sky_textures_01"}},
+                 100,
+                 "SKY_TEXT,12,4\r\nSKY_TEX1,12,4\r\nSKY_TEX2,12,4\r\n",
+                 {"entry 0 \"SKY_TEXTURES_01\" written as SKY_TEXT",
+                  "entry 1 \"SKY_TEXTURES_02\" written as SKY_TEX1",
+                  "entry 2 \"SKY_TEXTURES_01\" written as SKY_TEX2: a repeat"}},
         ListCase{"odd bytes",
                  {{12, 4, "\xc4NDE"},
                   {12, 4, ""},
@@ -374,6 +384,25 @@ TEST(MakeResourceList, NamesAsThePlainSearchOfTheRuleDoes) {
   const MadeList again = MakeResourceList(entries, 100);
   EXPECT_EQ(again.text, list.text);
   EXPECT_EQ(again.noteParts, list.noteParts);
+}
+
+// Many own names that break the rule, each met twice: only the second
+// time is a repeat, however many there are.
+TEST(MakeResourceList, TellsARepeatAmongManyNamesThatBreakTheRule) {
+  std::vector<WadEntry> entries;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 1000; ++i) {
+      entries.push_back({12, 4, "X." + std::to_string(i)});
+    }
+  }
+  const MadeList list = MakeResourceList(entries, 100);
+  ASSERT_FALSE(list.failure);
+  const std::vector<std::string> notes = NoteLines(list);
+  ASSERT_EQ(notes.size(), 2000u);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].find(": a repeat") != std::string::npos, i >= 1000)
+        << notes[i];
+  }
 }
 
 TEST(MakeResourceList, CountsOnWhereTheNumbersStand) {

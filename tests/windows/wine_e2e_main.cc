@@ -70,6 +70,25 @@ constexpr const char* CasesUnderWine =
     // Wine opens a FIFO as any file, waiting for its other end (the file
     // table's refusal of a pipe is tested over its fake).
     "Faults.FifosAndSocketsAreNeverWaitedFor:"
+    // --list takes the system's own paths, and the Windows host's files by
+    // path are not built yet: until they are, every name is refused there.
+    // Its usage errors, answered before any file, still run.
+    "ListCommand.TheListGoesToStandardOutputOrIntoTheListFileAlike:"
+    "ListCommand.TakesTheSystemsOwnPaths:"
+    "ListCommand.EveryFormatAndAnEmptyDirectory:"
+    "ListCommand.FailuresAreOneLineExitCode1AndWriteNoList:"
+    "ListCommand.AWadOverTwoGiB:"
+    "ListCommand.AFailedWriteToStandardOutputIsExitCode1:"
+    "ListCommand.TheListFileIsReplacedNotWrittenInPlace:"
+    "ListCommand.StandardOutputThatIsTheWadOrTheListIsRefused:"
+    "ListCommand.AListFileTheDiskCannotHoldIsExitCode1:"
+    "ListCommand.AnInterruptedRunLeavesTheOldListOrTheNewOne:"
+    // Wine makes the standard output handle of a Unix descriptor without
+    // the rights to read its file information (GetFileInformationByHandle
+    // refuses it; FileIdInfo has no volume serial), so the Windows program
+    // cannot tell there that standard output is the WAD; on Windows the
+    // handle is the file's own.
+    "RedirectedOutput.StandardOutputThatIsTheWadOrTheListIsRefused:"
     // Freedoom's round trip under Wine runs on one WAD only
     // (windows_e2e_test.cc), beside the Linux program's list.
     "ListCommand.TheRoundTripOnFreedoom:"

@@ -1,6 +1,7 @@
 #include "host/posix/posix_standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,4 +65,13 @@ bool PosixStandardStreams::WriteOutput(std::string_view bytes) {
 
 void PosixStandardStreams::WriteError(std::string_view bytes) {
   WriteAll(2, bytes);
+}
+
+std::optional<HostFileIdentity> PosixStandardStreams::OutputIdentity() {
+  // Only a regular file can be overwritten by what is written to it: a
+  // device such as /dev/null may well be both an output and standard output.
+  struct stat status;
+  if (fstat(1, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return HostFileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)};
 }

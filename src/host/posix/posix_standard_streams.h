@@ -15,4 +15,5 @@ class PosixStandardStreams : public StandardStreams {
   int ReadInputByte() override;
   bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+  std::optional<HostFileIdentity> OutputIdentity() override;
 };

@@ -45,9 +45,12 @@ PathOpenResult PosixPathFileHost::OpenForReading(const ByteString& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Refused(errno);
   struct stat status;
-  if (fstat(fd, &status) != 0) return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
-  if (S_ISDIR(status.st_mode)) return RefusedAndClosed(fd, PathRefusal::IsAFolder);
-  if (!S_ISREG(status.st_mode)) return RefusedAndClosed(fd, PathRefusal::NotAFile);
+  if (fstat(fd, &status) != 0)
+    return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
+  if (S_ISDIR(status.st_mode))
+    return RefusedAndClosed(fd, PathRefusal::IsAFolder);
+  if (!S_ISREG(status.st_mode))
+    return RefusedAndClosed(fd, PathRefusal::NotAFile);
   StopNonBlocking(fd);
   return {fd, PathRefusal::None};
 }
@@ -110,9 +113,8 @@ PathEntry PosixPathFileHost::Inspect(int folder, const ByteString& leaf) {
 PathOpenResult PosixPathFileHost::CreateNew(int folder,
                                             const ByteString& leaf) {
   // O_EXCL refuses whatever stands at the name, a link included.
-  const int fd =
-      opener_.Open(folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   NewFileMode);
+  const int fd = opener_.Open(
+      folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
   if (fd < 0) return Refused(errno);
   return {fd, PathRefusal::None};
 }
@@ -134,15 +136,19 @@ PathOpenResult PosixPathFileHost::OpenExistingForWriting(
     return Refused(errno);
   }
   struct stat status;
-  if (fstat(fd, &status) != 0) return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
+  if (fstat(fd, &status) != 0)
+    return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
   if (S_ISCHR(status.st_mode)) {
     StopNonBlocking(fd);
     return {fd, PathRefusal::None};
   }
-  if (!S_ISREG(status.st_mode)) return RefusedAndClosed(fd, PathRefusal::NotAFile);
+  if (!S_ISREG(status.st_mode))
+    return RefusedAndClosed(fd, PathRefusal::NotAFile);
   // Whoever runs the tool, a file no one may write is not replaced.
-  if (NoWriteBit(status.st_mode)) return RefusedAndClosed(fd, PathRefusal::ReadOnly);
-  if (ftruncate(fd, 0) != 0) return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
+  if (NoWriteBit(status.st_mode))
+    return RefusedAndClosed(fd, PathRefusal::ReadOnly);
+  if (ftruncate(fd, 0) != 0)
+    return RefusedAndClosed(fd, PathRefusalOfErrno(errno));
   StopNonBlocking(fd);
   return {fd, PathRefusal::None};
 }

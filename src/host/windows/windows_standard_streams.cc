@@ -73,3 +73,18 @@ void WindowsStandardStreams::WriteError(std::string_view bytes) {
   WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text.data(),
                 static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+std::optional<HostFileIdentity> WindowsStandardStreams::OutputIdentity() {
+  // A disk file only, identified as the file host identifies its files:
+  // the volume's serial number and the file's index on it.
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE ||
+      GetFileType(output) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(output, &info)) {
+    return std::nullopt;
+  }
+  return HostFileIdentity{
+      info.dwVolumeSerialNumber,
+      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}

@@ -12,4 +12,5 @@ class WindowsStandardStreams : public StandardStreams {
   // On the console, processed output sounds byte 7.
   bool WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+  std::optional<HostFileIdentity> OutputIdentity() override;
 };
