@@ -17,6 +17,7 @@ class CountingFileCalls : public Win32FileCalls {
     EntryInCall,
     FinalPathCall,
     InformationCall,
+    QuickInformationCall,
     TypeCall,
     LengthCall,
     ReadCall,
@@ -32,7 +33,8 @@ class CountingFileCalls : public Win32FileCalls {
   static constexpr const char* Names[KindCount] = {
       "CreateFileW",     "NtCreateFile in a folder",
       "folder listing of a name", "GetFinalPathNameByHandleW",
-      "GetFileInformationByHandle", "GetFileType",
+      "GetFileInformationByHandle",
+      "file index and attributes",  "GetFileType",
       "GetFileSizeEx",   "ReadFile",        "WriteFile",
       "truncate",        "delete on close",
       "rename",          "FlushFileBuffers",
@@ -74,6 +76,11 @@ class CountingFileCalls : public Win32FileCalls {
   DWORD Type(HANDLE handle) override {
     ++counts[TypeCall];
     return calls_->Type(handle);
+  }
+  std::optional<Win32FileInformation> QuickInformation(
+      HANDLE handle) override {
+    ++counts[QuickInformationCall];
+    return calls_->QuickInformation(handle);
   }
   Win32Length Length(HANDLE handle) override {
     ++counts[LengthCall];

@@ -202,6 +202,7 @@ class FakeWin32FileCalls : public Win32FileCalls {
     }
     entry.name = node->spelling.substr(node->spelling.rfind(L'\\') + 1);
     entry.fileId = node->index;
+    entry.changeTime = ChangeTime(*node);
     if (node->kind == Node::Kind::Link) {
       const Node* target = Find(Resolve(node->spelling));
       const bool folderLink =
@@ -213,12 +214,14 @@ class FakeWin32FileCalls : public Win32FileCalls {
       if (wineLinks && !folderLink) {
         entry.attributes = FILE_ATTRIBUTE_ARCHIVE;
         entry.fileId = target->index;
+        entry.changeTime = ChangeTime(*target);
         return entry;
       }
       entry.attributes = FILE_ATTRIBUTE_REPARSE_POINT |
                          (folderLink ? FILE_ATTRIBUTE_DIRECTORY : 0);
       if (wineLinks) {
         entry.fileId = target->index;
+        entry.changeTime = ChangeTime(*target);
       } else {
         entry.reparseTag =
             folderLink ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
@@ -250,8 +253,18 @@ class FakeWin32FileCalls : public Win32FileCalls {
     calls.push_back("Information");
     Node* node = NodeOfHandle(handle);
     if (!node) return std::nullopt;
-    return Win32FileInformation{
-        0x1234, node->index, node->kind == Node::Kind::Folder, node->readOnly};
+    return Win32FileInformation{0x1234, node->index,
+                                node->kind == Node::Kind::Folder,
+                                node->readOnly, ChangeTime(*node)};
+  }
+  std::optional<Win32FileInformation> QuickInformation(
+      HANDLE handle) override {
+    calls.push_back("QuickInformation");
+    Node* node = NodeOfHandle(handle);
+    if (!node) return std::nullopt;
+    return Win32FileInformation{0, node->index,
+                                node->kind == Node::Kind::Folder,
+                                node->readOnly, ChangeTime(*node)};
   }
   DWORD Type(HANDLE handle) override {
     calls.push_back("Type");
@@ -363,6 +376,11 @@ class FakeWin32FileCalls : public Win32FileCalls {
     DWORD access = 0;
     bool deleteOnClose = false;
   };
+  // Each file's own: made from its index, as no two files changed at the
+  // same 100 ns.
+  static std::int64_t ChangeTime(const Node& node) {
+    return 1000 + static_cast<std::int64_t>(node.index) * 10;
+  }
   static bool Below(const std::wstring& key, const std::wstring& top) {
     return key == top || (key.size() > top.size() &&
                           key.compare(0, top.size(), top) == 0 &&

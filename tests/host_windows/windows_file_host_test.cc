@@ -272,8 +272,8 @@ TEST_F(WindowsFiles, ACreateMakesOneCallForANewNameAndProvesAnExistingOne) {
   const Case cases[] = {
       {"C:\\NEW.RAW", {"OpenIn"}},
       {"C:\\OLD.RAW",
-       {"OpenIn", "OpenIn", "Information", "EntryIn", "FinalPath", "OpenIn",
-        "Information", "FinalPath", "Close", "Type"}},
+       {"OpenIn", "OpenIn", "QuickInformation", "EntryIn", "FinalPath",
+        "OpenIn", "QuickInformation", "FinalPath", "Close", "Type"}},
   };
   for (const Case& c : cases) {
     fake_->calls.clear();
@@ -292,14 +292,15 @@ TEST_F(WindowsFiles, ACreateAsksNoIdentityOfTheFilesAlreadyOpen) {
   FileTable files(*host_);
   files.OpenForReading("GAME.WAD", 1);
   files.OpenForTextInput("LIST.TXT", 2);
-  // The create's own questions: of the file opened, and of its second open
-  // that proves it.
+  // Nor does it ask the volume of the file it opens (half a millisecond
+  // under Wine): a file proven the entry of a folder below the start folder
+  // is on the start folder's volume.
   for (int i = 0; i < 3; ++i) {
     fake_->calls.clear();
     files.CreateForWriting("OLD.RAW", 3);
     files.CloseFile(3);
     EXPECT_EQ(
-        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 2);
+        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 0);
   }
   EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
 }

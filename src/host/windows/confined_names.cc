@@ -81,7 +81,7 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   }
   Closer held{calls_, opened.handle};
   const std::optional<Win32FileInformation> info =
-      calls_.Information(opened.handle);
+      calls_.QuickInformation(opened.handle);
   const bool directory = info && info->directory;
   const Win32Entry entry =
       calls_.EntryIn(folder.handle, name, directory ? 1 : FileLooks);
@@ -94,14 +94,17 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
     return result;
   }
   const std::wstring childPath = folder.finalPath + L'\\' + entry.name;
+  // The same file index and the same moment of its last change: the same
+  // file, on the folder's volume, without asking the volume.
   if (!IsLinkEntry(entry) && info && info->fileIndex == entry.fileId &&
-      info->volumeSerial == folder.volumeSerial) {
+      info->changeTime == entry.changeTime) {
     bool proven = info->directory || (FinalPathIs(opened.handle, childPath) &&
                                       NameLeadsTo(folder, name, *info,
                                                   childPath));
     if (proven && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       result.handle = opened.handle;
       result.info = info;
+      result.info->volumeSerial = folder.volumeSerial;
       result.finalPath = childPath;
       held.handle = INVALID_HANDLE_VALUE;
       return result;
@@ -126,15 +129,16 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
     return result;
   }
   held.handle = through.handle;
-  const std::optional<Win32FileInformation> reached =
-      calls_.Information(through.handle);
+  std::optional<Win32FileInformation> reached =
+      calls_.QuickInformation(through.handle);
   // A reparse point that is the file itself, opened through its filter.
   if (reparse && !IsLinkEntry(entry) && reached &&
       reached->fileIndex == entry.fileId &&
-      reached->volumeSerial == folder.volumeSerial) {
+      reached->changeTime == entry.changeTime) {
     result.handle = through.handle;
     result.finalPath = childPath;
     result.info = reached;
+    result.info->volumeSerial = folder.volumeSerial;
     held.handle = INVALID_HANDLE_VALUE;
     return result;
   }
@@ -142,6 +146,7 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
       Inside(through.handle, &result.finalPath)) {
     result.handle = through.handle;
     result.info = reached;
+    result.info->volumeSerial = top_.volumeSerial;  // found below the top
     held.handle = INVALID_HANDLE_VALUE;
     return result;
   }
@@ -167,9 +172,10 @@ bool ConfinedNames::NameLeadsTo(const ConfinedFolder& folder,
                     FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, true);
   if (again.handle == INVALID_HANDLE_VALUE) return false;
   Closer held{calls_, again.handle};
-  std::optional<Win32FileInformation> info = calls_.Information(again.handle);
-  return info && info->volumeSerial == file.volumeSerial &&
-         info->fileIndex == file.fileIndex && FinalPathIs(again.handle, path);
+  std::optional<Win32FileInformation> info =
+      calls_.QuickInformation(again.handle);
+  return info && info->fileIndex == file.fileIndex &&
+         info->changeTime == file.changeTime && FinalPathIs(again.handle, path);
 }
 
 ConfinedOpen ConfinedNames::OpenChildFolder(const ConfinedFolder& folder,
@@ -187,7 +193,7 @@ ConfinedOpen ConfinedNames::OpenChildFolder(const ConfinedFolder& folder,
     return child;
   }
   opened.handle = child.handle;
-  opened.volumeSerial = info->volumeSerial;
+  opened.volumeSerial = info->volumeSerial;  // the folder's own, as proven
   opened.fileIndex = info->fileIndex;
   opened.finalPath = child.finalPath;
   return child;
@@ -244,7 +250,8 @@ bool ConfinedNames::Inside(HANDLE handle, std::wstring* finalPath) {
     if (last.handle == INVALID_HANDLE_VALUE) break;
     const std::optional<Win32FileInformation>& end = last.info;
     inside = end && end->volumeSerial == info->volumeSerial &&
-             end->fileIndex == info->fileIndex;
+             end->fileIndex == info->fileIndex &&
+             end->changeTime == info->changeTime;
     if (inside && finalPath) *finalPath = last.finalPath;
     calls_.Close(last.handle);
   }

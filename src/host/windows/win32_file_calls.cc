@@ -152,6 +152,7 @@ Win32Entry SystemFileCalls::EntryIn(HANDLE folder, const std::wstring& name,
       entry.reparseTag = found->EaSize;
     }
     entry.fileId = id;
+    entry.changeTime = found->ChangeTime.QuadPart;
   }
   CloseHandle(listing);
   return entry;
@@ -171,14 +172,29 @@ std::optional<std::wstring> SystemFileCalls::FinalPath(HANDLE handle) {
 
 std::optional<Win32FileInformation> SystemFileCalls::Information(
     HANDLE handle) {
+  std::optional<Win32FileInformation> result = QuickInformation(handle);
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  if (!result || !GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  result->volumeSerial = info.dwVolumeSerialNumber;
+  return result;
+}
+
+std::optional<Win32FileInformation> SystemFileCalls::QuickInformation(
+    HANDLE handle) {
+  FILE_BASIC_INFO basic;
+  IO_STATUS_BLOCK io;
+  FILE_INTERNAL_INFORMATION index;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic,
+                                    sizeof basic) ||
+      !NT_SUCCESS(NtQueryInformationFile(handle, &io, &index, sizeof index,
+                                         FileInternalInformation))) {
+    return std::nullopt;
+  }
   Win32FileInformation result;
-  result.volumeSerial = info.dwVolumeSerialNumber;
-  result.fileIndex = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
-                     info.nFileIndexLow;
-  result.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  result.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  result.fileIndex = static_cast<std::uint64_t>(index.IndexNumber.QuadPart);
+  result.directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  result.readOnly = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  result.changeTime = basic.ChangeTime.QuadPart;
   return result;
 }
 

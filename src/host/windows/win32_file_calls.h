@@ -34,10 +34,14 @@ struct SerialSettings {
 };
 
 struct Win32FileInformation {
-  std::uint32_t volumeSerial = 0;
+  std::uint32_t volumeSerial = 0;  // 0 from QuickInformation
   std::uint64_t fileIndex = 0;
   bool directory = false;
   bool readOnly = false;  // FILE_ATTRIBUTE_READONLY
+  // When the file's metadata last changed, in 100 ns units: set by the
+  // system alone, so with the file index it tells one file from another
+  // where the volume is not asked.
+  std::int64_t changeTime = 0;
 };
 
 // One name as its folder lists it: the entry itself, never where a link
@@ -47,6 +51,7 @@ struct Win32Entry {
   DWORD attributes = 0;         // FILE_ATTRIBUTE_...
   DWORD reparseTag = 0;         // with FILE_ATTRIBUTE_REPARSE_POINT
   std::uint64_t fileId = 0;     // the file index of the entry's file
+  std::int64_t changeTime = 0;  // as Win32FileInformation's
   std::wstring name;            // as the folder spells it
   bool changing = false;        // another file came or went between looks
 };
@@ -77,6 +82,10 @@ class Win32FileCalls {
   // path; nullopt when the system cannot tell.
   virtual std::optional<std::wstring> FinalPath(HANDLE handle) = 0;
   virtual std::optional<Win32FileInformation> Information(HANDLE handle) = 0;
+  // The same without the volume's serial number, which costs Wine a look at
+  // the volume (half a millisecond, against a microsecond for the rest).
+  virtual std::optional<Win32FileInformation> QuickInformation(
+      HANDLE handle) = 0;
   // GetFileType: FILE_TYPE_DISK, FILE_TYPE_CHAR, ...
   virtual DWORD Type(HANDLE handle) = 0;
   // GetFileSizeEx: the length of a disk file in bytes.
@@ -121,6 +130,7 @@ class SystemFileCalls : public Win32FileCalls {
                      int looks) override;
   std::optional<std::wstring> FinalPath(HANDLE handle) override;
   std::optional<Win32FileInformation> Information(HANDLE handle) override;
+  std::optional<Win32FileInformation> QuickInformation(HANDLE handle) override;
   DWORD Type(HANDLE handle) override;
   Win32Length Length(HANDLE handle) override;
   Win32Transfer Read(HANDLE handle, char* data, std::size_t count,

@@ -97,7 +97,8 @@ PathRefusal WindowsPathFileHost::WhyNotThere(const std::wstring& path,
     Win32Opened up = calls_->Open(path.substr(0, cut), FILE_READ_ATTRIBUTES,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (up.handle == INVALID_HANDLE_VALUE) continue;
-    std::optional<Win32FileInformation> info = calls_->Information(up.handle);
+    std::optional<Win32FileInformation> info =
+        calls_->QuickInformation(up.handle);
     calls_->Close(up.handle);
     return info && !info->directory ? PathRefusal::NotAFolder
                                     : PathRefusal::NotFound;
@@ -117,7 +118,8 @@ PathOpenResult WindowsPathFileHost::OpenForReading(const ByteString& path) {
   if (opened.handle == INVALID_HANDLE_VALUE) {
     return Refused(WhyNotThere(*where, opened.error));
   }
-  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
+  std::optional<Win32FileInformation> info =
+      calls_->QuickInformation(opened.handle);
   PathRefusal refusal = PathRefusal::None;
   if (info && info->directory) {
     refusal = PathRefusal::IsAFolder;
