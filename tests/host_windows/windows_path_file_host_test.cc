@@ -166,4 +166,14 @@ TEST_F(WindowsPathsOverFakes, TheRenameMovesTheFoldersOwnFileOverALink) {
   EXPECT_EQ(fake_->At(Out + L"\\LUMPS.LST")->data, "new list");
 }
 
+// A name longer than any file system Windows writes takes is refused as
+// such, so that the list can be made under a shorter name beside it.
+TEST_F(WindowsPathsOverFakes, ANameTooLongForWindowsIsSaidToBe) {
+  EXPECT_EQ(host_->CreateNew(folder_, std::string(256, 'L')).refusal,
+            PathRefusal::NameTooLong);
+  PathOpenResult longest = host_->CreateNew(folder_, std::string(255, 'L'));
+  EXPECT_EQ(longest.refusal, PathRefusal::None);
+  host_->Close(longest.handle);
+}
+
 }  // namespace

@@ -151,7 +151,9 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
     ToolRun run = RunTool(start, Answers("GAME.WAD", "LIST.TXT", "RAW"));
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(HasReport(run.output, "Path/File access error")) << run.output;
-    if (c.watched) EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
+    if (c.watched) {
+      EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
+    }
     std::ifstream old(outer.Path("OUT/OLD.RAW"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}),
               "precious");
@@ -400,12 +402,6 @@ TEST(WindowsProgram, FreedoomsListIsTheLinuxProgramsAndExtractsEveryLump) {
           "FREEDM1.LST", static_cast<char*>(nullptr));
     _exit(121);
   });
-  // The Windows host's files by system path are not built yet: until
-  // they are, --list refuses every name there.
-  if (windows.exitCode == 1 &&
-      windows.error.find("Refused by the system") != std::string::npos) {
-    GTEST_SKIP() << "the Windows program's --list refuses every path yet";
-  }
   ASSERT_EQ(windows.exitCode, 0) << windows.error;
   ASSERT_EQ(linux.exitCode, 0) << linux.error;
   EXPECT_EQ(windows.error, linux.error) << "the same notes";

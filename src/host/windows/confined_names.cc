@@ -99,7 +99,7 @@ ConfinedOpen ConfinedNames::OpenChild(const ConfinedFolder& folder,
   if (!IsLinkEntry(entry) && info && info->fileIndex == entry.fileId &&
       info->changeTime == entry.changeTime) {
     bool proven = info->directory || (FinalPathIs(opened.handle, childPath) &&
-                                      NameLeadsTo(folder, name, *info,
+                                      NameLeadsTo(folder, name, access, *info,
                                                   childPath));
     if (proven && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       result.handle = opened.handle;
@@ -163,12 +163,14 @@ bool ConfinedNames::FinalPathIs(HANDLE handle, const std::wstring& path) {
 // tells a link to a file from the file, and it is read from the name just
 // after the open, so a link swapped in for the open and out again before
 // that read must also escape this second open and read.
+// With the first open's access: Wine opens a Unix FIFO for reading only by
+// waiting for a writer.
 bool ConfinedNames::NameLeadsTo(const ConfinedFolder& folder,
-                                const std::wstring& name,
+                                const std::wstring& name, DWORD access,
                                 const Win32FileInformation& file,
                                 const std::wstring& path) {
   Win32Opened again =
-      calls_.OpenIn(folder.handle, name, FILE_READ_ATTRIBUTES, FILE_OPEN,
+      calls_.OpenIn(folder.handle, name, access, FILE_OPEN,
                     FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, true);
   if (again.handle == INVALID_HANDLE_VALUE) return false;
   Closer held{calls_, again.handle};

@@ -74,7 +74,8 @@ class ConfinedNames {
   bool IsTop(const std::wstring& path);
   bool FinalPathIs(HANDLE handle, const std::wstring& path);
   bool NameLeadsTo(const ConfinedFolder& folder, const std::wstring& name,
-                   const Win32FileInformation& file, const std::wstring& path);
+                   DWORD access, const Win32FileInformation& file,
+                   const std::wstring& path);
 
   Win32FileCalls& calls_;
   const ConfinedFolder& top_;

@@ -8,6 +8,7 @@
 namespace {
 
 const std::wstring LongPrefix = L"\\\\?\\";
+constexpr std::size_t MaxNameLength = 255;  // UTF-16 units in one name
 const std::wstring DevicePrefix = L"\\\\.\\";
 
 bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
@@ -252,6 +253,9 @@ PathOpenResult WindowsPathFileHost::CreateNew(int folder,
   std::optional<std::wstring> name = LeafOf(leaf);
   if (!open || !open->isFolder || !name) return Refused(PathRefusal::Other);
   if (open->devices) return Refused(PathRefusal::NotAFile);
+  // Longer than a name may be on any file system Windows writes (Wine's
+  // answer would be "not found").
+  if (name->size() > MaxNameLength) return Refused(PathRefusal::NameTooLong);
   // Whatever stands at the name, a link included, makes it fail. DELETE
   // access and others' leave to rename let the file be put in place later.
   Win32Opened made = calls_->OpenIn(
