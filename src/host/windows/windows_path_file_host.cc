@@ -142,6 +142,7 @@ PathOpenResult WindowsPathFileHost::OpenFolderAt(const std::wstring& path) {
   Win32Opened opened = calls_->Open(path + L'\\', FolderWalkAccess,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (opened.handle == INVALID_HANDLE_VALUE) {
+    // The folder's own name is the first that WhyNotThere looks at.
     PathRefusal refusal = WhyNotThere(path + L"\\.", opened.error);
     if (opened.error == ERROR_DIRECTORY || opened.error == ERROR_INVALID_NAME) {
       refusal = PathRefusal::NotAFolder;  // a file, named as a folder
