@@ -4,20 +4,23 @@
 # (windows/many_files_peer.c: one fopen, fwrite and fclose per entry),
 # cross-built here with MinGW and run in the same Wine prefix. 1 000 and
 # 5 000 resources of 1-4 KiB (BENCH_COUNTS), each into a fresh folder and
-# into one that already holds the outputs. Prints the median seconds of
-# BENCH_RUNS whole runs of each and the ratio tool/C (goal: at most 1.2);
-# the folder reads of a run of each at each count, counted by strace when
-# it is there;
+# into one that already holds the outputs. Prints, of BENCH_RUNS whole runs
+# of each (default 7, the tool's and the C program's taking turns), the
+# median seconds and the spread (fastest to slowest), and the ratio
+# tool/C by medians and by the fastest runs (goal: at most 1.2); the folder
+# reads of a run of each at each count, counted by strace when it is there;
 # then the Win32 file calls per create counted by windows/create_calls.exe
 # through a counting Win32FileCalls, and the cost of one look at a folder's
-# identity beside that of a create. Needs the Windows build
+# identity beside that of a create. The runs use a Wine prefix of their own
+# whose server stays up for the whole bench, so that no run pays for its
+# start and no test run elsewhere shares it. Needs the Windows build
 # (WINDOWS_BUILD, default build-windows beside the build folder); without
 # it, or without Wine or MinGW, says so and stops.
 set -e
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 wbuild=${WINDOWS_BUILD:-$(dirname "$build")/build-windows}
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-7}
 counts=${BENCH_COUNTS:-1000 5000}
 if [ ! -f "$wbuild/wadextract.exe" ] || ! command -v wine >/dev/null ||
    ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
@@ -25,9 +28,11 @@ if [ ! -f "$wbuild/wadextract.exe" ] || ! command -v wine >/dev/null ||
   exit 0
 fi
 wbuild=$(cd "$wbuild" && pwd)
-export WINEPREFIX="$wbuild/wine-prefix" WINEDEBUG=-all
 dir=$(mktemp -d "${TMPDIR:-/tmp}/winmany.XXXXXX")
-trap 'rm -rf "$dir"' EXIT
+export WINEPREFIX="$dir/prefix" WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null; rm -rf "$dir"' EXIT
+sh "$here/../cmake/wine-run.sh" --init "$WINEPREFIX"
+wineserver -p
 
 x86_64-w64-mingw32-gcc -O2 -static -o "$dir/peer.exe" "$here/windows/many_files_peer.c"
 # shellcheck disable=SC2086
@@ -60,6 +65,16 @@ once() {
 median() {
   python3 -c 'import statistics,sys; print("%.2f" % statistics.median(float(x) for x in sys.argv[1:]))' "$@"
 }
+# "fastest-slowest" of the runs
+spread() {
+  python3 -c 'import sys; t = [float(x) for x in sys.argv[1:]]; print("%.2f-%.2f" % (min(t), max(t)))' "$@"
+}
+best() {
+  python3 -c 'import sys; print("%.2f" % min(float(x) for x in sys.argv[1:]))' "$@"
+}
+ratio() {
+  python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"
+}
 
 wine "$dir/peer.exe" > /dev/null || true  # starts the Wine server first
 # The tool's and the C program's runs take turns, so that both meet the
@@ -75,11 +90,10 @@ for n in $counts; do
       i=$((i + 1))
     done
     # shellcheck disable=SC2086
-    tool=$(median $tools)
+    tool=$(median $tools); tools_spread=$(spread $tools); tool_best=$(best $tools)
     # shellcheck disable=SC2086
-    peer=$(median $peers)
-    ratio=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$tool" "$peer")
-    echo "$n entries, $mode folder: tool $tool s, C $peer s, ratio $ratio"
+    peer=$(median $peers); peers_spread=$(spread $peers); peer_best=$(best $peers)
+    echo "$n entries, $mode folder: tool $tool s ($tools_spread), C $peer s ($peers_spread), ratio $(ratio "$tool" "$peer") by medians, $(ratio "$tool_best" "$peer_best") by fastest"
   done
 done
 # The folder reads (getdents64) of a whole run into a fresh folder, at each

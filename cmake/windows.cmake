@@ -2,6 +2,10 @@
 # build-windows/wadextract.exe, its zip (make package) and its tests, which
 # run under Wine.
 
+# The file host opens names relative to a folder's handle, which only
+# ntdll's calls do.
+target_link_libraries(wad_host_windows PUBLIC ntdll)
+
 # The zip's texts for Windows users (doc/windows/, kept with LF ends) with
 # CR LF line ends and a UTF-8 byte-order mark, so that every Windows text
 # viewer shows them right.

@@ -13,23 +13,31 @@ class CountingFileCalls : public Win32FileCalls {
  public:
   enum Kind {
     OpenCall,
+    OpenInCall,
+    EntryInCall,
     FinalPathCall,
     InformationCall,
+    QuickInformationCall,
     TypeCall,
     LengthCall,
     ReadCall,
     WriteCall,
     TruncateCall,
     DeleteOnCloseCall,
+    RenameCall,
+    FlushCall,
     SerialCall,
     CloseCall,
     KindCount
   };
   static constexpr const char* Names[KindCount] = {
-      "CreateFileW",     "GetFinalPathNameByHandleW",
-      "GetFileInformationByHandle", "GetFileType",
+      "CreateFileW",     "NtCreateFile in a folder",
+      "folder listing of a name", "GetFinalPathNameByHandleW",
+      "GetFileInformationByHandle",
+      "file index and attributes",  "GetFileType",
       "GetFileSizeEx",   "ReadFile",        "WriteFile",
       "truncate",        "delete on close",
+      "rename",          "FlushFileBuffers",
       "serial",          "CloseHandle"};
 
   explicit CountingFileCalls(std::unique_ptr<Win32FileCalls> calls)
@@ -45,6 +53,18 @@ class CountingFileCalls : public Win32FileCalls {
     ++counts[OpenCall];
     return calls_->Open(path, access, disposition, flags);
   }
+  Win32Opened OpenIn(HANDLE folder, const std::wstring& name, DWORD access,
+                     DWORD disposition, DWORD options,
+                     bool shareDelete) override {
+    ++counts[OpenInCall];
+    return calls_->OpenIn(folder, name, access, disposition, options,
+                          shareDelete);
+  }
+  Win32Entry EntryIn(HANDLE folder, const std::wstring& name,
+                     int looks) override {
+    ++counts[EntryInCall];
+    return calls_->EntryIn(folder, name, looks);
+  }
   std::optional<std::wstring> FinalPath(HANDLE handle) override {
     ++counts[FinalPathCall];
     return calls_->FinalPath(handle);
@@ -56,6 +76,11 @@ class CountingFileCalls : public Win32FileCalls {
   DWORD Type(HANDLE handle) override {
     ++counts[TypeCall];
     return calls_->Type(handle);
+  }
+  std::optional<Win32FileInformation> QuickInformation(
+      HANDLE handle) override {
+    ++counts[QuickInformationCall];
+    return calls_->QuickInformation(handle);
   }
   Win32Length Length(HANDLE handle) override {
     ++counts[LengthCall];
@@ -78,6 +103,15 @@ class CountingFileCalls : public Win32FileCalls {
   DWORD DeleteOnClose(HANDLE handle) override {
     ++counts[DeleteOnCloseCall];
     return calls_->DeleteOnClose(handle);
+  }
+  DWORD RenameInto(HANDLE handle, HANDLE folder, const std::wstring& name,
+                   bool replace) override {
+    ++counts[RenameCall];
+    return calls_->RenameInto(handle, folder, name, replace);
+  }
+  DWORD Flush(HANDLE handle) override {
+    ++counts[FlushCall];
+    return calls_->Flush(handle);
   }
   DWORD MakeSerialRaw(HANDLE handle, SerialSettings& saved) override {
     ++counts[SerialCall];

@@ -82,4 +82,36 @@ TEST(Win32Refusals, AGoneDeviceOrShareIsAnErrorOfTheDeviceForEachKindOfCall) {
   }
 }
 
+// The classes of the files named by system paths: a few codes of each.
+TEST(Win32Refusals, PathCallsCodesHaveTheirClassesAndEveryOtherIsOther) {
+  struct Case {
+    DWORD error;
+    PathRefusal refusal;
+  };
+  const Case cases[] = {
+      {ERROR_SUCCESS, PathRefusal::None},
+      {ERROR_FILE_NOT_FOUND, PathRefusal::NotFound},
+      {ERROR_PATH_NOT_FOUND, PathRefusal::NotFound},
+      {ERROR_BAD_NET_NAME, PathRefusal::NotFound},
+      {ERROR_DIRECTORY, PathRefusal::NotAFolder},
+      {ERROR_ACCESS_DENIED, PathRefusal::PermissionDenied},
+      {ERROR_SHARING_VIOLATION, PathRefusal::PermissionDenied},
+      {ERROR_ALREADY_EXISTS, PathRefusal::Exists},
+      {ERROR_FILE_EXISTS, PathRefusal::Exists},
+      {ERROR_DISK_FULL, PathRefusal::NoSpace},
+      {ERROR_FILE_TOO_LARGE, PathRefusal::TooLarge},
+      {ERROR_FILENAME_EXCED_RANGE, PathRefusal::NameTooLong},
+      {ERROR_CANT_RESOLVE_FILENAME, PathRefusal::TooManyLinks},
+      {ERROR_TOO_MANY_OPEN_FILES, PathRefusal::TooManyFiles},
+      {ERROR_WRITE_PROTECT, PathRefusal::ReadOnlyFileSystem},
+      {ERROR_CRC, PathRefusal::IoError},
+      {ERROR_NOT_READY, PathRefusal::IoError},
+      {ERROR_INVALID_FUNCTION, PathRefusal::Other},
+      {12345, PathRefusal::Other},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathRefusalOfWin32Error(c.error), c.refusal) << c.error;
+  }
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ class WindowsFiles : public ::testing::Test {
     fake_->AddFolder(L"\\\\?\\Z:\\OUTSIDE");
     host_ = std::make_unique<WindowsFileHost>(L"Z:\\START", std::move(calls),
                                               &keyboard_);
+    held_ = OpenHandles();
   }
   std::wstring PathOf(const std::string& fullName) {
     WindowsFileHost::HostPath where = host_->PathOf(fullName);
@@ -34,9 +35,14 @@ class WindowsFiles : public ::testing::Test {
     return where.path;
   }
 
+  // Handles open beyond those the host held from its start (the start
+  // folder's).
+  std::size_t OpenHandles() const { return fake_->OpenHandles() - held_; }
+
   FakeTypedCharacters keyboard_;
   FakeWin32FileCalls* fake_;
   std::unique_ptr<WindowsFileHost> host_;
+  std::size_t held_ = 0;
 };
 
 TEST_F(WindowsFiles, FullNamesBecomeLongPathsUnderTheStartFolder) {
@@ -125,8 +131,7 @@ TEST_F(WindowsFiles, ACreateFollowsReparsePointsThatStayInside) {
 }
 
 // What a link out of the start folder would reach is never made, written or
-// emptied; what a create made through a folder that leads out goes again
-// through its own handle, never by a path.
+// emptied, at any moment: every name is opened relative to its folder.
 TEST_F(WindowsFiles,
        ACreateRefusesReparsePointsLeadingOutAndLeavesNothingThere) {
   const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
@@ -134,36 +139,29 @@ TEST_F(WindowsFiles,
   fake_->AddLink(Start + L"\\ESCAPE.RAW", outside + L"\\NEW.RAW");
   fake_->AddFile(outside + L"\\OLD.RAW", "precious");
   fake_->AddLink(Start + L"\\OLD.RAW", outside + L"\\OLD.RAW");
-  // A link to a file not there yet: nothing is made there, at any moment.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\ESCAPE.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_TRUE(fake_->created.empty());
-  EXPECT_NE(fake_->At(Start + L"\\ESCAPE.RAW"), nullptr);
-  // A link to a file outside: refused, the file kept as it was.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\OLD.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
-  EXPECT_EQ(std::count(fake_->calls.begin(), fake_->calls.end(), "Truncate"),
-            0);
-  // A folder outside: the file made there goes again through its handle.
-  EXPECT_EQ(host_->OpenOrCreate("C:\\OUT\\F.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(outside + L"\\F.RAW"), nullptr);
-  EXPECT_EQ(fake_->deleted, std::vector<std::wstring>{outside + L"\\F.RAW"});
-  EXPECT_EQ(fake_->OpenHandles(), 0u);
-  // Only a create of a new file asks for DELETE access: an existing file
-  // may be the open WAD file, whose sharing would refuse it.
-  for (const FakeWin32FileCalls::OpenCall& open : fake_->opens) {
-    if (open.access & DELETE) {
-      EXPECT_EQ(open.disposition, DWORD{CREATE_NEW});
-    }
-  }
   // A folder that only starts with the start folder's name is outside too.
   fake_->AddFolder(L"\\\\?\\Z:\\STARTLING");
   fake_->AddLink(Start + L"\\NEAR", L"\\\\?\\Z:\\STARTLING");
-  EXPECT_EQ(host_->OpenOrCreate("C:\\NEAR\\F.RAW").refusal,
-            HostRefusal::AccessDenied);
-  EXPECT_EQ(fake_->At(L"\\\\?\\Z:\\STARTLING\\F.RAW"), nullptr);
+  for (bool wine : {false, true}) {
+    SCOPED_TRACE(wine ? "links as Wine shows them" : "links as Windows shows them");
+    fake_->wineLinks = wine;
+    for (const char* name : {"C:\\ESCAPE.RAW", "C:\\OLD.RAW", "C:\\OUT\\F.RAW",
+                             "C:\\OUT\\OLD.RAW", "C:\\NEAR\\F.RAW"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(host_->OpenOrCreate(name).refusal, HostRefusal::AccessDenied);
+    }
+    EXPECT_TRUE(fake_->created.empty());
+    EXPECT_TRUE(fake_->deleted.empty());
+    EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
+    EXPECT_EQ(std::count(fake_->calls.begin(), fake_->calls.end(), "Truncate"),
+              0);
+    EXPECT_EQ(OpenHandles(), 0u);
+  }
+  // The file host never asks for DELETE access: an existing file may be the
+  // open WAD file, whose sharing would refuse it.
+  for (const FakeWin32FileCalls::OpenCall& open : fake_->opens) {
+    EXPECT_FALSE(open.access & DELETE) << open.path;
+  }
 }
 
 // Another program plants a link at the name while the create runs.
@@ -189,61 +187,93 @@ TEST_F(WindowsFiles, ALinkPlantedDuringTheCreateIsNeverFollowed) {
     EXPECT_EQ(host_->OpenOrCreate(c.name).refusal, HostRefusal::AccessDenied);
     EXPECT_TRUE(fake_->created.empty());
     EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
-    EXPECT_EQ(fake_->OpenHandles(), 0u);
+    EXPECT_EQ(OpenHandles(), 0u);
   }
 }
 
-// A folder of the path swapped for a junction out of the start folder
-// while the create runs: at the create of a new name (the file made there
-// goes again through its handle), or between the create that found the
-// name there and the open of the existing file (nothing there is emptied).
-TEST_F(WindowsFiles, AFolderSwappedForAJunctionDuringTheCreateKeepsNothing) {
+// A folder of the path, or the file itself, exchanged with a link out of
+// the start folder (renameat2 with RENAME_EXCHANGE) before any one of the
+// create's calls: whatever the moment, nothing is made, written or emptied
+// outside, and what is made or opened is inside.
+TEST_F(WindowsFiles, ANameExchangedWithALinkAtAnyMomentLeadsNowhereOutside) {
   const std::wstring outside = L"\\\\?\\Z:\\OUTSIDE";
-  fake_->AddFolder(Start + L"\\SUB");
-  fake_->AddFile(Start + L"\\SUB\\OLD.RAW", "old");
-  fake_->AddFile(outside + L"\\OLD.RAW", "precious");
   struct Case {
     const char* name;
-    DWORD swappedAt;  // the disposition of the open that meets the junction
-    std::vector<std::wstring> madeOutside;
+    std::wstring swapped;  // exchanged with swapped + "LINK"
+    std::wstring linkTarget;
   };
   const Case cases[] = {
-      {"C:\\SUB\\NEW.RAW", CREATE_NEW, {outside + L"\\NEW.RAW"}},
-      {"C:\\SUB\\OLD.RAW", OPEN_EXISTING, {}},
+      {"C:\\SUB\\NEW.RAW", Start + L"\\SUB", outside},
+      {"C:\\SUB\\KEEP.RAW", Start + L"\\SUB", outside},
+      {"C:\\SUB\\DEEP\\KEEP.RAW", Start + L"\\SUB\\DEEP", outside},
+      {"C:\\SUB\\KEEP.RAW", Start + L"\\SUB\\KEEP.RAW",
+       outside + L"\\KEEP.RAW"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fake_->created.clear();
-    fake_->deleted.clear();
-    fake_->calls.clear();
-    fake_->beforeOpen = [&](const FakeWin32FileCalls::OpenCall& open) {
-      if (open.disposition == c.swappedAt)
-        fake_->AddLink(Start + L"\\SUB", outside);
-    };
-    EXPECT_EQ(host_->OpenOrCreate(c.name).refusal, HostRefusal::AccessDenied);
-    EXPECT_EQ(fake_->created, c.madeOutside);
-    EXPECT_EQ(fake_->deleted, c.madeOutside);
-    EXPECT_EQ(fake_->At(outside + L"\\NEW.RAW"), nullptr);
-    EXPECT_EQ(fake_->At(outside + L"\\OLD.RAW")->data, "precious");
-    EXPECT_EQ(std::count(fake_->calls.begin(), fake_->calls.end(), "Truncate"),
-              0);
-    EXPECT_EQ(fake_->OpenHandles(), 0u);
-    fake_->AddFolder(Start + L"\\SUB");
-    fake_->AddFile(Start + L"\\SUB\\OLD.RAW", "old");
+  for (bool wine : {false, true}) {
+    for (const Case& c : cases) {
+      for (int moment = 1;; ++moment) {
+        SCOPED_TRACE(std::string(c.name) + (wine ? " Wine" : " Windows") +
+                     ", exchanged before call " + std::to_string(moment));
+        auto calls = std::make_unique<FakeWin32FileCalls>();
+        FakeWin32FileCalls* fake = calls.get();
+        fake->AddFolder(Start);
+        fake->AddFolder(outside);
+        fake->AddFolder(outside + L"\\DEEP");
+        fake->AddFile(outside + L"\\KEEP.RAW", "precious");
+        fake->AddFile(outside + L"\\DEEP\\KEEP.RAW", "precious");
+        fake->AddFolder(Start + L"\\SUB");
+        fake->AddFolder(Start + L"\\SUB\\DEEP");
+        fake->AddFile(Start + L"\\SUB\\KEEP.RAW", "inside");
+        fake->AddFile(Start + L"\\SUB\\DEEP\\KEEP.RAW", "inside");
+        fake->AddLink(c.swapped + L"LINK", c.linkTarget);
+        WindowsFileHost host(L"Z:\\START", std::move(calls));
+        fake->wineLinks = wine;
+        int call = 0;
+        bool exchanged = false;
+        auto exchange = [&] {
+          if (++call == moment) {
+            fake->Exchange(c.swapped, c.swapped + L"LINK");
+            exchanged = true;
+          }
+        };
+        fake->beforeOpen = [&](const FakeWin32FileCalls::OpenCall&) {
+          exchange();
+        };
+        fake->beforeEntry = [&](const std::wstring&) { exchange(); };
+        fake->created.clear();
+        HostOpenResult opened = host.OpenOrCreate(c.name);
+        if (opened.refusal == HostRefusal::None) {
+          EXPECT_EQ(host.WriteAt(opened.handle, "new", 3, 0).count, 3u);
+          host.Close(opened.handle);
+        } else {
+          EXPECT_EQ(opened.refusal, HostRefusal::AccessDenied);
+        }
+        for (const std::wstring& made : fake->created) {
+          EXPECT_EQ(made.rfind(L"\\\\?\\Z:\\START\\", 0), 0u)
+              << std::string(made.begin(), made.end());
+        }
+        EXPECT_EQ(fake->At(outside + L"\\KEEP.RAW")->data, "precious");
+        EXPECT_EQ(fake->At(outside + L"\\DEEP\\KEEP.RAW")->data, "precious");
+        EXPECT_EQ(fake->NamesIn(outside).size(), 2u);
+        if (!exchanged) break;  // every moment of the create tried
+      }
+    }
   }
 }
 
-// One system open for a new name, two for an existing one, and no look at
-// the folders while the final path is spelt under the start folder's.
-TEST_F(WindowsFiles, ACreateMakesOneOpenForANewNameAndTwoForAnExistingOne) {
+// One system call for a new name; for an existing one the name is proven
+// the folder's own entry before it is kept.
+TEST_F(WindowsFiles, ACreateMakesOneCallForANewNameAndProvesAnExistingOne) {
   fake_->AddFile(Start + L"\\OLD.RAW", "old");
   struct Case {
     const char* name;
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"C:\\NEW.RAW", {"Open", "FinalPath"}},
-      {"C:\\OLD.RAW", {"Open", "Open", "Information", "FinalPath", "Type"}},
+      {"C:\\NEW.RAW", {"OpenIn"}},
+      {"C:\\OLD.RAW",
+       {"OpenIn", "OpenIn", "QuickInformation", "EntryIn", "FinalPath",
+        "OpenIn", "QuickInformation", "FinalPath", "Close", "Type"}},
   };
   for (const Case& c : cases) {
     fake_->calls.clear();
@@ -262,12 +292,15 @@ TEST_F(WindowsFiles, ACreateAsksNoIdentityOfTheFilesAlreadyOpen) {
   FileTable files(*host_);
   files.OpenForReading("GAME.WAD", 1);
   files.OpenForTextInput("LIST.TXT", 2);
+  // Nor does it ask the volume of the file it opens (half a millisecond
+  // under Wine): a file proven the entry of a folder below the start folder
+  // is on the start folder's volume.
   for (int i = 0; i < 3; ++i) {
     fake_->calls.clear();
     files.CreateForWriting("OLD.RAW", 3);
     files.CloseFile(3);
     EXPECT_EQ(
-        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 1);
+        std::count(fake_->calls.begin(), fake_->calls.end(), "Information"), 0);
   }
   EXPECT_EQ(fake_->At(Start + L"\\OLD.RAW")->data, "");
 }
@@ -294,6 +327,8 @@ TEST(WindowsFileHostInside,
   EXPECT_EQ(host.OpenOrCreate("C:\\IN.RAW").refusal, HostRefusal::None);
 }
 
+// A link is followed where what it reaches is inside by identity, however
+// the system spells the start folder in its final path.
 TEST(WindowsFileHostInside, TheStartFolderUnderAnotherSpellingIsInside) {
   const std::wstring spellings[] = {L"\\\\?\\z:\\start",
                                     L"\\\\?\\UNC\\HOST\\SHARE\\START"};
@@ -301,16 +336,18 @@ TEST(WindowsFileHostInside, TheStartFolderUnderAnotherSpellingIsInside) {
     auto calls = std::make_unique<FakeWin32FileCalls>();
     FakeWin32FileCalls* fake = calls.get();
     fake->AddFolder(Start);
+    fake->AddFolder(Start + L"\\REAL");
+    fake->AddLink(Start + L"\\ALIAS", Start + L"\\REAL");
     fake->AddLink(L"\\\\?\\UNC\\HOST\\SHARE", L"\\\\?\\Z:");
     WindowsFileHost host(L"Z:\\START", std::move(calls));
     // From now on the system spells the start folder so.
     fake->spellFinal[Start] = spelling;
-    HostOpenResult made = host.OpenOrCreate("C:\\NEW.RAW");
+    HostOpenResult made = host.OpenOrCreate("C:\\ALIAS\\NEW.RAW");
     EXPECT_EQ(made.refusal, HostRefusal::None);
-    EXPECT_NE(fake->At(Start + L"\\NEW.RAW"), nullptr);
-    EXPECT_TRUE(fake->deleted.empty());
+    EXPECT_NE(fake->At(Start + L"\\REAL\\NEW.RAW"), nullptr);
   }
 }
+
 TEST_F(WindowsFiles, AReadFollowsReparsePointsAnywhere) {
   fake_->AddFile(L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD", "wad");
   fake_->AddLink(Start + L"\\GAME.WAD", L"\\\\?\\Z:\\OUTSIDE\\GAME.WAD");
@@ -366,9 +403,9 @@ TEST_F(WindowsFiles, ClosingEverythingReleasesEveryHandle) {
   fake_->AddFile(Start + L"\\A");
   host_->OpenExisting("C:\\A");
   host_->OpenOrCreate("C:\\B");
-  EXPECT_EQ(fake_->OpenHandles(), 2u);
+  EXPECT_EQ(OpenHandles(), 2u);
   host_->CloseEverything();
-  EXPECT_EQ(fake_->OpenHandles(), 0u);
+  EXPECT_EQ(OpenHandles(), 0u);
   EXPECT_EQ(host_->Close(3), HostRefusal::None);  // closed already: ignored
 }
 

@@ -7,12 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_screen.h"
@@ -155,6 +160,114 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
     std::filesystem::remove(outer.Path("OUT/OLD.RAW"));
     EXPECT_TRUE(std::filesystem::is_empty(outer.Path("OUT")));
   }
+}
+
+// Another process exchanges two names in a loop (renameat2 with
+// RENAME_EXCHANGE), as fast as the system lets it, until destroyed.
+class ExchangeLoop {
+ public:
+  ExchangeLoop(const std::string& a, const std::string& b) : pid_(fork()) {
+    if (pid_ == 0) {
+      for (;;) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    }
+  }
+  ~ExchangeLoop() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// A folder of the list's names, and an output itself, each exchanged with a
+// link out of the start folder while the tool runs, 200 times: nothing
+// outside is made, written or emptied at any moment. A run either copies
+// the resources or stops at the name that a link stood at ("Path/File
+// access error"). Four start folders, each with its own exchanges, run at
+// once.
+TEST(WindowsProgram, NamesExchangedWithLinksOutLeaveNothingOutside) {
+  constexpr int Runners = 4;
+  constexpr int RunsEach = 50;
+  TempDir outer;
+  std::string list = "SUB\\KEEP,0,10\r\nTOP,10,10\r\n";
+  for (int i = 0; i < 20; ++i) {
+    list += "SUB\\N" + std::to_string(i) + "," + std::to_string(i) + ",10\r\n";
+  }
+  std::vector<std::string> starts, outsides;
+  for (int r = 0; r < Runners; ++r) {
+    const std::string start = outer.Path("START" + std::to_string(r));
+    const std::string outside = outer.Path("OUT" + std::to_string(r));
+    ASSERT_EQ(mkdir(start.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((start + "/SUB").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(("../OUT" + std::to_string(r)).c_str(),
+                      (start + "/SUBLINK").c_str()),
+              0);
+    ASSERT_EQ(symlink(("../OUT" + std::to_string(r) + "/TOP.RAW").c_str(),
+                      (start + "/TOPLINK.RAW").c_str()),
+              0);
+    std::ofstream(outside + "/KEEP.RAW", std::ios::binary) << "precious";
+    std::ofstream(outside + "/TOP.RAW", std::ios::binary) << "precious";
+    std::ofstream(start + "/TOP.RAW", std::ios::binary) << "inside";
+    std::ofstream(start + "/GAME.WAD", std::ios::binary) << PatternBytes(100);
+    std::ofstream(start + "/LIST.TXT", std::ios::binary) << list;
+    starts.push_back(start);
+    outsides.push_back(outside);
+  }
+  std::vector<std::unique_ptr<FolderWatch>> watches;
+  for (const std::string& outside : outsides) {
+    watches.push_back(std::make_unique<FolderWatch>(outside));
+  }
+  std::vector<int> whole(Runners), refused(Runners), other(Runners);
+  {
+    std::vector<std::unique_ptr<ExchangeLoop>> loops;
+    for (const std::string& start : starts) {
+      loops.push_back(
+          std::make_unique<ExchangeLoop>(start + "/SUB", start + "/SUBLINK"));
+      loops.push_back(std::make_unique<ExchangeLoop>(start + "/TOP.RAW",
+                                                     start + "/TOPLINK.RAW"));
+    }
+    std::vector<std::thread> runners;
+    for (int r = 0; r < Runners; ++r) {
+      runners.emplace_back([&, r] {
+        for (int i = 0; i < RunsEach; ++i) {
+          ToolRun run =
+              RunTool(starts[r], Answers("GAME.WAD", "LIST.TXT", "RAW"));
+          if (run.exitCode == 0) {
+            ++whole[r];
+          } else if (run.exitCode == 255 &&
+                     HasReport(run.output, "Path/File access error")) {
+            ++refused[r];
+          } else {
+            ++other[r];
+          }
+        }
+      });
+    }
+    for (std::thread& runner : runners) runner.join();
+  }
+  int wholeRuns = 0, refusedRuns = 0, otherRuns = 0;
+  for (int r = 0; r < Runners; ++r) {
+    SCOPED_TRACE(outsides[r]);
+    EXPECT_EQ(watches[r]->Seen(), std::vector<std::string>{});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(outsides[r])) {
+      names.push_back(entry.path().filename().string());
+      std::ifstream kept(entry.path(), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+                "precious");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KEEP.RAW", "TOP.RAW"}));
+    wholeRuns += whole[r];
+    refusedRuns += refused[r];
+    otherRuns += other[r];
+  }
+  EXPECT_EQ(otherRuns, 0);
+  std::cout << Runners * RunsEach << " runs under the exchange: " << wholeRuns
+            << " copied every resource, " << refusedRuns
+            << " stopped at a link\n";
 }
 
 // KYBD: reads the console's key events, without echo, keys typed ahead too.
@@ -309,12 +422,6 @@ TEST(WindowsProgram, FreedoomsListIsTheLinuxProgramsAndExtractsEveryLump) {
           "FREEDM1.LST", static_cast<char*>(nullptr));
     _exit(121);
   });
-  // The Windows host's files by system path are not built yet: until
-  // they are, --list refuses every name there.
-  if (windows.exitCode == 1 &&
-      windows.error.find("Refused by the system") != std::string::npos) {
-    GTEST_SKIP() << "the Windows program's --list refuses every path yet";
-  }
   ASSERT_EQ(windows.exitCode, 0) << windows.error;
   ASSERT_EQ(linux.exitCode, 0) << linux.error;
   EXPECT_EQ(windows.error, linux.error) << "the same notes";

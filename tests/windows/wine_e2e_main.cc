@@ -45,9 +45,9 @@ constexpr const char* CasesUnderWine =
     // the Linux console's (ESC [1~ for Home) as virtual key 0; the key table
     // is tested on console key events (tests/host_windows).
     "LineEditing.TheEditingKeysOfXtermAndOfTheLinuxConsole:"
-    // The same for the table shared with the page: Wine takes a lone Esc
-    // from the terminal as the start of a sequence, with a timeout of its
-    // own that the keys after it beat.
+    // The same for the table shared with the page: Wine's own decoding of
+    // the terminal's bytes does not give a lone Esc as the Esc key before
+    // the keys after it (the Esc key is tested on console key events).
     "LineEditing.TheSharedTableOfEditingKeys:"
     // Keys typed before Wine's console takes the terminal reach it through
     // the cooked settings: Enter comes as a line feed, which the console
@@ -79,25 +79,23 @@ constexpr const char* CasesUnderWine =
     // Wine opens a FIFO as any file, waiting for its other end (the file
     // table's refusal of a pipe is tested over its fake).
     "Faults.FifosAndSocketsAreNeverWaitedFor:"
-    // --list takes the system's own paths, and the Windows host's files by
-    // path are not built yet: until they are, every name is refused there.
-    // Its usage errors, answered before any file, still run.
-    "ListCommand.TheListGoesToStandardOutputOrIntoTheListFileAlike:"
+    // Windows finds a name in another case itself: the file system folds it
+    // (that the tool folds none of its own is the Linux program's case).
     "ListCommand.TakesTheSystemsOwnPaths:"
-    "ListCommand.EveryFormatAndAnEmptyDirectory:"
+    // A FIFO and /dev/null are Unix files that a Windows program meets only
+    // under Wine, which lists them as plain files (the null device of
+    // Windows, NUL, is written as it is: tests/host_windows).
     "ListCommand.FailuresAreOneLineExitCode1AndWriteNoList:"
-    "ListCommand.AWadOverTwoGiB:"
-    "ListCommand.AFailedWriteToStandardOutputIsExitCode1:"
     "ListCommand.TheListFileIsReplacedNotWrittenInPlace:"
-    "ListCommand.StandardOutputThatIsTheWadOrTheListIsRefused:"
+    // The file-size limit's signal ends Wine's own process.
     "ListCommand.AListFileTheDiskCannotHoldIsExitCode1:"
-    "ListCommand.AnInterruptedRunLeavesTheOldListOrTheNewOne:"
     // Wine makes the standard output handle of a Unix descriptor without
     // the rights to read its file information (GetFileInformationByHandle
     // refuses it; FileIdInfo has no volume serial), so the Windows program
     // cannot tell there that standard output is the WAD; on Windows the
     // handle is the file's own.
     "RedirectedOutput.StandardOutputThatIsTheWadOrTheListIsRefused:"
+    "ListCommand.StandardOutputThatIsTheWadOrTheListIsRefused:"
     // Freedoom's round trip under Wine runs on one WAD only
     // (windows_e2e_test.cc), beside the Linux program's list.
     "ListCommand.TheRoundTripOnFreedoom:"

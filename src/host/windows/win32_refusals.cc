@@ -7,6 +7,7 @@ namespace {
 // Not named by every SDK's headers.
 constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
 constexpr DWORD ERROR_NO_SUCH_DEVICE = 433;
+constexpr DWORD ERROR_FILE_SYSTEM_LIMITATION = 665;
 
 struct Win32Refusal {
   DWORD error;
@@ -75,4 +76,58 @@ HostRefusal RefusalOfWin32Error(std::uint32_t error) {
     if (row.error == error) return row.refusal;
   }
   return HostRefusal::Other;
+}
+
+namespace {
+
+struct Win32PathRefusal {
+  DWORD error;
+  PathRefusal refusal;
+};
+
+// clang-format off
+constexpr Win32PathRefusal Win32PathRefusals[] = {
+  {ERROR_FILE_NOT_FOUND,        PathRefusal::NotFound},
+  {ERROR_PATH_NOT_FOUND,        PathRefusal::NotFound},
+  {ERROR_BAD_NETPATH,           PathRefusal::NotFound},
+  {ERROR_BAD_NET_NAME,          PathRefusal::NotFound},    // no such share
+  {ERROR_INVALID_DRIVE,         PathRefusal::NotFound},    // no such drive
+  {ERROR_INVALID_NAME,          PathRefusal::NotFound},    // a name Windows takes for none
+  {ERROR_BAD_PATHNAME,          PathRefusal::NotFound},
+  {ERROR_DIRECTORY,             PathRefusal::NotAFolder},  // a file named as a folder
+  {ERROR_ACCESS_DENIED,         PathRefusal::PermissionDenied},
+  {ERROR_SHARING_VIOLATION,     PathRefusal::PermissionDenied},  // held by another program
+  {ERROR_LOCK_VIOLATION,        PathRefusal::PermissionDenied},
+  {ERROR_CANT_ACCESS_FILE,      PathRefusal::PermissionDenied},
+  {ERROR_FILE_EXISTS,           PathRefusal::Exists},
+  {ERROR_ALREADY_EXISTS,        PathRefusal::Exists},
+  {ERROR_DISK_FULL,             PathRefusal::NoSpace},
+  {ERROR_HANDLE_DISK_FULL,      PathRefusal::NoSpace},
+  {ERROR_DISK_QUOTA_EXCEEDED,   PathRefusal::NoSpace},     // the user's quota
+  {ERROR_FILE_TOO_LARGE,        PathRefusal::TooLarge},
+  {ERROR_FILE_SYSTEM_LIMITATION, PathRefusal::TooLarge},
+  {ERROR_FILENAME_EXCED_RANGE,  PathRefusal::NameTooLong},
+  {ERROR_CANT_RESOLVE_FILENAME, PathRefusal::TooManyLinks},  // a loop of links
+  {ERROR_TOO_MANY_OPEN_FILES,   PathRefusal::TooManyFiles},
+  {ERROR_WRITE_PROTECT,         PathRefusal::ReadOnlyFileSystem},
+  {ERROR_NOT_READY,             PathRefusal::IoError},
+  {ERROR_DEVICE_NOT_CONNECTED,  PathRefusal::IoError},     // a stick pulled out
+  {ERROR_CRC,                   PathRefusal::IoError},
+  {ERROR_GEN_FAILURE,           PathRefusal::IoError},
+  {ERROR_SECTOR_NOT_FOUND,      PathRefusal::IoError},
+  {ERROR_READ_FAULT,            PathRefusal::IoError},
+  {ERROR_WRITE_FAULT,           PathRefusal::IoError},
+  {ERROR_IO_DEVICE,             PathRefusal::IoError},
+  {ERROR_NETNAME_DELETED,       PathRefusal::IoError},     // a share lost midway
+};
+// clang-format on
+
+}  // namespace
+
+PathRefusal PathRefusalOfWin32Error(std::uint32_t error) {
+  if (error == ERROR_SUCCESS) return PathRefusal::None;
+  for (const Win32PathRefusal& row : Win32PathRefusals) {
+    if (row.error == error) return row.refusal;
+  }
+  return PathRefusal::Other;
 }

@@ -6,27 +6,12 @@
 
 #include "host/common/host_name.h"
 #include "host/common/typed_characters.h"
+#include "host/windows/confined_names.h"
 #include "host/windows/win32_file_calls.h"
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
 namespace {
-
-// "Z:\DIR" -> "\\?\Z:\DIR", "\\SERVER\SHARE" -> "\\?\UNC\SERVER\SHARE";
-// without a backslash at the end.
-std::wstring LongForm(std::wstring path) {
-  if (path.rfind(L"\\\\?\\", 0) != 0) {
-    if (path.rfind(L"\\\\", 0) == 0) {
-      path = L"\\\\?\\UNC\\" + path.substr(2);
-    } else {
-      path = L"\\\\?\\" + path;
-    }
-  }
-  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) {
-    path.pop_back();
-  }
-  return path;
-}
 
 std::wstring FullPathOf(const std::wstring& folder) {
   const wchar_t* name = folder.empty() ? L"." : folder.c_str();
@@ -35,12 +20,6 @@ std::wstring FullPathOf(const std::wstring& folder) {
   std::vector<wchar_t> buffer(n + 1);
   n = GetFullPathNameW(name, n + 1, buffer.data(), nullptr);
   return std::wstring(buffer.data(), n);
-}
-
-// Whether `path` is spelt, case included, as `folder` or under it.
-bool SpeltUnder(const std::wstring& path, const std::wstring& folder) {
-  return path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == L'\\');
 }
 
 HostFileIdentity IdentityOf(const Win32FileInformation& info) {
@@ -76,18 +55,27 @@ WindowsFileHost::WindowsFileHost(std::wstring startFolder,
   std::wstring full = FullPathOf(startFolder);
   if (full.empty()) return;
   root_ = LongForm(full);
-  // A folder that cannot be opened has no current directory to read.
-  Win32Opened folder = calls_->Open(root_ + L"\\", FILE_READ_ATTRIBUTES,
+  // Held for the whole run: every create is made relative to it. A folder
+  // that cannot be opened has no current directory to read.
+  Win32Opened folder = calls_->Open(root_ + L"\\", FolderWalkAccess,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (folder.handle == INVALID_HANDLE_VALUE) return;
   std::optional<std::wstring> final = calls_->FinalPath(folder.handle);
   std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
-  calls_->Close(folder.handle);
-  finalRoot_ = final ? LongForm(*final) : root_;
-  if (info) rootIdentity_ = IdentityOf(*info);
+  if (!info) {
+    calls_->Close(folder.handle);
+    return;
+  }
+  top_.handle = folder.handle;
+  top_.volumeSerial = info->volumeSerial;
+  top_.fileIndex = info->fileIndex;
+  top_.finalPath = final ? LongForm(*final) : root_;
 }
 
-WindowsFileHost::~WindowsFileHost() { CloseEverything(); }
+WindowsFileHost::~WindowsFileHost() {
+  CloseEverything();
+  if (top_.handle != INVALID_HANDLE_VALUE) calls_->Close(top_.handle);
+}
 
 void WindowsFileHost::CloseEverything() {
   std::lock_guard lock(mutex_);
@@ -99,7 +87,7 @@ void WindowsFileHost::CloseEverything() {
 }
 
 std::optional<ByteString> WindowsFileHost::CurrentDirectory() {
-  if (finalRoot_.empty()) return std::nullopt;
+  if (top_.handle == INVALID_HANDLE_VALUE) return std::nullopt;
   return ByteString{};
 }
 
@@ -109,7 +97,8 @@ WindowsFileHost::HostPath WindowsFileHost::PathOf(
   HostPath result;
   HostName name = HostNameOf(fullName);
   // Drive C: leads nowhere when the start folder could not be found.
-  if (finalRoot_.empty() && name.refusal != HostRefusal::PathNotFound) {
+  if (top_.handle == INVALID_HANDLE_VALUE &&
+      name.refusal != HostRefusal::PathNotFound) {
     result.refusal = HostRefusal::UnknownUnit;
     return result;
   }
@@ -132,35 +121,6 @@ WindowsFileHost::HostPath WindowsFileHost::PathOf(
     result.path += Cp437ToWide(name.last);
   }
   return result;
-}
-
-// The system spells a final path with each folder's own name, and the start
-// folder, the process's current directory, cannot be renamed or replaced
-// while the process runs: a final path spelt exactly under the start
-// folder's lies in it. Any other spelling (another case: a case-sensitive
-// folder may hold both; another name of the volume) is decided by identity,
-// folder by folder up to the volume's root.
-bool WindowsFileHost::Inside(const std::wstring& finalPath) {
-  std::wstring path = LongForm(finalPath);
-  if (SpeltUnder(path, finalRoot_)) return true;
-  if (!rootIdentity_) return false;
-  // Past "\\?\" lie the volume's name and the folders.
-  for (std::size_t cut = path.rfind(L'\\');
-       cut != std::wstring::npos && cut > 4; cut = path.rfind(L'\\', cut - 1)) {
-    if (IsStartFolder(path.substr(0, cut) + L'\\')) return true;
-  }
-  return false;
-}
-
-// The folder at `path` itself, not where a link there leads.
-bool WindowsFileHost::IsStartFolder(const std::wstring& path) {
-  Win32Opened folder =
-      calls_->Open(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-  if (folder.handle == INVALID_HANDLE_VALUE) return false;
-  std::optional<Win32FileInformation> info = calls_->Information(folder.handle);
-  calls_->Close(folder.handle);
-  return info && info->directory && IdentityOf(*info) == *rootIdentity_;
 }
 
 HostOpenResult WindowsFileHost::Add(Handle handle, bool existed) {
@@ -191,21 +151,57 @@ HostOpenResult WindowsFileHost::OpenExisting(const ByteString& fullName) {
   return Add(DiskOrDevice(opened.handle, info), true);
 }
 
-// One system open for an absent name, two for an existing one: no look
-// before the create, whose answer another program could make wrong.
+// One system open for an absent name, a few for an existing one: no look
+// before the create, whose answer another program could make wrong. Every
+// folder of the path, then the file, is opened relative to the folder
+// before it, starting at the start folder (see confined_names.h).
 HostOpenResult WindowsFileHost::OpenOrCreate(const ByteString& fullName) {
+  HostName name = HostNameOf(fullName);
   HostPath where = PathOf(fullName);
   if (where.refusal != HostRefusal::None) return Refused(where.refusal);
   if (where.nullDevice) return OpenNullDevice(where.path);
-  if (where.path == root_) {
+  if (name.last.empty()) {
     return Refused(HostRefusal::AccessDenied);  // a directory is no file
   }
-  Win32Opened made = CreateNew(where.path);
-  if (made.handle != INVALID_HANDLE_VALUE) return KeepNewFile(made.handle);
+  ConfinedNames names(*calls_, top_);
+  ConfinedFolder folder = top_;
+  std::vector<HANDLE> walked;
+  struct CloseWalked {
+    Win32FileCalls& calls;
+    std::vector<HANDLE>& handles;
+    ~CloseWalked() {
+      for (HANDLE h : handles) calls.Close(h);
+    }
+  } closeWalked{*calls_, walked};
+  for (const std::string& directory : name.directories) {
+    ConfinedFolder next;
+    ConfinedOpen step = names.OpenChildFolder(folder, Cp437ToWide(directory),
+                                              LinkRule::FollowInside, next);
+    if (step.leadsOutside) return Refused(HostRefusal::AccessDenied);
+    if (step.handle == INVALID_HANDLE_VALUE) {
+      // A folder of the path that is missing is the path's refusal.
+      return Refused(step.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND
+                                                        : step.error);
+    }
+    walked.push_back(step.handle);
+    folder = next;
+  }
+  const std::wstring leaf = Cp437ToWide(name.last);
+  if (!IsOneComponent(leaf)) return Refused(HostRefusal::FileNotFound);
+  // A new file is made only where the name is free: a link there, even one
+  // to nothing, makes the create fail as existing.
+  Win32Opened made = calls_->OpenIn(
+      folder.handle, leaf, GENERIC_READ | GENERIC_WRITE, FILE_CREATE,
+      FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, false);
+  if (made.handle != INVALID_HANDLE_VALUE) {
+    Handle handle;
+    handle.system = made.handle;
+    return Add(handle, false);
+  }
   if (made.error != ERROR_FILE_EXISTS && made.error != ERROR_ALREADY_EXISTS) {
     return Refused(made.error);
   }
-  return OpenExistingForWriting(where.path);
+  return OpenExistingForWriting(names, folder, leaf);
 }
 
 HostOpenResult WindowsFileHost::OpenNullDevice(const std::wstring& path) {
@@ -218,61 +214,33 @@ HostOpenResult WindowsFileHost::OpenNullDevice(const std::wstring& path) {
   return Add(handle, true);
 }
 
-// A new file is made where the name is, never through a link there (one
-// planted since the name was looked at fails the create as existing).
-// DELETE access lets it go again through this handle: nobody else can hold
-// a file this very call made.
-Win32Opened WindowsFileHost::CreateNew(const std::wstring& path) {
-  return calls_->Open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-}
-
-// A folder of the path may have been swapped for a link out of the start
-// folder during the create: then the new file goes again, by its handle.
-HostOpenResult WindowsFileHost::KeepNewFile(void* made) {
-  std::optional<std::wstring> final = calls_->FinalPath(made);
-  if (!final || !Inside(*final)) {
-    calls_->DeleteOnClose(made);
-    calls_->Close(made);
-    return Refused(HostRefusal::AccessDenied);
-  }
-  Handle handle;
-  handle.system = made;
-  return Add(handle, false);
-}
-
-// An existing name, links followed. Never emptied or written here: the file
-// layer empties it once it knows the file is not one already open under
-// another spelling. Opened without DELETE access, which the open WAD file's
-// sharing would refuse.
+// An existing name, links followed where they stay inside. Never emptied or
+// written here: the file layer empties it once it knows the file is not one
+// already open under another spelling. Opened without DELETE access, which
+// the open WAD file's sharing would refuse.
 HostOpenResult WindowsFileHost::OpenExistingForWriting(
-    const std::wstring& path) {
-  Win32Opened opened = calls_->Open(path, GENERIC_READ | GENERIC_WRITE,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    ConfinedNames& names, const ConfinedFolder& folder,
+    const std::wstring& leaf) {
+  ConfinedOpen opened =
+      names.OpenChild(folder, leaf, GENERIC_READ | GENERIC_WRITE,
+                      FILE_NON_DIRECTORY_FILE, LinkRule::FollowInside);
+  if (opened.leadsOutside) return Refused(HostRefusal::AccessDenied);
   if (opened.handle == INVALID_HANDLE_VALUE) {
-    // The name is there but leads to no file: a link to nothing, whose
-    // target may lie anywhere, or a name that went since.
+    // The name is there but leads to no file: a name that went since.
     if (opened.error == ERROR_FILE_NOT_FOUND) {
       return Refused(HostRefusal::AccessDenied);
     }
     return Refused(opened.error);
   }
-  std::optional<Win32FileInformation> info = calls_->Information(opened.handle);
-  if (!MayWrite(opened.handle, info)) {
+  const std::optional<Win32FileInformation>& info = opened.info;
+  // A folder is no file, and a read-only file is never written: Windows
+  // itself refuses to open one for writing; Wine run as root lets it be, so
+  // the attribute is checked.
+  if (!info || info->directory || info->readOnly) {
     calls_->Close(opened.handle);
     return Refused(HostRefusal::AccessDenied);
   }
   return Add(DiskOrDevice(opened.handle, info), true);
-}
-
-// A folder is no file, and a read-only file is never written: Windows itself
-// refuses to open one for writing; Wine run as root lets it be, so the
-// attribute is checked. What the handle reached must lie inside.
-bool WindowsFileHost::MayWrite(
-    void* opened, const std::optional<Win32FileInformation>& info) {
-  if (info && (info->directory || info->readOnly)) return false;
-  std::optional<std::wstring> final = calls_->FinalPath(opened);
-  return final && Inside(*final);
 }
 
 // An opened existing file: a disk file keeps the identity its open gave.

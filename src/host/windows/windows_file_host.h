@@ -8,7 +8,9 @@
 // their code page 437 characters. NUL with any extension, in any directory,
 // is the null device. A create makes a new file only where its name is, and
 // opens an existing one through reparse points only when it lies inside the
-// start folder.
+// start folder: every folder of its path and the file itself are opened
+// relative to the folder before, from the start folder held open, each
+// proven to be that folder's own entry (confined_names.h).
 #pragma once
 
 #include <map>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "host/file_host.h"
+#include "host/windows/confined_names.h"
 
 class Win32FileCalls;
 struct Win32Opened;
@@ -89,21 +92,18 @@ class WindowsFileHost : public FileHost {
   std::optional<Handle> Find(int handle);
   // The steps of OpenOrCreate.
   HostOpenResult OpenNullDevice(const std::wstring& path);
-  Win32Opened CreateNew(const std::wstring& path);
-  HostOpenResult KeepNewFile(void* made);
-  HostOpenResult OpenExistingForWriting(const std::wstring& path);
-  bool MayWrite(void* opened, const std::optional<Win32FileInformation>& info);
+  HostOpenResult OpenExistingForWriting(ConfinedNames& names,
+                                        const ConfinedFolder& folder,
+                                        const std::wstring& leaf);
   Handle DiskOrDevice(void* opened,
                       const std::optional<Win32FileInformation>& info);
-  bool Inside(const std::wstring& finalPath);
-  bool IsStartFolder(const std::wstring& path);
   HostOpenResult OpenSerial(const wchar_t* path);
 
   std::unique_ptr<Win32FileCalls> calls_;
   TypedCharacters* keyboard_;
-  std::wstring root_;       // the start folder as \\?\ path
-  std::wstring finalRoot_;  // the same with its reparse points followed
-  std::optional<HostFileIdentity> rootIdentity_;  // taken once, at start
+  std::wstring root_;  // the start folder as \\?\ path
+  // The start folder held open, with its identity and final path.
+  ConfinedFolder top_;
   std::mutex mutex_;  // the console's handler closes from its own thread
   std::map<int, Handle> handles_;
   int next_ = 3;
