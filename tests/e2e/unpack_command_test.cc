@@ -177,6 +177,16 @@ TEST(Unpack, UsageErrorsAreExitCode2) {
 
 // Each failure is one line and exit code 1; what it leaves is checked in
 // the case.
+// A message's name as the program under test joins FOLDER and a name made
+// in it ("out/NAME" written in the cases).
+std::string InHostSpelling(std::string line) {
+  for (std::size_t at = line.find("out/"); at != std::string::npos;
+       at = line.find("out/", at + 4)) {
+    line[at + 3] = ProgramPathSeparator();
+  }
+  return line;
+}
+
 TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
   struct Case {
     const char* what;
@@ -213,14 +223,6 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
        },
        {"g.wad", "out"},
        "wadextract: out/THINGS.LMP: Read-only file, not replaced\n"},
-      {"a link in FOLDER leading out",
-       [](const TempDir& d) {
-         fs::create_directory(d.Path("out"));
-         d.Write("victim", "keep me");
-         fs::create_symlink("../victim", d.Path("out/A_B.LMP"));
-       },
-       {"g.wad", "out"},
-       "wadextract: out/A_B.LMP: Is a link, not followed\n"},
       {"a lump that would be the WAD itself",
        [](const TempDir& d) {
          fs::create_directory(d.Path("out"));
@@ -246,10 +248,27 @@ TEST(Unpack, FailuresAreOneLineAndLeaveNothingBehind) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     ToolRun run = RunToolWith(dir.path(), arguments, "");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.error, c.line);
+    EXPECT_EQ(run.error, InHostSpelling(c.line));
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(Snapshot(dir.path()), before) << "nothing made or changed";
   }
+}
+
+// A link standing at a lump's name is refused before anything is written,
+// wherever it leads.
+TEST(Unpack, ALinkInTheFolderIsNeitherFollowedNorReplaced) {
+  TempDir dir;
+  dir.Write("g.wad", SmallWad());
+  fs::create_directory(dir.Path("out"));
+  dir.Write("victim", "keep me");
+  fs::create_symlink("../victim", dir.Path("out/A_B.LMP"));
+  const auto before = Snapshot(dir.path());
+  ToolRun run = RunToolWith(dir.path(), {"--unpack", "g.wad", "out"}, "");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.error,
+      InHostSpelling("wadextract: out/A_B.LMP: Is a link, not followed\n"));
+  EXPECT_EQ(Snapshot(dir.path()), before) << "nothing made or changed";
 }
 
 // A file-size limit stands for the full disk: the lumps written stay, the

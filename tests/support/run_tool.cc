@@ -75,6 +75,14 @@ ToolRun RunToolWith(const std::string& directory,
   return run;
 }
 
+char ProgramPathSeparator() {
+#ifdef WADEXTRACT_UNDER_WINE
+  return '\\';
+#else
+  return '/';
+#endif
+}
+
 std::string Answers(const std::string& wad, const std::string& list,
                     const std::string& extension) {
   return wad + "\r\n" + list + "\r\n" + extension + "\r\n";

@@ -31,6 +31,10 @@ ToolRun RunToolWith(const std::string& directory,
                     const std::function<void()>& before = {},
                     const std::vector<std::string>& wrapper = {});
 
+// The separator the program under test puts between a folder it was given
+// and a name it makes there, in its messages: '\\' for the Windows program.
+char ProgramPathSeparator();
+
 // The three answers as redirected input: each ended by CR LF.
 std::string Answers(const std::string& wad, const std::string& list,
                     const std::string& extension);

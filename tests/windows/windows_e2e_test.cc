@@ -155,8 +155,7 @@ TEST(WindowsProgram, ACreateThroughALinkLeadingOutLeavesNothingThere) {
       EXPECT_EQ(watch.Seen(), std::vector<std::string>{});
     }
     std::ifstream old(outer.Path("OUT/OLD.RAW"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}),
-              "precious");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "precious");
     std::filesystem::remove(outer.Path("OUT/OLD.RAW"));
     EXPECT_TRUE(std::filesystem::is_empty(outer.Path("OUT")));
   }
@@ -168,7 +167,8 @@ class ExchangeLoop {
  public:
   ExchangeLoop(const std::string& a, const std::string& b) : pid_(fork()) {
     if (pid_ == 0) {
-      for (;;) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+      for (;;)
+        renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
     }
   }
   ~ExchangeLoop() {
@@ -314,8 +314,7 @@ TEST(WindowsProgram, HelpAndVersionEndTheirLinesWithCrLfAndPointToTheReadme) {
     ExpectCrLfLines(run.output);
   }
   const std::string help = RunToolWith(dir.path(), {"--help"}, "").output;
-  EXPECT_NE(help.find("wadextract [--help | --version]"),
-            std::string::npos);
+  EXPECT_NE(help.find("wadextract [--help | --version]"), std::string::npos);
   EXPECT_NE(help.find("README.txt"), std::string::npos) << help;
 }
 
@@ -432,6 +431,45 @@ TEST(WindowsProgram, FreedoomsListIsTheLinuxProgramsAndExtractsEveryLump) {
       RunToolWith(windowsDir.path(), {"FREEDM1.WAD", "FREEDM1.LST", "LMP"}, "");
   ASSERT_EQ(extraction.exitCode, 0) << extraction.output.substr(0, 2000);
   ExpectEveryLumpExtracted(windowsDir.path(), wad, list, "LMP", 2);
+}
+
+// The command-line modes take Windows' own paths: a drive letter (Wine's Z:
+// is the Unix root), the \\?\ form, backslashes, forward slashes and a
+// relative path with "..". Each unpacks the same lumps as the Linux program.
+TEST(WindowsProgram, UnpackTakesEveryFormOfAWindowsPath) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path("sub"));
+  std::string wad = "PWAD";
+  auto number = [&](std::uint32_t n) {
+    for (int i = 0; i < 4; ++i) wad += static_cast<char>((n >> (8 * i)) & 0xFF);
+  };
+  number(2);
+  number(12 + 7);
+  wad += "lump-a!";
+  number(12), number(3), wad.append("A\0\0\0\0\0\0\0", 8);
+  number(15), number(4), wad.append("B\0\0\0\0\0\0\0", 8);
+  dir.Write("sub/g.wad", wad);
+  std::string windowsDir = "Z:" + dir.path();
+  std::replace(windowsDir.begin(), windowsDir.end(), '/', '\\');
+  struct Case {
+    std::string wadPath, folder, made;  // `made`: the folder, from dir
+  };
+  const std::vector<Case> cases = {
+      {windowsDir + "\\sub\\g.wad", windowsDir + "\\drive", "drive"},
+      {"\\\\?\\" + windowsDir + "\\sub\\g.wad",
+       "\\\\?\\" + windowsDir + "\\long", "long"},
+      {"sub\\g.wad", "sub\\..\\back", "back"},
+      {"sub/g.wad", "./forward", "forward"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wadPath + " into " + c.folder);
+    ToolRun run =
+        RunToolWith(dir.path(), {"--unpack", c.wadPath, c.folder}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(dir.Read(c.made + "/A.LMP"), "lum");
+    EXPECT_EQ(dir.Read(c.made + "/B.LMP"), "p-a!");
+    EXPECT_EQ(dir.Read(c.made + "/LUMPS.LST"), "A,12,3\r\nB,15,4\r\n");
+  }
 }
 
 }  // namespace

@@ -101,9 +101,13 @@ constexpr const char* CasesUnderWine =
     "ListCommand.TheRoundTripOnFreedoom:"
     // Wine's console writes its own set-up to the terminal.
     "ListCommand.LeavesTheTerminalUntouched:"
-    // The Windows host's files named by system paths are not built yet:
-    // until they are, --unpack refuses every path there.
-    "Unpack.*";
+    // Wine shows a Unix link to a file as the file itself, so the check
+    // before the first write cannot see it; the output's own open still
+    // refuses it and nothing outside is touched (the link cases of the
+    // Windows paths run over the fakes in tests/host_windows).
+    "Unpack.ALinkInTheFolderIsNeitherFollowedNorReplaced:"
+    // The file-size limit that stands for a full disk ends Wine itself.
+    "Unpack.AFullDiskKeepsTheLumpsWrittenAndSaysHowMany";
 
 }  // namespace
 
