@@ -37,21 +37,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/wadextract.html)
 
-# The demo folder, for the tests and a first try of the page, made by a copy
-# of tools/make_demo.cc built for the build machine.
-find_program(WAD_NATIVE_CXX NAMES c++ g++ REQUIRED)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/make_demo_native
-  COMMAND ${WAD_NATIVE_CXX} -std=c++20 -O1 -o ${CMAKE_BINARY_DIR}/make_demo_native
-          ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/demo/DEMO.WAD ${CMAKE_BINARY_DIR}/demo/DEMO.LST
-  COMMAND ${CMAKE_BINARY_DIR}/make_demo_native ${CMAKE_BINARY_DIR}/demo
-  DEPENDS ${CMAKE_BINARY_DIR}/make_demo_native
-  VERBATIM)
-add_custom_target(demo ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/DEMO.WAD)
+# The demo folder, for the tests and a first try of the page.
+include(${CMAKE_SOURCE_DIR}/cmake/native_demo.cmake)
+wad_native_demo(demo ${CMAKE_BINARY_DIR}/demo)
 
 if(WADEXTRACT_TESTS)
   enable_testing()

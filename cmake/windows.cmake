@@ -24,22 +24,10 @@ foreach(text ${WAD_TEXTS})
 endforeach()
 add_custom_target(windows_text ALL DEPENDS ${WAD_TEXT_FILES})
 
-# The demo files of the zip, made by a copy of tools/make_demo.cc built for
-# the build machine: the cross compiler's programs do not run here.
-find_program(WAD_NATIVE_CXX NAMES c++ g++ REQUIRED)
+# The demo files of the zip.
+include(${CMAKE_SOURCE_DIR}/cmake/native_demo.cmake)
 set(WAD_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/make_demo_native
-  COMMAND ${WAD_NATIVE_CXX} -std=c++20 -O1 -o ${CMAKE_BINARY_DIR}/make_demo_native
-          ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_demo.cc
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${WAD_DEMO_DIR}/DEMO.WAD ${WAD_DEMO_DIR}/DEMO.LST
-  COMMAND ${CMAKE_BINARY_DIR}/make_demo_native ${WAD_DEMO_DIR}
-  DEPENDS ${CMAKE_BINARY_DIR}/make_demo_native
-  VERBATIM)
-add_custom_target(windows_demo ALL DEPENDS ${WAD_DEMO_DIR}/DEMO.WAD)
+wad_native_demo(windows_demo ${WAD_DEMO_DIR})
 
 install(TARGETS wadextract RUNTIME DESTINATION .)
 install(FILES ${WAD_TEXT_FILES} ${WAD_DEMO_DIR}/DEMO.WAD ${WAD_DEMO_DIR}/DEMO.LST
