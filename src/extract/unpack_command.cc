@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "base/decimal_text.h"
 #include "base/shown_text.h"
 #include "extract/command_mode.h"
 #include "extract/path_handle.h"
@@ -26,12 +27,6 @@ constexpr std::size_t ReadPartSize = std::size_t{1} << 18;
 constexpr std::string_view ListFileName = "LUMPS.LST";
 constexpr std::string_view NotesFileName = "NOTES.TXT";
 constexpr std::string_view LumpExtension = ".LMP";
-
-void AppendNumber(std::string& text, std::int64_t number) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  text.append(digits, static_cast<std::size_t>(end - digits));
-}
 
 // "PART of WHOLE".
 void AppendShare(std::string& text, std::int64_t part, std::int64_t whole) {

@@ -1,11 +1,10 @@
 #include "waddir/resource_list_maker.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <utility>
 
 #include "base/ascii_text.h"
+#include "base/decimal_text.h"
 #include "base/shown_text.h"
 #include "waddir/extraction_reach.h"
 #include "waddir/lump_name_rule.h"
@@ -31,13 +30,6 @@ CutEntry Cut(const WadEntry& entry, std::int64_t fileLength) {
     return {Inclusion::Unreachable, 0};
   }
   return {Inclusion::Listed, static_cast<std::int32_t>(size)};
-}
-
-void AppendNumber(std::string& text, std::int64_t number) {
-  std::array<char, 20> digits;
-  char* const start = digits.data();
-  const char* end = std::to_chars(start, start + digits.size(), number).ptr;
-  text.append(start, static_cast<std::size_t>(end - start));
 }
 
 std::string Shown(std::string_view ownName) {
