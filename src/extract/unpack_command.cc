@@ -317,12 +317,6 @@ class Unpacker {
     partEnd_ = offset + static_cast<std::int64_t>(count);
   }
 
-  void WriteFile(const ByteString& leaf, std::string_view bytes) {
-    OutputFile output(*this, leaf);
-    output.Write(bytes.data(), bytes.size());
-    output.Close();
-  }
-
   // On the console: the line rewritten when the share of lumps done has
   // grown by a percent, so that a large WAD costs a hundred writes or so.
   void ShowProgress() {
