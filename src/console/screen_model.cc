@@ -206,27 +206,23 @@ void ScreenModel::CompleteWrap() {
 
 void ScreenModel::ScrollTextView() {
   const int lastRow = height_ - 1;
-  if (cells_.empty()) {
-    changes_->TextViewScrolled();
-    return;
+  if (!cells_.empty()) {
+    std::copy(cells_.begin() + width_,
+              cells_.begin() + static_cast<std::ptrdiff_t>(lastRow) * width_,
+              cells_.begin());
+    std::fill_n(
+        cells_.begin() + static_cast<std::ptrdiff_t>(lastRow - 1) * width_,
+        width_, Cell{});
   }
-  std::copy(cells_.begin() + width_,
-            cells_.begin() + static_cast<std::ptrdiff_t>(lastRow) * width_,
-            cells_.begin());
-  std::fill_n(
-      cells_.begin() + static_cast<std::ptrdiff_t>(lastRow - 1) * width_,
-      width_, Cell{});
   changes_->TextViewScrolled();
 }
 
 void ScreenModel::BlankRows(int first, int last) {
-  if (cells_.empty()) {
-    changes_->RowsBlanked(first, last);
-    return;
+  if (!cells_.empty()) {
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(first - 1) * width_,
+              cells_.begin() + static_cast<std::ptrdiff_t>(last) * width_,
+              Cell{});
   }
-  std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(first - 1) * width_,
-            cells_.begin() + static_cast<std::ptrdiff_t>(last) * width_,
-            Cell{});
   changes_->RowsBlanked(first, last);
 }
 
