@@ -274,13 +274,12 @@ class Unpacker {
 
     // A close may still report a write the disk did not take.
     void Close() {
-      const PathRefusal refusal = unpacker_.paths_.Close(handle_);
+      const PathRefusal refusal =
+          unpacker_.paths_.Close(std::exchange(handle_, -1));
       if (refusal != PathRefusal::None) {
-        handle_ = -1;
         unpacker_.paths_.Remove(unpacker_.folder_, leaf_);
         unpacker_.FailOn(unpacker_.InFolder(leaf_), refusal);
       }
-      handle_ = -1;
     }
 
    private:
