@@ -26,6 +26,9 @@ void RaisePathRefusal(std::string_view name, PathRefusal refusal) {
 }
 
 std::string_view CommandSetUpFailureLine() {
+  // The message table's RunTimeInitialization text, spelled out in one
+  // literal rather than joined from it: this line is written when there is
+  // no memory left, so it must not be built at run time.
   return "wadextract: Error during run-time initialization\n";
 }
 

@@ -1,9 +1,10 @@
 // The command-line modes (--list, --unpack): they ask nothing, draw no
-// screen and leave the terminal as it is. Each ends in one of two ways: it returns
-// after doing all it was asked (exit code 0), or a failure is raised as a
-// CommandFailure, which only RunCommandMode catches: its one line goes to
-// standard error and the exit code is 1. Files a mode opens or makes are
-// closed or removed by their owners as the failure unwinds past them.
+// screen and leave the terminal as it is. Each ends in one of two ways: it
+// returns after doing all it was asked (exit code 0), or a failure is
+// raised as a CommandFailure, which only RunCommandMode catches: its one
+// line goes to standard error and the exit code is 1. Files a mode opens
+// or makes are closed or removed by their owners as the failure unwinds
+// past them.
 #pragma once
 
 #include <functional>
