@@ -1,7 +1,5 @@
 #include "host/windows/windows_path_file_host.h"
 
-#include <vector>
-
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
@@ -30,19 +28,6 @@ std::optional<std::wstring> LeafOf(const ByteString& leaf) {
   return wide;
 }
 
-// The full path of `path` as the system resolves it against the current
-// drive and folder, at any length.
-std::optional<std::wstring> FullPath(const std::wstring& path) {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()),
-                               buffer.data(), nullptr);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    buffer.resize(n + 1);
-  }
-}
-
 }  // namespace
 
 WindowsPathFileHost::WindowsPathFileHost()
@@ -65,7 +50,7 @@ std::optional<std::wstring> WindowsPathFileHost::SystemPath(
   if (StartsWith(*wide, LongPrefix) || StartsWith(*wide, DevicePrefix)) {
     return wide;
   }
-  std::optional<std::wstring> full = FullPath(*wide);
+  std::optional<std::wstring> full = FullPathName(*wide);
   if (!full) return std::nullopt;
   // NUL, CON, COM1: (on older systems also with a folder or an extension).
   if (StartsWith(*full, DevicePrefix)) return full;
