@@ -92,6 +92,14 @@ PathRefusal WindowsPathFileHost::WhyNotThere(const std::wstring& path,
   return PathRefusal::NotFound;
 }
 
+ConfinedOpen WindowsPathFileHost::OpenOwnFile(const ConfinedFolder& folder,
+                                              const std::wstring& name,
+                                              DWORD access) {
+  ConfinedNames names(*calls_, folder, true);
+  return names.OpenChild(folder, name, access, FILE_NON_DIRECTORY_FILE,
+                         LinkRule::Refuse);
+}
+
 PathOpenResult WindowsPathFileHost::OpenForReading(const ByteString& path) {
   std::optional<std::wstring> where = SystemPath(path);
   if (!where) return Refused(PathRefusal::NotFound);
@@ -284,10 +292,8 @@ PathOpenResult WindowsPathFileHost::OpenExistingForWriting(
   }
   if (before.readOnly) return Refused(PathRefusal::ReadOnly);
   // A link put at the name after that look is still never followed.
-  ConfinedNames names(*calls_, open->folder, true);
   ConfinedOpen opened =
-      names.OpenChild(open->folder, *name, GENERIC_READ | GENERIC_WRITE,
-                      FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+      OpenOwnFile(open->folder, *name, GENERIC_READ | GENERIC_WRITE);
   if (opened.leadsOutside) return Refused(PathRefusal::LeadsOutside);
   if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
   // Wine run as root opens a read-only file for writing all the same.
@@ -315,9 +321,7 @@ PathRefusal WindowsPathFileHost::Rename(int folder, const ByteString& from,
   if (open->devices) return PathRefusal::NotAFile;
   // The file renamed is the folder's own entry at `from`, never where a
   // link there leads; what stands at `to` is replaced in the same step.
-  ConfinedNames names(*calls_, open->folder, true);
-  ConfinedOpen moved = names.OpenChild(open->folder, *source, DELETE,
-                                       FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+  ConfinedOpen moved = OpenOwnFile(open->folder, *source, DELETE);
   if (moved.leadsOutside) return PathRefusal::LeadsOutside;
   if (moved.handle == INVALID_HANDLE_VALUE) {
     return PathRefusalOfWin32Error(moved.error);
@@ -333,9 +337,7 @@ PathRefusal WindowsPathFileHost::Remove(int folder, const ByteString& leaf) {
   if (!open || !open->isFolder || !name) return PathRefusal::Other;
   if (open->devices) return PathRefusal::NotAFile;
   // Only the folder's own file: Wine would delete where a link leads.
-  ConfinedNames names(*calls_, open->folder, true);
-  ConfinedOpen gone = names.OpenChild(open->folder, *name, DELETE,
-                                      FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+  ConfinedOpen gone = OpenOwnFile(open->folder, *name, DELETE);
   if (gone.leadsOutside) return PathRefusal::LeadsOutside;
   if (gone.handle == INVALID_HANDLE_VALUE) {
     return PathRefusalOfWin32Error(gone.error);
