@@ -31,7 +31,8 @@ enum class PathRefusal {
   NotAFile,            // a FIFO, a socket or another thing that is not a
                        // regular file (nor a character device where one
                        // serves), refused without waiting for a peer
-  Exists,              // CreateNew or MakeFolder: the name is taken already
+  Exists,              // the name is taken already (CreateNew; Rename onto
+                       // a folder)
   LeadsOutside,        // a link or ".." that would leave the folder
   NoSpace,             // the disk is full
   TooLarge,            // the file may grow no further

@@ -51,6 +51,17 @@ std::wstring LongForm(std::wstring path) {
   return path;
 }
 
+std::optional<std::wstring> FullPathName(const std::wstring& path) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()),
+                               buffer.data(), nullptr);
+    if (n == 0) return std::nullopt;
+    if (n < buffer.size()) return std::wstring(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
 // Wine lists a Unix link to a folder as a reparse point with no tag.
 bool IsLinkEntry(const Win32Entry& entry) {
   if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;

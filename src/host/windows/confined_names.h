@@ -47,6 +47,10 @@ struct ConfinedOpen {
 // without a backslash at the end.
 std::wstring LongForm(std::wstring path);
 
+// `path` made absolute as the system does it (the current drive and folder,
+// "..", either slash), at any length; nothing when the system refuses it.
+std::optional<std::wstring> FullPathName(const std::wstring& path);
+
 class ConfinedNames {
  public:
   // `top` stays open and owned by the caller while this object is used.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace {
 
 // Not named by every SDK's headers.
@@ -9,15 +11,27 @@ constexpr DWORD ERROR_DISK_QUOTA_EXCEEDED = 1295;
 constexpr DWORD ERROR_NO_SUCH_DEVICE = 433;
 constexpr DWORD ERROR_FILE_SYSTEM_LIMITATION = 665;
 
-struct Win32Refusal {
+template <typename Refusal>
+struct Win32Row {
   DWORD error;
-  HostRefusal refusal;
+  Refusal refusal;
 };
+
+// The refusal of `error` in `table`: None for ERROR_SUCCESS, Other for a
+// code the table has no row for.
+template <typename Refusal, std::size_t Rows>
+Refusal Lookup(const Win32Row<Refusal> (&table)[Rows], DWORD error) {
+  if (error == ERROR_SUCCESS) return Refusal::None;
+  for (const Win32Row<Refusal>& row : table) {
+    if (row.error == error) return row.refusal;
+  }
+  return Refusal::Other;
+}
 
 // One row per code the system gives a file or device call for a reason of
 // its own; every other code is Other.
 // clang-format off
-constexpr Win32Refusal Win32Refusals[] = {
+constexpr Win32Row<HostRefusal> Win32Refusals[] = {
   {ERROR_FILE_NOT_FOUND,       HostRefusal::FileNotFound},
   {ERROR_PATH_NOT_FOUND,       HostRefusal::PathNotFound},
   {ERROR_INVALID_NAME,         HostRefusal::PathNotFound},  // a wildcard in a directory
@@ -71,22 +85,14 @@ constexpr Win32Refusal Win32Refusals[] = {
 }  // namespace
 
 HostRefusal RefusalOfWin32Error(std::uint32_t error) {
-  if (error == ERROR_SUCCESS) return HostRefusal::None;
-  for (const Win32Refusal& row : Win32Refusals) {
-    if (row.error == error) return row.refusal;
-  }
-  return HostRefusal::Other;
+  return Lookup(Win32Refusals, error);
 }
 
 namespace {
 
-struct Win32PathRefusal {
-  DWORD error;
-  PathRefusal refusal;
-};
-
+// The same for the files named by system paths.
 // clang-format off
-constexpr Win32PathRefusal Win32PathRefusals[] = {
+constexpr Win32Row<PathRefusal> Win32PathRefusals[] = {
   {ERROR_FILE_NOT_FOUND,        PathRefusal::NotFound},
   {ERROR_PATH_NOT_FOUND,        PathRefusal::NotFound},
   {ERROR_BAD_NETPATH,           PathRefusal::NotFound},
@@ -125,9 +131,5 @@ constexpr Win32PathRefusal Win32PathRefusals[] = {
 }  // namespace
 
 PathRefusal PathRefusalOfWin32Error(std::uint32_t error) {
-  if (error == ERROR_SUCCESS) return PathRefusal::None;
-  for (const Win32PathRefusal& row : Win32PathRefusals) {
-    if (row.error == error) return row.refusal;
-  }
-  return PathRefusal::Other;
+  return Lookup(Win32PathRefusals, error);
 }

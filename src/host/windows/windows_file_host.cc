@@ -13,15 +13,6 @@
 
 namespace {
 
-std::wstring FullPathOf(const std::wstring& folder) {
-  const wchar_t* name = folder.empty() ? L"." : folder.c_str();
-  DWORD n = GetFullPathNameW(name, 0, nullptr, nullptr);
-  if (n == 0) return {};
-  std::vector<wchar_t> buffer(n + 1);
-  n = GetFullPathNameW(name, n + 1, buffer.data(), nullptr);
-  return std::wstring(buffer.data(), n);
-}
-
 HostFileIdentity IdentityOf(const Win32FileInformation& info) {
   return HostFileIdentity{info.volumeSerial, info.fileIndex};
 }
@@ -52,9 +43,10 @@ WindowsFileHost::WindowsFileHost(std::wstring startFolder,
                                  std::unique_ptr<Win32FileCalls> calls,
                                  TypedCharacters* keyboard)
     : calls_(std::move(calls)), keyboard_(keyboard) {
-  std::wstring full = FullPathOf(startFolder);
-  if (full.empty()) return;
-  root_ = LongForm(full);
+  std::optional<std::wstring> full =
+      FullPathName(startFolder.empty() ? L"." : startFolder);
+  if (!full || full->empty()) return;
+  root_ = LongForm(*full);
   // Held for the whole run: every create is made relative to it. A folder
   // that cannot be opened has no current directory to read.
   Win32Opened folder = calls_->Open(root_ + L"\\", FolderWalkAccess,

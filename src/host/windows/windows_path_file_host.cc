@@ -1,7 +1,5 @@
 #include "host/windows/windows_path_file_host.h"
 
-#include <vector>
-
 #include "host/windows/win32_refusals.h"
 #include "host/windows/windows_text.h"
 
@@ -30,19 +28,6 @@ std::optional<std::wstring> LeafOf(const ByteString& leaf) {
   return wide;
 }
 
-// The full path of `path` as the system resolves it against the current
-// drive and folder, at any length.
-std::optional<std::wstring> FullPath(const std::wstring& path) {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()),
-                               buffer.data(), nullptr);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    buffer.resize(n + 1);
-  }
-}
-
 }  // namespace
 
 WindowsPathFileHost::WindowsPathFileHost()
@@ -65,7 +50,7 @@ std::optional<std::wstring> WindowsPathFileHost::SystemPath(
   if (StartsWith(*wide, LongPrefix) || StartsWith(*wide, DevicePrefix)) {
     return wide;
   }
-  std::optional<std::wstring> full = FullPath(*wide);
+  std::optional<std::wstring> full = FullPathName(*wide);
   if (!full) return std::nullopt;
   // NUL, CON, COM1: (on older systems also with a folder or an extension).
   if (StartsWith(*full, DevicePrefix)) return full;
@@ -105,6 +90,14 @@ PathRefusal WindowsPathFileHost::WhyNotThere(const std::wstring& path,
                                     : PathRefusal::NotFound;
   }
   return PathRefusal::NotFound;
+}
+
+ConfinedOpen WindowsPathFileHost::OpenOwnFile(const ConfinedFolder& folder,
+                                              const std::wstring& name,
+                                              DWORD access) {
+  ConfinedNames names(*calls_, folder, true);
+  return names.OpenChild(folder, name, access, FILE_NON_DIRECTORY_FILE,
+                         LinkRule::Refuse);
 }
 
 PathOpenResult WindowsPathFileHost::OpenForReading(const ByteString& path) {
@@ -299,10 +292,8 @@ PathOpenResult WindowsPathFileHost::OpenExistingForWriting(
   }
   if (before.readOnly) return Refused(PathRefusal::ReadOnly);
   // A link put at the name after that look is still never followed.
-  ConfinedNames names(*calls_, open->folder, true);
   ConfinedOpen opened =
-      names.OpenChild(open->folder, *name, GENERIC_READ | GENERIC_WRITE,
-                      FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+      OpenOwnFile(open->folder, *name, GENERIC_READ | GENERIC_WRITE);
   if (opened.leadsOutside) return Refused(PathRefusal::LeadsOutside);
   if (opened.handle == INVALID_HANDLE_VALUE) return Refused(opened.error);
   // Wine run as root opens a read-only file for writing all the same.
@@ -330,9 +321,7 @@ PathRefusal WindowsPathFileHost::Rename(int folder, const ByteString& from,
   if (open->devices) return PathRefusal::NotAFile;
   // The file renamed is the folder's own entry at `from`, never where a
   // link there leads; what stands at `to` is replaced in the same step.
-  ConfinedNames names(*calls_, open->folder, true);
-  ConfinedOpen moved = names.OpenChild(open->folder, *source, DELETE,
-                                       FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+  ConfinedOpen moved = OpenOwnFile(open->folder, *source, DELETE);
   if (moved.leadsOutside) return PathRefusal::LeadsOutside;
   if (moved.handle == INVALID_HANDLE_VALUE) {
     return PathRefusalOfWin32Error(moved.error);
@@ -348,9 +337,7 @@ PathRefusal WindowsPathFileHost::Remove(int folder, const ByteString& leaf) {
   if (!open || !open->isFolder || !name) return PathRefusal::Other;
   if (open->devices) return PathRefusal::NotAFile;
   // Only the folder's own file: Wine would delete where a link leads.
-  ConfinedNames names(*calls_, open->folder, true);
-  ConfinedOpen gone = names.OpenChild(open->folder, *name, DELETE,
-                                      FILE_NON_DIRECTORY_FILE, LinkRule::Refuse);
+  ConfinedOpen gone = OpenOwnFile(open->folder, *name, DELETE);
   if (gone.leadsOutside) return PathRefusal::LeadsOutside;
   if (gone.handle == INVALID_HANDLE_VALUE) {
     return PathRefusalOfWin32Error(gone.error);

@@ -62,6 +62,10 @@ class WindowsPathFileHost : public PathFileHost {
   const Open* Find(int handle);
   PathOpenResult OpenFolderAt(const std::wstring& path);
   PathRefusal WhyNotThere(const std::wstring& path, DWORD error);
+  // The file that is `folder`'s own entry at `name`, with `access`; a link
+  // there is refused, not followed (ConfinedOpen::leadsOutside).
+  ConfinedOpen OpenOwnFile(const ConfinedFolder& folder,
+                           const std::wstring& name, DWORD access);
 
   std::unique_ptr<Win32FileCalls> calls_;
   std::map<int, Open> opens_;
