@@ -54,7 +54,8 @@ std::optional<std::wstring> WindowsPathFileHost::SystemPath(
   if (!full) return std::nullopt;
   // NUL, CON, COM1: (on older systems also with a folder or an extension).
   if (StartsWith(*full, DevicePrefix)) return full;
-  if (StartsWith(*full, L"\\\\")) return LongPrefix + L"UNC\\" + full->substr(2);
+  if (StartsWith(*full, L"\\\\"))
+    return LongPrefix + L"UNC\\" + full->substr(2);
   return LongPrefix + *full;
 }
 
@@ -234,7 +235,7 @@ PathEntry WindowsPathFileHost::Inspect(int folder, const ByteString& leaf) {
     return result;
   }
   result.kind = entry.attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder
-                                                             : PathKind::File;
+                                                            : PathKind::File;
   result.readOnly = result.kind == PathKind::File &&
                     (entry.attributes & FILE_ATTRIBUTE_READONLY);
   result.identity = HostFileIdentity{open->folder.volumeSerial, entry.fileId};
@@ -367,7 +368,8 @@ std::optional<HostFileIdentity> WindowsPathFileHost::Identity(int handle) {
 PathLengthResult WindowsPathFileHost::Length(int handle) {
   const Open* open = Find(handle);
   if (!open || open->isFolder) return {0, PathRefusal::Other};
-  if (calls_->Type(open->handle) != FILE_TYPE_DISK) return {0, PathRefusal::None};
+  if (calls_->Type(open->handle) != FILE_TYPE_DISK)
+    return {0, PathRefusal::None};
   Win32Length length = calls_->Length(open->handle);
   return {length.length, PathRefusalOfWin32Error(length.error)};
 }

@@ -55,7 +55,7 @@ class WindowsPathFileHost : public PathFileHost {
   struct Open {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool isFolder = false;
-    bool devices = false;  // the folder of the system's devices (\\.\)
+    bool devices = false;   // the folder of the system's devices (\\.\)
     ConfinedFolder folder;  // of a folder
   };
   PathOpenResult Add(Open open);
