@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/common/cp437.h"
+#include "host/web/browser_keys.h"
 
 // page_stub.js
 extern "C" {
@@ -26,22 +27,7 @@ struct BrowserKey {
   int modifiers = 0;
 };
 
-constexpr int Shift = 1, Ctrl = 2, Alt = 4;
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+constexpr int Shift = ShiftHeld, Ctrl = CtrlHeld, Alt = AltHeld;
 
 BrowserKey BrowserKeyOf(Key key) {
   if (key.IsChar()) {
@@ -59,7 +45,7 @@ BrowserKey BrowserKeyOf(Key key) {
       default: break;
     }
     if (c < 32) return {std::string(1, static_cast<char>('a' + c - 1)), Ctrl};
-    return {Utf8Of(Cp437ToUnicode(c))};
+    return {std::string(Cp437ToUtf8(c))};
   }
   switch (key.special) {
     case SpecialKey::Home: return {"Home"};

@@ -21,23 +21,24 @@ function chromiumPath() {
       .trim();
 }
 
-// The names and codes CDP needs for the keys the tests send.
+// The codes CDP needs for the named keys the tests send; each key's `code`
+// is its name.
 const NamedKeys = {
-  Enter: {code: 'Enter', keyCode: 13, text: '\r'},
-  Tab: {code: 'Tab', keyCode: 9, text: '\t'},
-  Backspace: {code: 'Backspace', keyCode: 8},
-  Escape: {code: 'Escape', keyCode: 27},
-  Delete: {code: 'Delete', keyCode: 46},
-  Insert: {code: 'Insert', keyCode: 45},
-  Home: {code: 'Home', keyCode: 36},
-  End: {code: 'End', keyCode: 35},
-  ArrowLeft: {code: 'ArrowLeft', keyCode: 37},
-  ArrowRight: {code: 'ArrowRight', keyCode: 39},
-  ArrowUp: {code: 'ArrowUp', keyCode: 38},
-  ArrowDown: {code: 'ArrowDown', keyCode: 40},
-  PageUp: {code: 'PageUp', keyCode: 33},
-  PageDown: {code: 'PageDown', keyCode: 34},
-  F1: {code: 'F1', keyCode: 112},
+  Enter: {keyCode: 13, text: '\r'},
+  Tab: {keyCode: 9, text: '\t'},
+  Backspace: {keyCode: 8},
+  Escape: {keyCode: 27},
+  Delete: {keyCode: 46},
+  Insert: {keyCode: 45},
+  Home: {keyCode: 36},
+  End: {keyCode: 35},
+  ArrowLeft: {keyCode: 37},
+  ArrowRight: {keyCode: 39},
+  ArrowUp: {keyCode: 38},
+  ArrowDown: {keyCode: 40},
+  PageUp: {keyCode: 33},
+  PageDown: {keyCode: 34},
+  F1: {keyCode: 112},
 };
 const CdpModifiers = {Alt: 1, Control: 2, Meta: 4, Shift: 8};
 
@@ -131,15 +132,14 @@ export class PageSession {
         ? undefined : info.text ?? (single ? name : undefined);
     const upper = single ? name.toUpperCase() : '';
     const keyCode = info.keyCode ?? (single ? upper.charCodeAt(0) : 0);
+    const code = name in NamedKeys ? name : '';
+    const event = {key: name, code, windowsVirtualKeyCode: keyCode,
+                   modifiers: bits};
     await this.cdp.send('Input.dispatchKeyEvent', {
-      type: text ? 'keyDown' : 'rawKeyDown', key: name, code: info.code ?? '',
-      windowsVirtualKeyCode: keyCode, modifiers: bits, text,
+      ...event, type: text ? 'keyDown' : 'rawKeyDown', text,
       unmodifiedText: text,
     });
-    await this.cdp.send('Input.dispatchKeyEvent', {
-      type: 'keyUp', key: name, code: info.code ?? '',
-      windowsVirtualKeyCode: keyCode, modifiers: bits,
-    });
+    await this.cdp.send('Input.dispatchKeyEvent', {...event, type: 'keyUp'});
   }
   async type(text) {
     for (const c of text) await this.key(c === '\r' ? 'Enter' : c);

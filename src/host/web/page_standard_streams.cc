@@ -42,15 +42,13 @@ bool PageStandardStreams::WriteOutput(std::string_view bytes) {
   if (!OutputIsConsole()) return WriteTo(Output, bytes);
   // The console's own output is drawn on the screen; what comes here is its
   // bell, or a text for a person (the help) that the page shows beside.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= bytes.size(); ++i) {
-    if (i < bytes.size() && bytes[i] != '\a') continue;
-    if (i > start && !WriteTo(Output, bytes.substr(start, i - start)))
-      return false;
-    if (i < bytes.size()) wad_page_beep();
-    start = i + 1;
+  std::size_t bell;
+  while ((bell = bytes.find('\a')) != std::string_view::npos) {
+    if (bell > 0 && !WriteTo(Output, bytes.substr(0, bell))) return false;
+    wad_page_beep();
+    bytes.remove_prefix(bell + 1);
   }
-  return true;
+  return bytes.empty() || WriteTo(Output, bytes);
 }
 
 void PageStandardStreams::WriteError(std::string_view bytes) {

@@ -81,13 +81,14 @@ PageConsole.prototype.dropInterrupt = function () {
   this.interrupted = false;
 };
 
+// The numbers of page_calls.h.
 var StreamKinds = {console: 0, file: 1, closed: 2, closedPipe: 3};
 PageConsole.prototype.streamKind = function (stream) {
   var where = [this.options.input, this.options.output,
                this.options.error][stream];
-  if (where === undefined || where === 'console') return 0;
-  if (where === null) return 2;
-  if (where instanceof Uint8Array) return 1;
+  if (where === undefined) return StreamKinds.console;
+  if (where === null) return StreamKinds.closed;
+  if (where instanceof Uint8Array) return StreamKinds.file;
   return StreamKinds[where];
 };
 PageConsole.prototype.readInput = function () {
@@ -97,10 +98,10 @@ PageConsole.prototype.readInput = function () {
 };
 PageConsole.prototype.write = function (stream, bytes) {
   switch (this.streamKind(stream)) {
-    case 0:
+    case StreamKinds.console:
       if (this.options.show) this.options.show(stream, bytes);
       return true;
-    case 1:
+    case StreamKinds.file:
       this.files[stream].push(bytes);
       return true;
     default:

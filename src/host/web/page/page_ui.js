@@ -218,7 +218,7 @@
           ' (' + blob.size.toLocaleString('en') + ' bytes)'));
       list.appendChild(item);
     });
-    $('all-as-zip').hidden = made.size === 0;
+    all.hidden = made.size === 0;
   }
 
   // The zip of every file made is written only when asked for: it would

@@ -38,35 +38,32 @@ var StoredZip = (function () {
     var parts = [];
     var central = [];
     var offset = 0;
+    // The fields a local header and its central directory entry share, in
+    // the same order, from `at` on.
+    function describe(view, at, name, crc, size) {
+      view.setUint16(at, 10, true);           // version needed: 1.0
+      view.setUint16(at + 2, 0x0800, true);   // UTF-8 names
+      view.setUint16(at + 4, 0, true);        // stored
+      view.setUint16(at + 6, dosTime(date), true);
+      view.setUint16(at + 8, dosDate(date), true);
+      view.setUint32(at + 10, crc, true);
+      view.setUint32(at + 14, size, true);    // compressed: the same
+      view.setUint32(at + 18, size, true);
+      view.setUint16(at + 22, name.length, true);
+    }
     files.forEach(function (file) {
       var name = encoder.encode(file.name);
       var crc = crc32(file.bytes);
       var local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034B50, true);
-      local.setUint16(4, 10, true);        // version needed: 1.0
-      local.setUint16(6, 0x0800, true);    // UTF-8 names
-      local.setUint16(8, 0, true);         // stored
-      local.setUint16(10, dosTime(date), true);
-      local.setUint16(12, dosDate(date), true);
-      local.setUint32(14, crc, true);
-      local.setUint32(18, file.bytes.length, true);
-      local.setUint32(22, file.bytes.length, true);
-      local.setUint16(26, name.length, true);
+      describe(local, 4, name, crc, file.bytes.length);
       local.setUint16(28, 0, true);
       parts.push(new Uint8Array(local.buffer), name, file.bytes);
 
       var entry = new DataView(new ArrayBuffer(46));
       entry.setUint32(0, 0x02014B50, true);
       entry.setUint16(4, 0x031E, true);    // made by: UNIX, 3.0
-      entry.setUint16(6, 10, true);
-      entry.setUint16(8, 0x0800, true);
-      entry.setUint16(10, 0, true);
-      entry.setUint16(12, dosTime(date), true);
-      entry.setUint16(14, dosDate(date), true);
-      entry.setUint32(16, crc, true);
-      entry.setUint32(20, file.bytes.length, true);
-      entry.setUint32(24, file.bytes.length, true);
-      entry.setUint16(28, name.length, true);
+      describe(entry, 6, name, crc, file.bytes.length);
       entry.setUint32(38, 0o100644 << 16, true);  // a regular file, rw-r--r--
       entry.setUint32(42, offset, true);
       central.push(new Uint8Array(entry.buffer), name);
